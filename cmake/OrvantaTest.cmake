@@ -1,0 +1,20 @@
+# orvanta_add_test(NAME tst_x SOURCES a.cpp b.cpp LIBS orvanta_station [LABELS gui])
+# Builds one QtTest program, registers it with CTest and runs it offscreen in a
+# scratch working directory of its own, so tests never touch each other's files.
+function(orvanta_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    ORVANTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ORVANTA_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  set(workdir ${CMAKE_BINARY_DIR}/testwork/${T_NAME})
+  file(MAKE_DIRECTORY ${workdir})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${workdir})
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 300)
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Talks to the project's web server: keeps the server configuration
+// ("setserver.txt", refreshed from the server at start-up) and posts the
+// readings. Every request is asynchronous, bounded in size and time, and
+// failures are silent.
+class communication : public QObject
+{
+    Q_OBJECT
+public:
+    // The manager is not owned; without one, the object makes its own.
+    explicit communication(QNetworkAccessManager *manager = nullptr, QObject *parent = nullptr);
+    ~communication() override;
+
+    // Reads or creates "setserver.txt" and starts the configuration download.
+    void LoadSetServer();
+
+    // Direct form.
+    void SendToServer(double latitude, double longitude, float altitude, float temperature,
+                      float pressure, float humidity, float wind, float direction, QString,
+                      int timezone, QString username);
+    // Through the HTTP proxy.
+    void SendToServer(int proxyPort, QString proxyHost, double latitude, double longitude,
+                      float altitude, float temperature, float pressure, float humidity,
+                      float wind, float direction, QString, int timezone, QString username);
+
+    void all();
+
+    QNetworkAccessManager *networkManager() const { return manager; }
+
+    // Server configuration in force.
+    QString serverUrl;
+    QString configPath;
+    QString marker;
+    QString description;
+    int serverPort = 80;
+
+    // Copied from the settings before LoadSetServer().
+    QString proxyHost;
+    int proxyPort = 0;
+    int proxyEnabled = 0;
+    QString serverHost;   // "host" or "host:port" of the project's web server
+    QString accessCode;   // the upload access code
+
+public slots:
+    void nastav();
+
+private:
+    QNetworkAccessManager *manager = nullptr;
+    bool ownsManager = false;
+    QNetworkReply *configReply = nullptr;
+};

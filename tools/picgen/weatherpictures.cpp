@@ -1,0 +1,6 @@
+#include "picgen.h"
+
+void paintWeatherPictures(const QDir &root)
+{
+    Q_UNUSED(root);
+}

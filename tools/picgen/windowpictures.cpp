@@ -1,0 +1,6 @@
+#include "picgen.h"
+
+void paintWindowPictures(const QDir &root)
+{
+    Q_UNUSED(root);
+}

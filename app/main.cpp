@@ -1,0 +1,41 @@
+#include "appoptions.h"
+#include "mainwindow.h"
+
+#include "station/simulatedstation.h"
+#include "station/stationtransport.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanta"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+    // The window may be hidden while only the panel shows; closing the panel
+    // or a dialog must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const AppOptions options = parseAppOptions(app.arguments().mid(1));
+    switch (options.action) {
+    case AppOptions::Action::Help:
+        std::fputs(qPrintable(options.message), stdout);
+        return 0;
+    case AppOptions::Action::Error:
+        std::fprintf(stderr, "%s\n", qPrintable(options.message));
+        return 2;
+    case AppOptions::Action::Run:
+        break;
+    }
+
+    std::unique_ptr<StationTransport> transport;
+    if (options.demo)
+        transport = SimulatedStation::demo();
+    else if (!options.stationImagePath.isEmpty())
+        transport = SimulatedStation::fromImage(options.stationImage);
+
+    auto *window = new MainWindow(std::move(transport));
+    const int result = app.exec();
+    delete window;
+    return result;
+}

@@ -1,0 +1,651 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "gauges/nmbarometer.h"
+#include "gauges/nmcompass.h"
+#include "gauges/nmteplomer.h"
+#include "gauges/nmvlhkomer.h"
+#include "gauges/nmwind.h"
+#include "logs/loglines.h"
+#include "panel/panel.h"
+#include "server/communication.h"
+#include "settings/settings.h"
+#include "settings/widgetstyle.h"
+#include "sky/stormcheck.h"
+#include "sky/sun.h"
+#include "sky/weatherpicture.h"
+#include "station/libusbtransport.h"
+#include "station/stationreader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcApp, "orvanta.app", QtWarningMsg)
+
+Panel *panel = nullptr;
+
+namespace {
+
+MainWindow::Clock &clockSource()
+{
+    static MainWindow::Clock clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
+int &trayOverride()
+{
+    static int value = -1;
+    return value;
+}
+
+const char defaultBackground[] = "obr/background/desktop.jpg";
+
+QTime timeFromOut(int hour, int minute)
+{
+    QTime t;
+    t.setHMS(hour, minute, 0, 0); // out of range leaves it invalid, which reads as "earlier than any time"
+    return t;
+}
+
+} // namespace
+
+void MainWindow::setClock(Clock clock)
+{
+    clockSource() = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
+}
+
+QDateTime MainWindow::now()
+{
+    return clockSource()();
+}
+
+void MainWindow::setTrayAvailableOverride(int available)
+{
+    trayOverride() = available;
+}
+
+MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QWidget *parent)
+    : QMainWindow(parent), form(new Ui::MainWindow), transport(std::move(stationTransport))
+{
+    if (!transport)
+        transport = std::make_unique<LibusbTransport>();
+    station = std::make_unique<StationReader>(transport.get());
+    exitHandler = [](int code) { QCoreApplication::exit(code); };
+
+    setVisible(false);
+    form->setupUi(this);
+    // Clicks must reach the window for dragging and for its context menu, so the
+    // window is not made transparent for mouse events.
+
+    absoluteBarometer = new NMBarometer();
+    settingsObj = new settings();
+    compass = new NMCompass();
+    relativeBarometer = new NMBarometer();
+    windGauge = new NMWind();
+    outdoorThermometer = new NMTeplomer();
+    indoorThermometer = new NMTeplomer();
+    outdoorHygrometer = new NMVlhkomer();
+    indoorHygrometer = new NMVlhkomer();
+    panel = new Panel(nullptr, settingsObj->webPictureUrl);
+
+    panel->comm->proxyEnabled = settingsObj->proxyEnabled;
+    panel->comm->proxyHost = settingsObj->proxyHost;
+    panel->comm->proxyPort = settingsObj->proxyPort;
+    panel->comm->serverHost = settingsObj->serverHost;
+    panel->comm->accessCode = settingsObj->accessCode;
+    panel->comm->LoadSetServer();
+
+    latitude = 48.612016;
+    longitude = 19.131768;
+    timeZone = 0.0;
+    absoluteBarometer->setRange(920.0f, 1080.0f);
+    relativeBarometer->setRange(920.0f, 1080.0f);
+
+    setFixedSize(1000, 715);
+    stormActive = false;
+    stationConnected = false;
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    readingMinutes = 1;
+    stationAltitude = double(settingsObj->getMNM());
+    readingMinutes = settingsObj->ReadingTime();
+
+    installStartupStyle(settingsObj->styleName);
+
+    backgroundPath = settingsObj->backgroundPath.isEmpty() ? QString::fromLatin1(defaultBackground)
+                                                           : settingsObj->backgroundPath;
+
+    form->gridLayout->addWidget(absoluteBarometer, 0, 0);
+    form->gridLayout_2->addWidget(compass, 0, 0);
+    form->gridLayout_3->addWidget(outdoorThermometer, 0, 0);
+    form->gridLayout_4->addWidget(windGauge, 0, 0);
+    form->gridLayout_5->addWidget(indoorThermometer, 0, 0);
+    form->gridLayout_6->addWidget(relativeBarometer, 0, 0);
+    form->gridLayout_7->addWidget(outdoorHygrometer, 0, 0);
+    form->gridLayout_8->addWidget(indoorHygrometer, 0, 0);
+
+    const QPixmap shadow(QStringLiteral("obr/tien.png"));
+    const QPixmap shadowT(QStringLiteral("obr/tienT.png"));
+    const QPixmap indoor(QStringLiteral("obr/indoor.png"));
+    const QPixmap outdoor(QStringLiteral("obr/outdoor.png"));
+    for (QLabel *l : {form->label, form->label_2, form->label_3, form->label_4, form->label_5, form->label_6})
+        l->setPixmap(shadow);
+    form->label_7->setPixmap(shadowT);
+    form->label_8->setPixmap(shadowT);
+    form->label_9->setPixmap(outdoor);
+    form->label_10->setPixmap(indoor);
+
+    readingTimer = new QTimer(this);
+    connect(readingTimer, &QTimer::timeout, this, &MainWindow::readfromUSB);
+    connect(settingsObj, SIGNAL(OKklik()), this, SLOT(OK_Setting()));
+
+    // The context menu's "E&xit" leaves without saving. Ctrl+Q belongs to the
+    // Exit action alone: two actions on one key would make Qt fire neither.
+    auto *quitAction = new QAction(tr("E&xit"), this);
+    connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    addAction(quitAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    getCas();
+    calculateSunrise();
+    createActions();
+    createTrayIcon();
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
+
+    fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu->addAction(saveAction);
+    fileMenu->addAction(hideAction);
+    if (!hasTray) {
+        // Without a tray these are reachable only from here.
+        fileMenu->addAction(panelAction);
+    }
+    fileMenu->addSeparator();
+    fileMenu->addAction(exitAction);
+    settingsMenu = menuBar()->addMenu(tr("Settings"));
+    settingsMenu->addAction(settingsAction);
+    helpMenu = menuBar()->addMenu(tr("Help"));
+    helpMenu->addAction(aboutAction);
+    helpMenu->addAction(noticeAction);
+
+    setWindowTitle(tr("Orvanta"));
+
+    readfromUSB();
+    pridaj();
+
+    stormCheckTimer = new QTimer(this);
+    connect(stormCheckTimer, &QTimer::timeout, this, &MainWindow::Burka);
+    stormCheckTimer->start(1800000);
+    clockTimer = new QTimer(this);
+    connect(clockTimer, &QTimer::timeout, this, &MainWindow::nastavCas);
+    clockTimer->start(500);
+    stormTimer = new QTimer(this);
+    connect(stormTimer, &QTimer::timeout, this, &MainWindow::BurkaVyp);
+
+    panel->move(settingsObj->panelX, settingsObj->panelY);
+    panel->show();
+
+    // Only the tray opens a hidden window; without one the window starts shown.
+    if (!hasTray)
+        show();
+}
+
+MainWindow::~MainWindow()
+{
+    delete form;
+}
+
+void MainWindow::setExitHandler(std::function<void(int)> handler)
+{
+    exitHandler = std::move(handler);
+}
+
+// --- the reading cycle -------------------------------------------------------
+
+void MainWindow::UpdateSettings()
+{
+    stationAltitude = double(settingsObj->getMNM());
+    readingMinutes = settingsObj->ReadingTime();
+    readingTimer->stop();
+    readingTimer->start(qMax(1, readingMinutes) * 60000);
+}
+
+void MainWindow::readfromUSB()
+{
+    UpdateSettings();
+    stationConnected = station->readCycle(stationAltitude, readingHour, readingMinute, current);
+    // The storm check needs a starting pressure; the first good reading gives it.
+    if (stationConnected && !isPlausiblePressure(previousPressure) && isPlausiblePressure(current.relativePressure))
+        previousPressure = current.relativePressure;
+
+    getCas();
+    calculateSunrise();
+    setIcon(1);
+    pridaj();
+    setNewValue();
+    update();
+    savePNG();
+}
+
+void MainWindow::pridaj()
+{
+    absoluteBarometer->setValue(current.absolutePressure);
+    relativeBarometer->setValue(float(current.relativePressure));
+    const float jitter = float(std::rand() % 6) - 3.0f;
+    compass->setValue(current.windDirectionDegrees + jitter);
+    outdoorThermometer->setValue(current.outdoorTemperature);
+    indoorThermometer->setValue(current.indoorTemperature);
+    float speed = current.windSpeed * 3.6f;
+    if (speed < 0.0f)
+        speed = 0.0f;
+    windGauge->setValue(speed, current.windGust * 3.6f);
+    outdoorHygrometer->setValue(float(current.outdoorHumidity));
+    indoorHygrometer->setValue(float(current.indoorHumidity));
+
+    if (!stationConnected) {
+        trayIcon->setToolTip(tr("USB is not connected."));
+        return;
+    }
+    const auto num = [](double v) { return QString::number(v, 'g', 6); };
+    const QDateTime when = now();
+    trayIcon->setToolTip(QStringLiteral("Out T: ") + num(current.outdoorTemperature) + QStringLiteral("   ")
+                         + QStringLiteral("In T: ") + num(current.indoorTemperature) + QStringLiteral("\n")
+                         + QStringLiteral("Out H: ") + num(current.outdoorHumidity) + QStringLiteral("%   ")
+                         + QStringLiteral("In H: ") + num(current.indoorHumidity) + QStringLiteral("%\n")
+                         + QStringLiteral("Pressure: ") + num(current.relativePressure) + QStringLiteral("hPa\n")
+                         + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
+                         + when.time().toString(Qt::TextDate));
+}
+
+void MainWindow::setNewValue()
+{
+    timeZone = double(settingsObj->timeZone);
+    panel->setFarbaPisma(settingsObj->textColor);
+    panel->setFarbaPanelu(settingsObj->panelColor);
+    panel->setOpacityPanel(settingsObj->panelOpacity);
+    panel->setObr(latitude, longitude, float(stationAltitude), weatherPicture, current.outdoorTemperature,
+                  current.indoorTemperature, float(current.outdoorHumidity), float(current.indoorHumidity),
+                  float(current.relativePressure), current.absolutePressure, current.windSpeed,
+                  current.windDirectionName, current.windDirectionDegrees, int(timeZone), spareText,
+                  settingsObj->proxyEnabled, settingsObj->proxyHost, settingsObj->proxyPort);
+}
+
+void MainWindow::OK_Setting()
+{
+    latitude = settingsObj->getLatitude();
+    longitude = settingsObj->getLongitude();
+    setNewValue();
+}
+
+void MainWindow::zobraz()
+{
+    setVisible(true);
+}
+
+void MainWindow::hideWindow()
+{
+    // With no tray to bring it back, hiding would lose the window: minimise instead.
+    if (hasTray)
+        hide();
+    else
+        showMinimized();
+}
+
+void MainWindow::Notice()
+{
+    settingsObj->Notice();
+}
+
+void MainWindow::koniec()
+{
+    settingsObj->panelX = panel->x();
+    settingsObj->panelY = panel->y();
+    settingsObj->saveSettings();
+    exitHandler(0);
+}
+
+// --- hourly logs -------------------------------------------------------------
+
+void MainWindow::SaveMemory()
+{
+    pressure();
+    TOutdoor();
+    TIndoor();
+    WindSpeed();
+    WindSpeedGust();
+}
+
+void MainWindow::appendLog(const char *fileName, double value, bool decodedReading)
+{
+    const QByteArray line = logLine(now(), value, decodedReading ? LogValueKind::Reading : LogValueKind::Computed);
+    if (!appendLogLine(QString::fromUtf8(fileName), line))
+        qCDebug(lcApp) << "could not append to" << fileName;
+}
+
+void MainWindow::pressure()
+{
+    appendLog("pressure.txt", current.relativePressure, false);
+}
+
+void MainWindow::TOutdoor()
+{
+    appendLog("tout.txt", current.outdoorTemperature, true);
+}
+
+void MainWindow::TIndoor()
+{
+    appendLog("tin.txt", current.indoorTemperature, true);
+}
+
+void MainWindow::WindSpeed()
+{
+    appendLog("windspeed.txt", current.windSpeed, true);
+}
+
+void MainWindow::WindSpeedGust()
+{
+    appendLog("windgust.txt", current.windGust, true);
+}
+
+// --- sky, weather picture, storm, clock ---------------------------------------
+
+void MainWindow::calculateSunrise()
+{
+    latitude = settingsObj->getLatitude();
+    longitude = settingsObj->getLongitude();
+    timeZone = double(settingsObj->getTimeZone());
+    SunRiseSunSet(latitude, longitude, timeZone, now());
+    sunsetTime.setTime(timeFromOut(Out.sunsetHour, Out.sunsetMinute));
+    sunriseTime.setTime(timeFromOut(Out.sunriseHour, Out.sunriseMinute));
+}
+
+void MainWindow::setIcon(int)
+{
+    calculateSunrise();
+    const QDateTime when = now();
+
+    WeatherInputs in;
+    in.stationConnected = stationConnected;
+    in.relativePressure = current.relativePressure;
+    in.outdoorHumidity = current.outdoorHumidity;
+    in.outdoorTemperature = current.outdoorTemperature;
+    in.stormActive = stormActive;
+    in.now = when.time();
+    in.sunrise = sunriseTime.time();
+    in.sunset = sunsetTime.time();
+
+    QPixmap picture(QStringLiteral("images/default.png"));
+    picture.fill(Qt::transparent);
+    QString shown;
+    for (const QString &file : weatherPictureSteps(in)) {
+        if (picture.load(file))
+            shown = file;
+    }
+
+    const QIcon icon(picture);
+    trayIcon->setIcon(icon);
+    setWindowIcon(icon);
+    if (hasTray)
+        trayIcon->setVisible(true);
+    weatherPicture = picture;
+    weatherPictureFile = shown;
+}
+
+void MainWindow::Burka()
+{
+    if (stormCheck(previousPressure, current.relativePressure)) {
+        stormActive = true;
+        stormTimer->start(1200000);
+    }
+}
+
+void MainWindow::BurkaVyp()
+{
+    stormTimer->stop();
+    stormActive = false;
+}
+
+void MainWindow::getCas()
+{
+    const QTime t = now().time();
+    timeText = t.toString(Qt::TextDate);
+    readingHour = t.hour();
+    readingMinute = t.minute();
+}
+
+void MainWindow::nastavCas()
+{
+    const QDateTime when = now();
+    // An unset mark has no hour, so the first tick always writes the logs.
+    if (!hourMark.isValid() || when.time().hour() != hourMark.time().hour()) {
+        SaveMemory();
+        hourMark = when;
+    }
+    panel->cas();
+}
+
+// --- the panel ---------------------------------------------------------------
+
+void MainWindow::panelP()
+{
+    timeZone = double(settingsObj->timeZone);
+    if (panel->isVisible()) {
+        panel->hide();
+        return;
+    }
+    panel->setFarbaPisma(settingsObj->textColor);
+    panel->setFarbaPanelu(settingsObj->panelColor);
+    panel->setOpacityPanel(settingsObj->panelOpacity);
+    panel->setObr(latitude, longitude, float(stationAltitude), weatherPicture, current.outdoorTemperature,
+                  current.indoorTemperature, float(current.outdoorHumidity), float(current.indoorHumidity),
+                  float(current.relativePressure), current.absolutePressure, current.windSpeed,
+                  current.windDirectionName, current.windDirectionDegrees, int(timeZone), spareText,
+                  settingsObj->proxyEnabled, settingsObj->proxyHost, settingsObj->proxyPort);
+    panel->show();
+}
+
+void MainWindow::UpdatePanel()
+{
+    QImage strip(1000, 100, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Normal, false));
+    p.setPen(Qt::black);
+
+    const auto f = [](double v, char fmt, int prec) { return QString::number(v, fmt, prec); };
+    p.drawText(130, 20, QStringLiteral("Loading time: ") + timeText);
+    p.drawText(130, 40, QStringLiteral("Wind direct:   ") + current.windDirectionName);
+    p.drawText(130, 60, QStringLiteral("Rain:              ") + f(current.rain, 'f', 1) + QStringLiteral("  [mm/month]"));
+    p.drawText(370, 20, QStringLiteral("Latitude:    ") + f(Out.latitude, 'f', 6));
+    p.drawText(370, 40, QStringLiteral("Longitude: ") + f(Out.longitude, 'f', 6));
+    p.drawText(370, 60, QStringLiteral("Time Zone: ") + f(Out.timeZone, 'g', 6));
+    p.drawText(540, 20, QStringLiteral("Sun Position at this Moment:"));
+    p.drawText(560, 40, QStringLiteral("Azimut:  ") + f(Out.azimuth, 'f', 3) + QStringLiteral(" [degree]"));
+    p.drawText(560, 60, QStringLiteral("Altitude: ") + f(Out.altitude, 'f', 3) + QStringLiteral(" [degree]"));
+    p.drawText(780, 20, QStringLiteral("Day Length: ") + QString::fromLatin1(Out.dayLengthText));
+    p.drawText(780, 40, QStringLiteral("Noontime:    ") + QString::fromLatin1(Out.noonText));
+    p.drawText(780, 60, QStringLiteral("Y2K:             ") + f(Out.dayNumber, 'f', 2));
+
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(20, -5, 80, 80), weatherPicture);
+    p.end();
+
+    panel->readingMinutes = qMax(1, readingMinutes);
+    infoStrip = strip;
+}
+
+// --- presentation --------------------------------------------------------------
+
+void MainWindow::createActions()
+{
+    aboutAction = new QAction(tr("About Authors"), this);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
+    noticeAction = new QAction(tr("Notice"), this);
+    connect(noticeAction, &QAction::triggered, this, &MainWindow::Notice);
+    panelAction = new QAction(tr("Panel"), this);
+    connect(panelAction, &QAction::triggered, this, &MainWindow::panelP);
+    showAction = new QAction(tr("Show"), this);
+    connect(showAction, &QAction::triggered, this, &MainWindow::zobraz);
+    hideAction = new QAction(tr("Hide"), this);
+    connect(hideAction, &QAction::triggered, this, &MainWindow::hideWindow);
+    settingsAction = new QAction(tr("Settings"), this);
+    connect(settingsAction, &QAction::triggered, this, &MainWindow::WSettings);
+    saveAction = new QAction(tr("Save"), this);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::savePNG);
+    exitAction = new QAction(tr("Exit"), this);
+    exitAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(exitAction, &QAction::triggered, this, &MainWindow::koniec);
+}
+
+void MainWindow::createTrayIcon()
+{
+    hasTray = trayOverride() >= 0 ? trayOverride() > 0 : QSystemTrayIcon::isSystemTrayAvailable();
+    trayIconMenu = new QMenu(this);
+    trayIconMenu->addAction(panelAction);
+    trayIconMenu->addAction(hideAction);
+    trayIconMenu->addAction(showAction);
+    trayIconMenu->addAction(aboutAction);
+    trayIconMenu->addSeparator();
+    trayIconMenu->addAction(exitAction);
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setContextMenu(trayIconMenu);
+}
+
+void MainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        setVisible(isHidden());
+        break;
+    case QSystemTrayIcon::MiddleClick:
+        hide();
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        setIcon(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::WSettings()
+{
+    settingsObj->move(200, 100);
+    settingsObj->show();
+}
+
+void MainWindow::about()
+{
+    auto *window = new QWidget();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPalette palette;
+    palette.setBrush(QPalette::All, backgroundRole(), QBrush(QImage(QStringLiteral("obr/clouds.jpg"))));
+    window->setPalette(palette);
+    window->setGeometry(0, 0, 500, 300);
+    window->move(400, 300);
+    window->setWindowTitle(tr("Authors"));
+    auto *layout = new QGridLayout(window);
+    auto *emblem = new QLabel(window);
+    emblem->setPixmap(QPixmap(QStringLiteral("obr/autor.png")));
+    auto *caption = new QLabel(window);
+    caption->setPixmap(QPixmap(QStringLiteral("obr/popisA.png")));
+    layout->addWidget(emblem, 0, 0);
+    layout->addWidget(caption, 0, 1);
+    window->show();
+}
+
+void MainWindow::savePNG()
+{
+    QImage image(1000, 715, QImage::Format_RGB16);
+    render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QImage copy = image.copy(0, 0, 1000, 715);
+    // Written whole, so a reader never sees half a picture.
+    QSaveFile file(QStringLiteral("widget.png"));
+    if (file.open(QIODevice::WriteOnly) && copy.save(&file, "png", 1))
+        file.commit();
+    else
+        qCDebug(lcApp) << "could not save widget.png";
+}
+
+const QPixmap &MainWindow::backgroundPicture()
+{
+    if (backgroundPath != backgroundLoadedFrom) {
+        background = QPixmap(backgroundPath);
+        backgroundLoadedFrom = backgroundPath;
+    }
+    return background;
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    UpdatePanel();
+
+    QPainter p(this);
+    p.setBrush(QColor(100, 100, 100));
+    p.drawRect(0, 0, width() - 1, height() - 1);
+
+    backgroundPath = settingsObj->backgroundPath.isEmpty() ? QString::fromLatin1(defaultBackground)
+                                                           : settingsObj->backgroundPath;
+    p.drawPixmap(0, 0, backgroundPicture());
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setOpacity(0.5);
+    QLinearGradient fadeIn(0, 605, 0, 635);
+    fadeIn.setColorAt(0, Qt::transparent);
+    fadeIn.setColorAt(1, Qt::white);
+    QLinearGradient fadeOut(0, 700, 0, 715);
+    fadeOut.setColorAt(0, Qt::white);
+    fadeOut.setColorAt(1, Qt::transparent);
+    const int right = width() - 1;
+    p.setBrush(fadeIn);
+    p.drawRect(QRect(QPoint(0, 605), QPoint(right, 634)));
+    p.drawRect(QRect(QPoint(0, 635), QPoint(right, 699)));
+    p.setBrush(fadeOut);
+    p.drawRect(QRect(QPoint(0, 700), QPoint(right, 714)));
+
+    p.setOpacity(1.0);
+    p.drawImage(0, 630, infoStrip);
+
+    if (separator.isNull()) {
+        separator = QPixmap(50, 100);
+        separator.fill(Qt::transparent);
+        QPainter s(&separator);
+        s.setRenderHint(QPainter::Antialiasing, false);
+        s.setPen(QPen(QColor(100, 100, 100), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        s.drawLine(25, 20, 25, 80);
+    }
+    for (int x : {100, 340, 510, 750, 900})
+        p.drawPixmap(x, 615, separator);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint offset = event->globalPos() - frameGeometry().topLeft();
+        dragX = offset.x();
+        dragY = offset.y();
+        event->accept();
+    }
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPos() - QPoint(dragX, dragY));
+        event->accept();
+    }
+}

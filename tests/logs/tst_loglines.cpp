@@ -1,0 +1,109 @@
+#include "logs/loglines.h"
+
+#include <QtTest>
+
+class tst_LogLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void line_data();
+    void line();
+    void dateFormat();
+    void appendsToExistingFile();
+    void createsMissingFile();
+    void unwritableFileIsSkipped();
+    void fileNames();
+};
+
+void tst_LogLines::line_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("text");
+    const int reading = int(LogValueKind::Reading);
+    const int computed = int(LogValueKind::Computed);
+    // Readings arrive as floats widened to double, exactly as the station decodes them.
+    QTest::newRow("-0.5") << double(-0.5f) << reading << QByteArray("-0.5");
+    QTest::newRow("-12.3") << double(-12.3f) << reading << QByteArray("-12.3");
+    QTest::newRow("21.3 (float 21.2999992)") << double(21.3f) << reading << QByteArray("21.3");
+    QTest::newRow("gust 0.7") << double(0.7f) << reading << QByteArray("0.7");
+    QTest::newRow("zero") << 0.0 << reading << QByteArray("0.0");
+    QTest::newRow("-0.04 reading") << -0.04 << reading << QByteArray("0.0");
+    QTest::newRow("negative zero") << -0.0 << reading << QByteArray("0.0");
+    QTest::newRow("computed 1007.72") << 1007.72 << computed << QByteArray("1007.7");
+    QTest::newRow("computed 1013.99") << 1013.99 << computed << QByteArray("1013.9");
+    QTest::newRow("computed -12.37") << -12.37 << computed << QByteArray("-12.3");
+    QTest::newRow("computed -0.04") << -0.04 << computed << QByteArray("0.0");
+    // The cut is kept for computed values: 1013.4 is 1013.39999... in binary.
+    QTest::newRow("computed 1013.4 cut") << 1013.4 << computed << QByteArray("1013.3");
+    QTest::newRow("computed -0.5") << -0.5 << computed << QByteArray("-0.5");
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << reading << QByteArray("0.0");
+}
+
+void tst_LogLines::line()
+{
+    QFETCH(double, value);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, text);
+    const QDateTime when(QDate(2026, 12, 5), QTime(8, 0, 0));
+    QCOMPARE(logLine(when, value, LogValueKind(kind)), "5.12.2026 08:00:00; " + text + "\n");
+}
+
+void tst_LogLines::dateFormat()
+{
+    QCOMPARE(logLine(QDateTime(QDate(2026, 1, 31), QTime(23, 5, 9)), double(1013.4f), LogValueKind::Reading),
+             QByteArray("31.1.2026 23:05:09; 1013.4\n"));
+}
+
+void tst_LogLines::appendsToExistingFile()
+{
+    const QString name = QStringLiteral("existing.txt");
+    QFile::remove(name);
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1.1.2026 00:00:00; 1.0\n");
+    }
+    QVERIFY(appendLogLine(name, "1.1.2026 01:00:00; 2.0\n"));
+    QVERIFY(appendLogLine(name, "1.1.2026 02:00:00; 3.0\n"));
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("1.1.2026 00:00:00; 1.0\n1.1.2026 01:00:00; 2.0\n1.1.2026 02:00:00; 3.0\n"));
+}
+
+void tst_LogLines::createsMissingFile()
+{
+    const QString name = QStringLiteral("fresh.txt");
+    QFile::remove(name);
+    QVERIFY(appendLogLine(name, "x\n"));
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("x\n"));
+}
+
+void tst_LogLines::unwritableFileIsSkipped()
+{
+    // A directory in the file's place cannot be opened for appending, even by root.
+    const QString name = QStringLiteral("blocked.txt");
+    QDir().rmdir(name);
+    QFile::remove(name);
+    QVERIFY(QDir().mkdir(name));
+    QVERIFY(!appendLogLine(name, "x\n"));
+    QVERIFY(QFileInfo(name).isDir());
+    QVERIFY(!appendLogLine(QStringLiteral("no/such/folder/log.txt"), "x\n"));
+    QVERIFY(!QFile::exists(QStringLiteral("no/such/folder/log.txt")));
+    QDir().rmdir(name);
+}
+
+void tst_LogLines::fileNames()
+{
+    QCOMPARE(QString(LogFile::pressure), QStringLiteral("pressure.txt"));
+    QCOMPARE(QString(LogFile::outdoorTemperature), QStringLiteral("tout.txt"));
+    QCOMPARE(QString(LogFile::indoorTemperature), QStringLiteral("tin.txt"));
+    QCOMPARE(QString(LogFile::windSpeed), QStringLiteral("windspeed.txt"));
+    QCOMPARE(QString(LogFile::windGust), QStringLiteral("windgust.txt"));
+}
+
+QTEST_APPLESS_MAIN(tst_LogLines)
+#include "tst_loglines.moc"

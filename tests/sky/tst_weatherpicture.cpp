@@ -1,0 +1,135 @@
+#include "sky/weatherpicture.h"
+
+#include <QtTest>
+
+class tst_WeatherPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void isDaytime_data();
+    void isDaytime();
+    void picture_data();
+    void picture();
+    void stepsLoadInOrder();
+};
+
+void tst_WeatherPicture::isDaytime_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QTime>("sunrise");
+    QTest::addColumn<QTime>("sunset");
+    QTest::addColumn<bool>("day");
+    const QTime rise(6, 0), set(18, 0);
+    QTest::newRow("midday") << QTime(12, 0) << rise << set << true;
+    QTest::newRow("exactly at sunrise") << rise << rise << set << false;
+    QTest::newRow("a second after sunrise") << QTime(6, 0, 1) << rise << set << true;
+    QTest::newRow("exactly at sunset") << set << rise << set << false;
+    QTest::newRow("before sunrise") << QTime(5, 59, 59) << rise << set << false;
+    QTest::newRow("invalid sunset") << QTime(12, 0) << rise << QTime() << false;
+    QTest::newRow("invalid sunrise, before sunset") << QTime(0, 0) << QTime() << set << true;
+    QTest::newRow("invalid sunrise, after sunset") << QTime(19, 0) << QTime() << set << false;
+    QTest::newRow("both invalid") << QTime(12, 0) << QTime() << QTime() << false;
+}
+
+void tst_WeatherPicture::isDaytime()
+{
+    QFETCH(QTime, now);
+    QFETCH(QTime, sunrise);
+    QFETCH(QTime, sunset);
+    QFETCH(bool, day);
+    QCOMPARE(::isDaytime(now, sunrise, sunset), day);
+}
+
+void tst_WeatherPicture::picture_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<double>("pressure");
+    QTest::addColumn<double>("humidity");
+    QTest::addColumn<float>("temperature");
+    QTest::addColumn<bool>("storm");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QTime>("sunset");
+    QTest::addColumn<QString>("shown");
+
+    const QTime noon(12, 0), evening(22, 0), midnight(0, 30), set(18, 0);
+    QTest::newRow("1015 clear day") << true << 1015.0 << 50.0 << 10.0f << false << noon << set << "jasnoden";
+    QTest::newRow("1015 clear night") << true << 1015.0 << 50.0 << 10.0f << false << evening << set << "jasnonoc";
+    QTest::newRow("1014.9 partly") << true << 1014.9 << 50.0 << 10.0f << false << noon << set << "polooblacnoden";
+    QTest::newRow("995.1 partly night") << true << 995.1 << 50.0 << 10.0f << false << evening << set << "polooblacnonoc";
+    QTest::newRow("995 cloudy") << true << 995.0 << 50.0 << 10.0f << false << noon << set << "oblacno";
+    QTest::newRow("995 cloudy night") << true << 995.0 << 50.0 << 10.0f << false << evening << set << "oblacnonoc";
+    QTest::newRow("humidity 90 keeps sky") << true << 1005.0 << 90.0 << 10.0f << false << noon << set << "polooblacnoden";
+    QTest::newRow("humidity 90.1 at 1005 fog") << true << 1005.0 << 90.1 << 10.0f << false << noon << set << "hmladen";
+    QTest::newRow("fog at night") << true << 1020.0 << 95.0 << -5.0f << false << evening << set << "hmlanoc";
+    QTest::newRow("rain at 4 degrees") << true << 1004.9 << 95.0 << 4.0f << false << noon << set << "dazd";
+    QTest::newRow("rain at night") << true << 1000.0 << 95.0 << 12.0f << false << evening << set << "dazd";
+    QTest::newRow("snow just below 0") << true << 1000.0 << 95.0 << -0.1f << false << noon << set << "snezenie";
+    QTest::newRow("sleet at 0") << true << 1000.0 << 95.0 << 0.0f << false << noon << set << "dazdsosnehom";
+    QTest::newRow("sleet 1000 0.5 (no glaze above 995)") << true << 1000.0 << 95.0 << 0.5f << false << noon << set << "dazdsosnehom";
+    QTest::newRow("glaze 990 0.5") << true << 990.0 << 95.0 << 0.5f << false << noon << set << "poladovica";
+    QTest::newRow("glaze 990 -1") << true << 990.0 << 95.0 << -1.0f << false << noon << set << "poladovica";
+    QTest::newRow("sleet 990 2") << true << 990.0 << 95.0 << 2.0f << false << noon << set << "dazdsosnehom";
+    QTest::newRow("glaze needs below 995") << true << 995.0 << 95.0 << 0.5f << false << noon << set << "dazdsosnehom";
+    QTest::newRow("storm by day") << true << 990.0 << 95.0 << 0.5f << true << noon << set << "burkaden";
+    QTest::newRow("storm at night") << true << 1020.0 << 50.0 << 10.0f << true << evening << set << "burkanoc";
+    QTest::newRow("midnight moon over storm") << true << 990.0 << 95.0 << 0.5f << true << midnight << set << "blue-moon-wolf-icon";
+    QTest::newRow("midnight moon at 00:00") << true << 1020.0 << 50.0 << 10.0f << false << QTime(0, 0) << set << "blue-moon-wolf-icon";
+    QTest::newRow("no moon at 01:00") << true << 1020.0 << 50.0 << 10.0f << false << QTime(1, 0) << set << "jasnonoc";
+    QTest::newRow("not connected at midnight in a storm") << false << 1020.0 << 50.0 << 10.0f << true << midnight << set << "noconect";
+    QTest::newRow("not connected by day") << false << 990.0 << 95.0 << 0.5f << false << noon << set << "noconect";
+    QTest::newRow("exactly at sunrise is night") << true << 1020.0 << 50.0 << 10.0f << false << QTime(6, 0) << set << "jasnonoc";
+    QTest::newRow("invalid sunset is night") << true << 1020.0 << 50.0 << 10.0f << false << noon << QTime() << "jasnonoc";
+}
+
+void tst_WeatherPicture::picture()
+{
+    QFETCH(bool, connected);
+    QFETCH(double, pressure);
+    QFETCH(double, humidity);
+    QFETCH(float, temperature);
+    QFETCH(bool, storm);
+    QFETCH(QTime, now);
+    QFETCH(QTime, sunset);
+    QFETCH(QString, shown);
+
+    WeatherInputs in;
+    in.stationConnected = connected;
+    in.relativePressure = pressure;
+    in.outdoorHumidity = humidity;
+    in.outdoorTemperature = temperature;
+    in.stormActive = storm;
+    in.now = now;
+    in.sunrise = QTime(6, 0);
+    in.sunset = sunset;
+
+    const QStringList steps = weatherPictureSteps(in);
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last(), QStringLiteral("images/%1.png").arg(shown));
+    for (const QString &step : steps)
+        QVERIFY2(step.startsWith(QLatin1String("images/")) && step.endsWith(QLatin1String(".png")), qPrintable(step));
+}
+
+void tst_WeatherPicture::stepsLoadInOrder()
+{
+    // A missing storm picture must fall back to the glaze picture, which falls
+    // back to the sleet picture, which falls back to the sky.
+    WeatherInputs in;
+    in.stationConnected = true;
+    in.relativePressure = 990;
+    in.outdoorHumidity = 95;
+    in.outdoorTemperature = 0.5f;
+    in.stormActive = true;
+    in.now = QTime(12, 0);
+    in.sunrise = QTime(6, 0);
+    in.sunset = QTime(18, 0);
+    QCOMPARE(weatherPictureSteps(in),
+             QStringList({"images/oblacno.png", "images/dazdsosnehom.png", "images/poladovica.png",
+                          "images/burkaden.png"}));
+
+    in.stationConnected = false;
+    QCOMPARE(weatherPictureSteps(in), QStringList({"images/noconect.png"}));
+}
+
+QTEST_APPLESS_MAIN(tst_WeatherPicture)
+#include "tst_weatherpicture.moc"

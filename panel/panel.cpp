@@ -1,0 +1,332 @@
+#include "panel/panel.h"
+
+#include "panel/gbutton.h"
+#include "panel/obr.h"
+#include "panel/panellog.h"
+#include "panel/web.h"
+#include "settings/defaults.h"
+#include "ui_panel.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QTime>
+#include <QUrl>
+
+namespace {
+constexpr int collapsedHeight = 320;
+constexpr int expandedHeight = 520;
+constexpr int panelWidth = 150;
+// Below this row (the tab buttons and the lower part) a press never drags.
+constexpr int lastDragRow = 304;
+}
+
+Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManager *manager)
+    : QMainWindow(parent, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                          | Qt::CustomizeWindowHint | Qt::WindowStaysOnBottomHint)
+    , ui(new Ui::Panel)
+{
+    ui->setupUi(this);
+    pictureUrl = webPictureUrl.isEmpty() ? QString::fromLatin1(Defaults::webPictureUrl)
+                                         : webPictureUrl;
+
+    webView = new web(nullptr, pictureUrl, manager);
+    thumb1 = new Obr(this);
+    thumb2 = new Obr(this);
+    comm = new communication(manager, this);
+
+    button1 = new GButton(this);
+    button2 = new GButton(this);
+    button3 = new GButton(this);
+    button1->setText(QStringLiteral("1"));
+    button2->setText(QStringLiteral("2"));
+    button3->setText(QStringLiteral("3"));
+    button1->move(15, 305);
+    button2->move(55, 305);
+    button3->move(95, 305);
+    for (GButton *button : {button1, button2, button3})
+        button->setFPB(farbaP);
+
+    animacia();
+
+    connect(button1, &GButton::kliknute, this, &Panel::klik1);
+    connect(button2, &GButton::kliknute, this, &Panel::klik2);
+    connect(button3, &GButton::kliknute, this, &Panel::klik3);
+    connect(webView, &web::nacitane, this, &Panel::Web);
+    connect(thumb1, &Obr::clicked, this, &Panel::zobrazWeb);
+    connect(thumb2, &Obr::clicked, this, &Panel::zobrazWeb2);
+
+    // No page is chosen yet: keep both thumbnails hidden so they cannot
+    // swallow presses meant for dragging the panel.
+    Web();
+    Web2();
+    cas();
+
+    // The window deliberately stays open to the mouse: the tabs, thumbnails
+    // and dragging all need its presses.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+}
+
+Panel::~Panel()
+{
+    delete webView;
+    delete ui;
+}
+
+void Panel::setWebPictureUrl(const QString &address)
+{
+    pictureUrl = address.isEmpty() ? QString::fromLatin1(Defaults::webPictureUrl) : address;
+}
+
+QPalette Panel::textPalette() const
+{
+    QPalette palette{QColor(Qt::white)};
+    palette.setBrush(QPalette::All, QPalette::Text, QBrush(farbaP, Qt::SolidPattern));
+    palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(farbaP, Qt::SolidPattern));
+    return palette;
+}
+
+void Panel::setObr(double latitude, double longitude, float altitude, QPixmap weatherPicture,
+                   float outdoorTemperature, float indoorTemperature, float outdoorHumidity,
+                   float indoorHumidity, float relativePressure, float absolutePressure,
+                   float windSpeed, QString windDirectionName, float windDirectionDegrees,
+                   int timeZone, QString userName, int proxyEnabled, QString proxyHost,
+                   int proxyPort)
+{
+    // About every half hour whatever the reading interval; an interval of 0 or
+    // less (not yet copied in, or a bad setting) counts as one minute.
+    const int callsPerUpload = 30 / qMax(1, readingMinutes);
+    if (uploadCounter >= callsPerUpload) {
+        webView->refresh(pictureUrl, 500, 280);
+        if (proxyEnabled == 1) {
+            comm->SendToServer(proxyPort, proxyHost, latitude, longitude, altitude,
+                               outdoorTemperature, relativePressure, outdoorHumidity, windSpeed,
+                               windDirectionDegrees, windDirectionName, timeZone, userName);
+        } else {
+            comm->SendToServer(latitude, longitude, altitude, outdoorTemperature,
+                               relativePressure, outdoorHumidity, windSpeed,
+                               windDirectionDegrees, windDirectionName, timeZone, userName);
+        }
+        uploadCounter = 0;
+    }
+    ++uploadCounter;
+
+    QPixmap scaled(110, 100);
+    scaled.fill(Qt::transparent);
+    if (!weatherPicture.isNull()) {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawPixmap(QRect(0, 0, 110, 100), weatherPicture);
+    }
+    ui->label->setPixmap(scaled);
+
+    const QPalette palette = textPalette();
+    const QList<QLabel *> labels = ui->centralwidget->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label != ui->label && label != ui->label_14 && label != ui->label_15)
+            label->setPalette(palette);
+    }
+
+    ui->label_2->setText(QStringLiteral("Out T:"));
+    ui->label_9->setText(QStringLiteral("Out H:"));
+    ui->label_6->setText(QStringLiteral("°C"));
+    ui->label_7->setText(QStringLiteral("°C"));
+    ui->label_12->setText(QStringLiteral("%"));
+    ui->label_13->setText(QStringLiteral("%"));
+    ui->label_4->setText(QStringLiteral("In  T:"));
+    ui->label_8->setText(QStringLiteral("In  H:"));
+    ui->label_16->setText(QStringLiteral("Pressure:"));
+    ui->label_17->setText(QStringLiteral("Rel.:"));
+    ui->label_19->setText(QStringLiteral("hPA"));
+    ui->label_20->setText(QStringLiteral("hPA"));
+    ui->label_24->setText(QStringLiteral("m/s"));
+    ui->label_18->setText(QStringLiteral("Abs.:"));
+    ui->label_23->setText(QStringLiteral("Wind:"));
+
+    ui->label_3->setText(QString::number(double(outdoorTemperature), 'g', 6));
+    ui->label_5->setText(QString::number(double(indoorTemperature), 'g', 6));
+    ui->label_10->setText(QString::number(double(outdoorHumidity), 'g', 6));
+    ui->label_11->setText(QString::number(double(indoorHumidity), 'g', 6));
+    ui->label_21->setText(QString::number(double(relativePressure), 'g', 6));
+    ui->label_22->setText(QString::number(double(absolutePressure), 'g', 6));
+    ui->label_25->setText(QString::number(double(windSpeed), 'g', 6));
+    ui->label_26->setText(windDirectionName);
+}
+
+void Panel::setFarbaPisma(QColor colour)
+{
+    farbaP = colour;
+    for (GButton *button : {button1, button2, button3})
+        button->setFPB(farbaP);
+}
+
+void Panel::setFarbaPanelu(QColor colour)
+{
+    farbaPP = colour;
+}
+
+void Panel::setOpacityPanel(int percent)
+{
+    opacity = float(percent) / 100.0f;
+}
+
+void Panel::cas()
+{
+    const QPalette palette = textPalette();
+    ui->label_14->setPalette(palette);
+    ui->label_14->setText(QTime::currentTime().toString(Qt::TextDate));
+    ui->label_15->setPalette(palette);
+    ui->label_15->setText(QDate::currentDate().toString(Qt::TextDate));
+}
+
+void Panel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint offset = event->globalPos() - pos();
+        dragX = offset.x();
+        dragY = offset.y();
+    }
+}
+
+void Panel::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton) && event->pos().y() <= lastDragRow)
+        move(event->globalPos() - QPoint(dragX, dragY));
+}
+
+void Panel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setOpacity(opacity);
+    painter.setBrush(QBrush(farbaPP, Qt::SolidPattern));
+    painter.drawRoundedRect(QRectF(0, 0, width() - 1, height()), 15, 15, Qt::AbsoluteSize);
+
+    if (expanded == 1) {
+        painter.setOpacity(0.3);
+        painter.setPen(Qt::white);
+        painter.setBrush(Qt::white);
+        painter.drawLine(panelWidth, collapsedHeight, 0, collapsedHeight);
+    }
+    paintedPage = page;
+}
+
+void Panel::animacia()
+{
+    // The pair belongs to the panel; the previous pair goes when a new one is made.
+    delete expandAnimation;
+    delete collapseAnimation;
+
+    const QRect now = geometry();
+    expandAnimation = new QPropertyAnimation(this, "geometry", this);
+    expandAnimation->setDuration(100);
+    expandAnimation->setStartValue(QRect(now.x(), now.y(), panelWidth, collapsedHeight));
+    expandAnimation->setEndValue(QRect(now.x(), now.y(), panelWidth, expandedHeight));
+
+    collapseAnimation = new QPropertyAnimation(this, "geometry", this);
+    collapseAnimation->setDuration(100);
+    collapseAnimation->setStartValue(QRect(now.x(), now.y(), panelWidth, expandedHeight));
+    collapseAnimation->setEndValue(QRect(now.x(), now.y(), panelWidth, collapsedHeight));
+}
+
+void Panel::klik1()
+{
+    page = 1;
+    button1->setOPS(1);
+    button2->setOPS(0);
+    button3->setOPS(0);
+    klik();
+}
+
+void Panel::klik2()
+{
+    page = 2;
+    button1->setOPS(0);
+    button2->setOPS(1);
+    button3->setOPS(0);
+    klik();
+}
+
+void Panel::klik3()
+{
+    page = 3;
+    button1->setOPS(0);
+    button2->setOPS(0);
+    button3->setOPS(1);
+    klik();
+}
+
+void Panel::klik()
+{
+    if (page >= 1 && page <= 3) {
+        animacia();
+        animuj();
+    }
+    Web();
+    Web2();
+    update();
+}
+
+void Panel::animuj()
+{
+    const int h = height();
+    if (h <= collapsedHeight) {
+        expandAnimation->start();
+        expanded = 1;
+    } else if (page == paintedPage) {
+        collapseAnimation->start();
+        expanded = 0;
+        button1->setOPS(0);
+        button2->setOPS(0);
+        button3->setOPS(0);
+    }
+}
+
+void Panel::Web()
+{
+    thumb1->hide();
+    if (page == 3) {
+        webView->obrazok(500, 280);
+        thumb1->setGeometry(5, 325, 140, 100);
+        thumb1->setPixmap(webView->picture.scaled(140, 100, Qt::IgnoreAspectRatio,
+                                                  Qt::FastTransformation));
+        thumb1->show();
+    }
+}
+
+void Panel::Web2()
+{
+    thumb2->hide();
+    if (page == 2) {
+        thumb2->setGeometry(5, 325, 140, 140);
+        thumb2->setPixmap(QPixmap(QStringLiteral("obr/meteoservermaly.png")));
+        thumb2->show();
+    }
+}
+
+void Panel::zobrazWeb()
+{
+    if (webView->isVisible()) {
+        webView->hide();
+    } else {
+        webView->show();
+        webView->raise();
+    }
+}
+
+void Panel::zobrazWeb2()
+{
+    const QUrl url(comm->serverUrl + QStringLiteral("/orvanta/orvanta.php"), QUrl::TolerantMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qCDebug(lcPanel) << "station page not opened, not a web address:" << url.toString();
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,3 @@
+#include "panel/panellog.h"
+
+Q_LOGGING_CATEGORY(lcPanel, "orvanta.panel", QtInfoMsg)

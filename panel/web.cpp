@@ -1,0 +1,179 @@
+#include "panel/web.h"
+
+#include "panel/panellog.h"
+#include "settings/defaults.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// A picture larger than this is not decoded, however small its file is.
+constexpr int maxPictureSide = 8192;
+constexpr qint64 maxPicturePixels = 32LL * 1024 * 1024;
+constexpr int maxRedirects = 5;
+}
+
+web::web(QWidget *parent, const QString &address, QNetworkAccessManager *networkManager)
+    : QWidget(parent)
+    , manager(networkManager)
+{
+    if (!manager) {
+        manager = new QNetworkAccessManager(this);
+    }
+    setWindowTitle(QStringLiteral("Web Image:"));
+    setFixedSize(500, 280);
+    urladr = address.isEmpty() ? QString::fromLatin1(Defaults::webPictureUrl) : address;
+    webpage(urladr);
+}
+
+web::~web()
+{
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+QString web::withScheme(const QString &address)
+{
+    // Only a lower-case scheme counts: "HTTP://x" gets a second scheme in front.
+    static const QRegularExpression scheme(QStringLiteral("^[a-z]+://"));
+    if (scheme.match(address).hasMatch())
+        return address;
+    return QStringLiteral("http://") + address;
+}
+
+void web::webpage(QString address)
+{
+    if (!view) {
+        view = new QLabel(this);
+        view->setGeometry(0, 0, 1280, 1024);
+        view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // A blank white page, as a browser shows before and after a failed load.
+        QPalette pal = view->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        view->setPalette(pal);
+        view->setAutoFillBackground(true);
+    }
+    urladr = address;
+    refresh(urladr, 500, 280);
+}
+
+void web::refresh(QString address, int fiX, int fiY)
+{
+    setFixedSize(fiX, fiY);
+    urladr = withScheme(address);
+
+    // A newer load supersedes one still running; only the newest reports.
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        reply = nullptr;
+    }
+    const quint64 number = ++loadNumber;
+
+    const QUrl url(urladr, QUrl::TolerantMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        // Only web pictures are fetched; anything else (ftp, file, ...) fails
+        // without touching the network, reported from the event loop like any load.
+        qCDebug(lcPanel) << "web picture address not fetched:" << urladr;
+        QTimer::singleShot(0, this, [this, number] {
+            if (number == loadNumber)
+                finishLoad(false, QImage());
+        });
+        return;
+    }
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    QNetworkReply *current = manager->get(request);
+    reply = current;
+
+    connect(current, &QNetworkReply::downloadProgress, this,
+            [current](qint64 received, qint64 total) {
+                if (received > maxDownloadBytes || total > maxDownloadBytes) {
+                    qCDebug(lcPanel) << "web picture too large, aborted";
+                    current->abort();
+                }
+            });
+    connect(current, &QNetworkReply::finished, this, [this, current] { replyFinished(current); });
+}
+
+void web::replyFinished(QNetworkReply *finished)
+{
+    finished->deleteLater();
+    if (finished != reply)
+        return;
+    reply = nullptr;
+
+    QImage image;
+    const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (finished->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        qCDebug(lcPanel) << "web picture load failed:" << status << finished->errorString();
+    } else {
+        QByteArray body = finished->read(maxDownloadBytes + 1);
+        if (body.size() > maxDownloadBytes) {
+            qCDebug(lcPanel) << "web picture too large";
+        } else {
+            QBuffer buffer(&body);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            reader.setDecideFormatFromContent(true);
+            const QSize size = reader.size();
+            if (size.isValid()
+                && (size.width() > maxPictureSide || size.height() > maxPictureSide
+                    || qint64(size.width()) * size.height() > maxPicturePixels)) {
+                qCDebug(lcPanel) << "web picture dimensions too large:" << size;
+            } else {
+                // For an animation this is its first frame.
+                image = reader.read();
+                if (image.isNull())
+                    qCDebug(lcPanel) << "web picture not decoded:" << reader.errorString();
+            }
+        }
+    }
+    finishLoad(!image.isNull(), image);
+}
+
+void web::finishLoad(bool ok, const QImage &image)
+{
+    lastLoadOk = ok;
+    if (ok)
+        view->setPixmap(QPixmap::fromImage(image));
+    else
+        view->clear();
+    hotovo();
+}
+
+void web::hotovo()
+{
+    emit nacitane();
+}
+
+void web::obrazok(int x, int y)
+{
+    if (x <= 0 || y <= 0) {
+        picture = QPixmap();
+        return;
+    }
+    QPixmap snapshot(x, y);
+    snapshot.fill(Qt::transparent);
+    view->render(&snapshot, QPoint(0, 0), QRegion(),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    picture = snapshot;
+}

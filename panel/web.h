@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The "Web Image:" window: downloads one picture from the web (by default the
+// world weather summary) and shows its top-left part. The panel's page 3
+// thumbnail is a snapshot of it. Every load, good or bad, ends in nacitane().
+class web : public QWidget
+{
+    Q_OBJECT
+public:
+    // An empty address means the built-in world weather summary picture. The
+    // manager is not owned; without one, the window makes its own.
+    explicit web(QWidget *parent = nullptr, const QString &address = QString(),
+                 QNetworkAccessManager *manager = nullptr);
+    ~web() override;
+
+    // The address as it will be fetched: "http://" goes in front unless the
+    // text starts with a lower-case scheme and "://".
+    static QString withScheme(const QString &address);
+
+    // Bounds on one download; a larger body is aborted and counts as a failed load.
+    static constexpr qint64 maxDownloadBytes = 4 * 1024 * 1024;
+    static constexpr int defaultTransferTimeoutMs = 30000;
+    void setTransferTimeout(int milliseconds) { transferTimeoutMs = milliseconds; }
+
+    // True when the last finished load gave a picture.
+    bool lastLoadSucceeded() const { return lastLoadOk; }
+
+    QLabel *view = nullptr;   // child; shows the downloaded picture at its top left
+    QPixmap picture;          // last snapshot of the view, made by obrazok()
+    QString urladr;           // address last loaded
+
+signals:
+    void nacitane();
+
+public slots:
+    void webpage(QString urladr);
+    void obrazok(int x, int y);
+    void refresh(QString urladr, int fiX, int fiY);
+    void hotovo();
+
+private:
+    void finishLoad(bool ok, const QImage &image);
+    void replyFinished(QNetworkReply *reply);
+
+    QNetworkAccessManager *manager = nullptr;
+    QPointer<QNetworkReply> reply;
+    quint64 loadNumber = 0;
+    int transferTimeoutMs = defaultTransferTimeoutMs;
+    bool lastLoadOk = false;
+};

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QString>
 
 class QNetworkAccessManager;
+class QNetworkProxy;
 class QNetworkReply;
+class QNetworkRequest;
+struct UploadReading;
 
 // Talks to the project's web server: keeps the server configuration
 // ("setserver.txt", refreshed from the server at start-up) and posts the
@@ -48,11 +53,31 @@ public:
     QString serverHost;   // "host" or "host:port" of the project's web server
     QString accessCode;   // the upload access code
 
+    // Longest a request may take, in milliseconds, before it is dropped.
+    int transferTimeoutMs = 30000;
+
+signals:
+    // The configuration download has ended; adopted tells whether the
+    // server's configuration replaced the local one.
+    void configurationChecked(bool adopted);
+
 public slots:
     void nastav();
 
 private:
+    void finishConfigDownload(QNetworkReply *reply);
+    void takeConfigData(QNetworkReply *reply);
+    void abandonConfigDownload();
+    void upload(const UploadReading &reading, bool throughProxy, int proxyPort, const QString &proxyHost);
+    QNetworkReply *send(QNetworkAccessManager *via, QNetworkRequest request, const QByteArray *body);
+    QNetworkAccessManager *managerWithProxy(const QNetworkProxy &proxy);
+
     QNetworkAccessManager *manager = nullptr;
     bool ownsManager = false;
     QNetworkReply *configReply = nullptr;
+    QNetworkAccessManager *configManager = nullptr;  // set while a proxied download runs
+    QFile downloadFile;
+    QByteArray configBody;
+    bool configFailed = false;
+    bool configReceived = false;
 };

@@ -1,0 +1,275 @@
+#include "simulatedstation.h"
+
+#include "demoweather.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+constexpr int HistoryStart = 0x0100;
+constexpr int HistoryEnd = 0xFFF0;    // the last record starts here
+constexpr int HistoryRecords = (HistoryEnd - HistoryStart) / 16 + 1;
+constexpr int DemoWarmUpRecords = 12;  // an hour of history at the first look
+constexpr qint64 MaxCatchUpSlots = 366 * 24 * 60 / DemoWeather::RecordMinutes;
+
+QString hex(const quint8 *bytes, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0'));
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+SimulatedStation::SimulatedStation()
+    : SimulatedStation(QByteArray())
+{
+}
+
+SimulatedStation::SimulatedStation(const QByteArray &image)
+    : m_memory(image.left(MemorySize))
+    , m_noise(0x5EED1941u)
+{
+    m_memory.append(QByteArray(MemorySize - m_memory.size(), '\0'));
+}
+
+SimulatedStation::~SimulatedStation() = default;
+
+std::unique_ptr<SimulatedStation> SimulatedStation::fromImageFile(const QString &path,
+                                                                  QString *errorMessage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("Cannot read the station image %1: %2")
+                                .arg(path, file.errorString());
+        return nullptr;
+    }
+    // One byte more than fits tells a too-large image from one that fits exactly,
+    // also for files that do not know their size.
+    const QByteArray image = file.read(MemorySize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("Cannot read the station image %1: %2")
+                                .arg(path, file.errorString());
+        return nullptr;
+    }
+    if (image.size() > MemorySize) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("The station image %1 is larger than %2 bytes")
+                                .arg(path)
+                                .arg(MemorySize);
+        return nullptr;
+    }
+    return std::make_unique<SimulatedStation>(image);
+}
+
+std::unique_ptr<SimulatedStation> SimulatedStation::demo(std::function<QDateTime()> clock,
+                                                         quint32 seed)
+{
+    auto station = std::make_unique<SimulatedStation>();
+    station->m_clock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
+    station->m_weather = std::make_unique<DemoWeather>(seed);
+    return station;
+}
+
+void SimulatedStation::refreshDemo()
+{
+    const qint64 now = DemoWeather::slotOf(m_clock());
+    int index = (recordPointer() >= HistoryStart) ? (recordPointer() - HistoryStart) / 16 : 0;
+    quint16 rain = quint16((quint8(m_memory[recordPointer() + 13])
+                            | quint8(m_memory[recordPointer() + 14]) << 8) & 0x7FFF);
+
+    qint64 first = now;
+    bool newSlots = true;
+    if (m_lastSlot < 0) {
+        first = now - DemoWarmUpRecords + 1;
+        index = -1;
+        rain = 0;
+    } else if (now > m_lastSlot) {
+        first = m_lastSlot + 1;
+    } else {
+        // The clock went back (or stood still): bring the current record up
+        // to that moment without moving the pointer or counting rain twice.
+        index -= 1;
+        newSlots = false;
+    }
+
+    // After a long pause only the last lap through the history is worth
+    // writing; the rain still counts what fell meanwhile.
+    const qint64 from = std::max(first, now - std::min<qint64>(MaxCatchUpSlots, now - first));
+    const qint64 writeFrom = std::max(from, now - HistoryRecords + 1);
+    for (qint64 slot = from; slot <= now; ++slot) {
+        if (newSlots)
+            rain = quint16((rain + m_weather->rainCounts(slot)) & 0x7FFF);
+        index = (index + 1) % HistoryRecords;
+        if (slot < writeFrom)
+            continue;
+        const QByteArray record = m_weather->record(slot, rain);
+        m_memory.replace(HistoryStart + index * 16, 16, record);
+    }
+    const quint16 pointer = quint16(HistoryStart + index * 16);
+    m_memory[30] = char(pointer & 0xFF);
+    m_memory[31] = char(pointer >> 8);
+    m_lastSlot = now;
+}
+
+bool SimulatedStation::findStation()
+{
+    m_log << QStringLiteral("find");
+    if (!m_present)
+        return false;
+    if (m_weather)
+        refreshDemo();
+    return true;
+}
+
+bool SimulatedStation::open()
+{
+    m_log << QStringLiteral("open");
+    m_transfersSinceOpen = 0;
+    m_pendingAddress = -1;
+    m_open = m_present && !m_openFails;
+    return m_open;
+}
+
+int SimulatedStation::sendCommand(const quint8 *command8)
+{
+    m_log << QStringLiteral("send ") + hex(command8, 8);
+    m_commands << QByteArray(reinterpret_cast<const char *>(command8), 8);
+    if (!m_open)
+        return ErrorIo;
+
+    ++m_transfersSinceOpen;
+    if (m_fault != Fault::None && m_transfersSinceOpen == m_faultTransfer) {
+        switch (m_fault) {
+        case Fault::Error:
+            return ErrorIo;
+        case Fault::Timeout:
+            return ErrorTimeout;
+        case Fault::Short:
+            return 4;
+        case Fault::None:
+            break;
+        }
+    }
+
+    // Only the memory read command gets an answer; the closing transfer
+    // (00 hi lo hi lo 00 00 00) and anything else is taken and ignored.
+    if (command8[0] == 0xA1 && command8[3] == 0x20 && command8[4] == 0xA1
+        && command8[7] == 0x20 && command8[1] == command8[5] && command8[2] == command8[6]) {
+        m_pendingAddress = command8[1] << 8 | command8[2];
+    }
+    return 8;
+}
+
+int SimulatedStation::readBlock(quint8 *buffer32)
+{
+    std::memset(buffer32, 0, 32);
+    const int address = m_pendingAddress;
+    m_pendingAddress = -1;
+    m_log << (address < 0 ? QStringLiteral("read -")
+                          : QStringLiteral("read %1").arg(address, 4, 16, QLatin1Char('0')));
+    if (!m_open)
+        return ErrorIo;
+
+    ++m_transfersSinceOpen;
+    int length = 32;
+    if (m_fault != Fault::None && m_transfersSinceOpen == m_faultTransfer) {
+        switch (m_fault) {
+        case Fault::Error:
+            return ErrorIo;
+        case Fault::Timeout:
+            return ErrorTimeout;
+        case Fault::Short:
+            length = 16;
+            break;
+        case Fault::None:
+            break;
+        }
+    }
+    if (address < 0)
+        return ErrorTimeout;   // nothing was asked, so nothing comes
+
+    for (int i = 0; i < length; ++i) {
+        buffer32[i] = m_garbage ? quint8(m_noise() & 0xFF)
+                                : quint8(m_memory[(address + i) & (MemorySize - 1)]);
+    }
+    return length;
+}
+
+void SimulatedStation::close()
+{
+    m_log << QStringLiteral("close");
+    m_open = false;
+    m_pendingAddress = -1;
+}
+
+const QByteArray &SimulatedStation::memory() const
+{
+    return m_memory;
+}
+
+void SimulatedStation::writeMemory(int address, const QByteArray &bytes)
+{
+    for (int i = 0; i < bytes.size(); ++i)
+        m_memory[(address + i) & (MemorySize - 1)] = bytes[i];
+}
+
+void SimulatedStation::setCurrentRecord(quint16 pointer, const QByteArray &record16)
+{
+    writeMemory(pointer, record16.left(16));
+    m_memory[30] = char(pointer & 0xFF);
+    m_memory[31] = char(pointer >> 8);
+}
+
+quint16 SimulatedStation::recordPointer() const
+{
+    return quint16(quint8(m_memory[30]) | quint8(m_memory[31]) << 8);
+}
+
+void SimulatedStation::setPresent(bool present)
+{
+    m_present = present;
+}
+
+void SimulatedStation::setOpenFails(bool fails)
+{
+    m_openFails = fails;
+}
+
+void SimulatedStation::setFault(Fault fault, int transferNumber)
+{
+    m_fault = fault;
+    m_faultTransfer = transferNumber;
+}
+
+void SimulatedStation::clearFault()
+{
+    m_fault = Fault::None;
+    m_faultTransfer = 0;
+}
+
+void SimulatedStation::setGarbageAnswers(bool garbage)
+{
+    m_garbage = garbage;
+}
+
+QStringList SimulatedStation::log() const
+{
+    return m_log;
+}
+
+QList<QByteArray> SimulatedStation::commands() const
+{
+    return m_commands;
+}
+
+void SimulatedStation::clearLog()
+{
+    m_log.clear();
+    m_commands.clear();
+}

@@ -1,0 +1,3 @@
+#include "stationlogging.h"
+
+Q_LOGGING_CATEGORY(lcStation, "orvanta.station", QtInfoMsg)

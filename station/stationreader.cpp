@@ -1,0 +1,265 @@
+#include "stationreader.h"
+
+#include "stationlogging.h"
+#include "stationtransport.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr quint8 HumidityNotMeasured = 0xFF;
+constexpr quint16 WordNotMeasured = 0xFFFF;
+constexpr quint16 SignBit = 0x8000;
+constexpr quint16 CountMask = 0x7FFF;
+
+const char *const DirectionNames[16] = {
+    "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+    "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW",
+};
+
+quint16 word(const quint8 *bytes)
+{
+    return quint16(bytes[1] << 8 | bytes[0]);
+}
+
+double temperatureFromWord(quint16 raw)
+{
+    const int tenths = raw & CountMask;
+    return (raw & SignBit) ? -tenths / 10.0 : tenths / 10.0;
+}
+
+// "%d.%d" of a non-negative count of tenths.
+QByteArray tenthsLine(int tenths)
+{
+    return QByteArray::number(tenths / 10) + '.' + QByteArray::number(tenths % 10) + '\n';
+}
+
+QByteArray temperatureLine(quint16 raw)
+{
+    const QByteArray line = tenthsLine(raw & CountMask);
+    return (raw & SignBit) ? '-' + line : line;
+}
+
+// Integer part and first decimal of a double, both without sign: the file
+// format has no room for a sign here, and one decimal is truncated, not rounded.
+QByteArray splitLine(double value)
+{
+    double integral = 0.0;
+    const double fraction = std::modf(value, &integral);
+    const int whole = std::abs(int(integral));
+    const int tenth = std::abs(int(fraction * 10.0));
+    return QByteArray::number(whole) + '.' + QByteArray::number(tenth) + '\n';
+}
+
+bool writeWhole(const QString &fileName, const QByteArray &data)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCDebug(lcStation) << "cannot write" << fileName << file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.commit()) {
+        qCDebug(lcStation) << "cannot write" << fileName << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+StationReader::StationReader(StationTransport *transport)
+    : m_transport(transport)
+{
+}
+
+const StationMemory &StationReader::memory() const
+{
+    return m_memory;
+}
+
+bool StationReader::lastCycleDecoded() const
+{
+    return m_lastCycleDecoded;
+}
+
+std::array<quint8, StationReader::CommandSize> StationReader::readCommand(quint16 address)
+{
+    const quint8 hi = quint8(address >> 8);
+    const quint8 lo = quint8(address & 0xFF);
+    return {0xA1, hi, lo, 0x20, 0xA1, hi, lo, 0x20};
+}
+
+bool StationReader::transfer(const quint8 *command, quint8 *answer, int step)
+{
+    const int sent = m_transport->sendCommand(command);
+    if (sent != CommandSize) {
+        qCDebug(lcStation) << "command" << step << "failed:" << sent;
+        return false;
+    }
+    if (!answer)
+        return true;
+    const int read = m_transport->readBlock(answer);
+    if (read != BlockSize) {
+        qCDebug(lcStation) << "read" << step << "failed:" << read;
+        return false;
+    }
+    return true;
+}
+
+bool StationReader::readCycle(double stationAltitude, int readingHour, int readingMinute,
+                              CurrentReadings &readings)
+{
+    m_lastCycleDecoded = false;
+    if (!m_transport || !m_transport->findStation())
+        return false;
+
+    // Everything is read into a copy first: a cycle that loses a transfer
+    // must not decode half-old, half-undefined bytes, so it changes nothing.
+    StationMemory next = m_memory;
+    quint8 block[BlockSize];
+    bool complete = m_transport->open();
+    if (!complete)
+        qCDebug(lcStation) << "the station could not be opened";
+
+    for (int address = 0; complete && address < 0x100; address += BlockSize) {
+        const auto command = readCommand(quint16(address));
+        complete = transfer(command.data(), block, address / BlockSize);
+        if (complete)
+            std::memcpy(next.memoryImage + address, block, BlockSize);
+    }
+
+    if (complete) {
+        const int pointer = next.memoryImage[31] * 256 + next.memoryImage[30];
+        next.recordAddress = pointer != 0 ? pointer - 16 : 0;
+        next.commandScratch[1] = quint8((next.recordAddress >> 8) & 0xFF);
+        next.commandScratch[2] = quint8(next.recordAddress & 0xFF);
+        next.commandScratch[3] = next.commandScratch[1];
+        next.commandScratch[4] = next.commandScratch[2];
+        const quint8 command[CommandSize] = {
+            0xA1, next.commandScratch[1], next.commandScratch[2], 0x20,
+            0xA1, next.commandScratch[3], next.commandScratch[4], 0x20,
+        };
+        complete = transfer(command, block, 8);
+        if (complete)
+            std::memcpy(next.memoryImage + 224, block, BlockSize);
+    }
+
+    // The station expects this closing control transfer; it sends no answer.
+    if (complete)
+        complete = transfer(next.commandScratch, nullptr, 9);
+
+    m_transport->close();
+
+    if (!complete)
+        return true;
+
+    std::memcpy(next.memoryImage + 256, next.commandScratch, 32);
+    std::memset(next.memoryImage + 288, 0, 12);
+
+    const DecodedRecord decoded = decodeRecord(next.memoryImage + RecordOffset,
+                                               stationAltitude, m_memory.rawValues);
+    next.rawValues = decoded.raw;
+    m_memory = next;
+    readings = decoded.readings;
+    m_lastCycleDecoded = true;
+
+    // Each file on its own: one that cannot be written does not cost the other.
+    writeWhole(QStringLiteral("hodnoty.txt"), memoryText(m_memory.memoryImage));
+    writeWhole(QStringLiteral("value.txt"),
+               valueText(m_memory.rawValues, stationAltitude, readingHour, readingMinute));
+    return true;
+}
+
+RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &previous)
+{
+    RawValues raw = previous;
+
+    // A station that lost its outdoor sensor fills the fields it cannot
+    // measure with all ones; showing those as -3276.7 °C or 255 % would be
+    // worse than showing the last good value.
+    if (record[1] != HumidityNotMeasured)
+        raw.indoorHumidity = record[1];
+    if (word(record + 2) != WordNotMeasured)
+        raw.indoorTemperature = word(record + 2);
+    if (record[4] != HumidityNotMeasured)
+        raw.outdoorHumidity = record[4];
+    if (word(record + 5) != WordNotMeasured)
+        raw.outdoorTemperature = word(record + 5);
+    if (word(record + 7) != WordNotMeasured)
+        raw.pressure = word(record + 7);
+
+    raw.windSpeed = record[9];
+    raw.windGust = record[10];
+    raw.windDirection = record[12];
+    raw.rain = word(record + 13) & CountMask;
+
+    if (raw.windDirection < 16) {
+        raw.windDirectionName = QString::fromLatin1(DirectionNames[raw.windDirection]);
+        raw.windDirectionDegrees = raw.windDirection * 22.5;
+    }
+    return raw;
+}
+
+CurrentReadings StationReader::readingsFromRaw(const RawValues &raw, double stationAltitude)
+{
+    CurrentReadings readings;
+    readings.indoorTemperature = float(temperatureFromWord(raw.indoorTemperature));
+    readings.indoorHumidity = raw.indoorHumidity;
+    readings.outdoorTemperature = float(temperatureFromWord(raw.outdoorTemperature));
+    readings.outdoorHumidity = raw.outdoorHumidity;
+    readings.windSpeed = float(raw.windSpeed / 10.0);
+    readings.windGust = float(raw.windGust / 10.0);
+    readings.windDirectionName = raw.windDirectionName;
+    readings.windDirectionDegrees = float(raw.windDirectionDegrees);
+    readings.absolutePressure = float(raw.pressure / 10.0);
+    readings.relativePressure = relativePressure(stationAltitude, raw.pressure);
+    readings.rain = (3 * raw.rain) / 10.0;
+    return readings;
+}
+
+DecodedRecord StationReader::decodeRecord(const quint8 *record16, double stationAltitude,
+                                          const RawValues &previous)
+{
+    DecodedRecord decoded;
+    decoded.raw = rawFromRecord(record16, previous);
+    decoded.readings = readingsFromRaw(decoded.raw, stationAltitude);
+    return decoded;
+}
+
+double StationReader::relativePressure(double stationAltitude, quint16 pressureCount)
+{
+    return stationAltitude * 9.09090909090909e-05 * 1000.0 + pressureCount / 10.0;
+}
+
+QByteArray StationReader::valueText(const RawValues &raw, double stationAltitude,
+                                    int readingHour, int readingMinute)
+{
+    QByteArray text;
+    text += temperatureLine(raw.indoorTemperature);
+    text += QByteArray::number(raw.indoorHumidity) + '\n';
+    text += temperatureLine(raw.outdoorTemperature);
+    text += QByteArray::number(raw.outdoorHumidity) + '\n';
+    text += tenthsLine(raw.windSpeed);
+    text += tenthsLine(raw.windGust);
+    text += raw.windDirectionName.toLatin1() + '\n';
+    text += splitLine(raw.windDirectionDegrees);
+    text += tenthsLine(raw.pressure);
+    text += splitLine(relativePressure(stationAltitude, raw.pressure));
+    text += tenthsLine(3 * raw.rain);
+    text += QByteArray::number(readingHour) + '\n';
+    text += QByteArray::number(readingMinute) + '\n';
+    return text;
+}
+
+QByteArray StationReader::memoryText(const quint8 *memoryImage)
+{
+    QByteArray text;
+    text.reserve(MemoryTextBytes * 4);
+    for (int i = 0; i < MemoryTextBytes; ++i)
+        text += QByteArray::number(memoryImage[i]) + '\n';
+    return text;
+}

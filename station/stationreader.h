@@ -1,0 +1,103 @@
+#pragma once
+
+#include "currentreadings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+class StationTransport;
+
+// The raw counts of the last decoded record. Each field persists: a field the
+// station marks as not measured (and a direction sector of 16 or more) keeps
+// the value it had, and everything shown is derived from these counts.
+struct RawValues
+{
+    quint8 indoorHumidity = 0;        // %
+    quint8 outdoorHumidity = 0;       // %
+    quint16 indoorTemperature = 0;    // tenths of °C in bits 0-14, bit 15 = negative
+    quint16 outdoorTemperature = 0;   // as indoorTemperature
+    quint16 pressure = 0;             // absolute, tenths of hPa
+    quint8 windSpeed = 0;             // tenths of m/s
+    quint8 windGust = 0;              // tenths of m/s
+    quint8 windDirection = 0;         // sector byte as received, even when out of range
+    quint16 rain = 0;                 // counts of 0.3 mm (15 bits)
+    QString windDirectionName;        // "" until the first valid sector
+    double windDirectionDegrees = 0.0;
+};
+
+// What the reader keeps of the station between cycles, byte for byte as it is
+// written to "hodnoty.txt".
+struct StationMemory
+{
+    quint8 memoryImage[1000] = {};    // 0-255 fixed block (224-255 = record window), 256-287 command scratch
+    quint8 commandScratch[1000] = {}; // bytes 1-4: hi, lo, hi, lo of the record window address
+    int recordAddress = 0;            // pointer - 16, or 0 when the pointer is 0
+    RawValues rawValues;
+};
+
+// One decoded record: the counts to keep and the values to show.
+struct DecodedRecord
+{
+    RawValues raw;
+    CurrentReadings readings;
+};
+
+// Reads the fixed block and the current record from the station, decodes it
+// and leaves "value.txt" and "hodnoty.txt" in the working directory. The
+// static functions are the pure parts, callable without a station.
+class StationReader
+{
+public:
+    static constexpr int BlockSize = 32;
+    static constexpr int CommandSize = 8;
+    static constexpr int RecordSize = 16;
+    static constexpr int RecordOffset = 240;   // the current record inside memoryImage
+    static constexpr int MemoryTextBytes = 300;
+
+    explicit StationReader(StationTransport *transport);   // not owned
+
+    // One reading: find, open, read, close, decode. Returns whether the
+    // station was found. When any transfer fails nothing is decoded:
+    // readings, memory() and both files stay as they were.
+    bool readCycle(double stationAltitude, int readingHour, int readingMinute,
+                   CurrentReadings &readings);
+
+    const StationMemory &memory() const;
+
+    // True when the last readCycle() decoded a record (false when the station
+    // was absent or a transfer failed).
+    bool lastCycleDecoded() const;
+
+    // The memory read command for a 32-byte block: A1 hi lo 20 A1 hi lo 20.
+    static std::array<quint8, CommandSize> readCommand(quint16 address);
+
+    // The new raw counts of a 16-byte record; marked or out-of-range fields
+    // keep their previous counts.
+    static RawValues rawFromRecord(const quint8 *record16, const RawValues &previous);
+
+    // The values shown for a set of raw counts.
+    static CurrentReadings readingsFromRaw(const RawValues &raw, double stationAltitude);
+
+    // rawFromRecord followed by readingsFromRaw.
+    static DecodedRecord decodeRecord(const quint8 *record16, double stationAltitude,
+                                      const RawValues &previous);
+
+    // One hPa for every 11 m of altitude.
+    static double relativePressure(double stationAltitude, quint16 pressureCount);
+
+    // The 13 lines of "value.txt".
+    static QByteArray valueText(const RawValues &raw, double stationAltitude,
+                                int readingHour, int readingMinute);
+
+    // The 300 lines of "hodnoty.txt": memoryImage bytes 0-299, one decimal a line.
+    static QByteArray memoryText(const quint8 *memoryImage);
+
+private:
+    bool transfer(const quint8 *command, quint8 *answer, int step);
+
+    StationTransport *m_transport;
+    StationMemory m_memory;
+    bool m_lastCycleDecoded = false;
+};

@@ -1,0 +1,321 @@
+#include "settings/settings.h"
+
+#include "settings/messagebox.h"
+#include "settings/settingslog.h"
+#include "settings/widgetstyle.h"
+#include "ui_settings.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace {
+
+const char settingsFileName[] = "settings.txt";
+
+// A sound settings file is a few hundred bytes; anything past this is not
+// worth holding in memory.
+constexpr qint64 maxSettingsFileSize = 64 * 1024;
+
+bool writeSettingsFile(const QByteArray &text)
+{
+    QSaveFile file(QString::fromLatin1(settingsFileName));
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCDebug(lcSettings) << "cannot write settings.txt:" << file.errorString();
+        return false;
+    }
+    // The file may hold the upload access code: keep it to its owner.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(text);
+    if (!file.commit()) {
+        qCDebug(lcSettings) << "settings.txt not replaced:" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+int integerOf(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+settings::settings(QWidget *parent) : QWidget(parent), ui(new Ui::settings)
+{
+    ui->setupUi(this);
+    load();
+}
+
+settings::~settings()
+{
+    delete ui;
+}
+
+void settings::load()
+{
+    const QString fileName = QString::fromLatin1(settingsFileName);
+    // Only a missing file is a first start; an existing file that cannot be
+    // read is left alone rather than replaced by the defaults.
+    if (!QFile::exists(fileName))
+        createFileSettings();
+
+    SettingsData data;
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly))
+        data = parseSettingsFile(file.read(maxSettingsFileSize));
+    else
+        qCDebug(lcSettings) << "cannot read settings.txt, using the defaults:" << file.errorString();
+    apply(data);
+}
+
+void settings::apply(const SettingsData &data)
+{
+    altitude = data.altitude;
+    ui->lineEdit->setText(QString::number(altitude));
+
+    readingTime = data.readingTime;
+    ui->spinBox->setValue(readingTime);
+    readingTime = ui->spinBox->value();
+    timeZone = data.timeZone;
+    ui->spinBox_2->setValue(timeZone);
+    timeZone = ui->spinBox_2->value();
+
+    ui->lineEdit_2->setText(data.latitudeInteger);
+    ui->lineEdit_3->setText(data.latitudeFraction);
+    latitude = data.latitude();
+    ui->lineEdit_4->setText(data.longitudeInteger);
+    ui->lineEdit_5->setText(data.longitudeFraction);
+    longitude = data.longitude();
+
+    backgroundPath = data.backgroundPath;
+    ui->lineEdit_6->setText(backgroundPath);
+
+    styleName = data.styleName;
+    styleIndex = styleIndexOf(styleName);
+    ui->comboBox->setCurrentIndex(styleIndex);
+    ui->label_13->setText(styleName);
+
+    textColor = data.textColor;
+    panelColor = data.panelColor;
+
+    ui->horizontalSlider->setValue(data.panelOpacity);
+    panelOpacity = ui->horizontalSlider->value();
+    ui->label_17->setText(QString::number(panelOpacity) + QLatin1Char('%'));
+
+    proxyEnabled = data.proxyEnabled == 1 ? 1 : 0;
+    ui->radioButton_2->setChecked(proxyEnabled == 1);
+    ui->radioButton->setChecked(proxyEnabled != 1);
+    ui->frame_2->setEnabled(proxyEnabled == 1);
+
+    proxyHost = data.proxyHost;
+    ui->lineEdit_7->setText(proxyHost);
+    proxyPort = data.proxyPort;
+    ui->spinBox_3->setValue(proxyPort);
+
+    panelX = data.panelX;
+    panelY = data.panelY;
+
+    serverHost = data.serverHost;
+    ui->serverHostEdit->setText(serverHost);
+    accessCode = data.accessCode;
+    ui->accessCodeEdit->setText(accessCode);
+    webPictureUrl = data.webPictureUrl;
+    ui->webPictureEdit->setText(webPictureUrl);
+}
+
+SettingsData settings::currentData()
+{
+    SettingsData data;
+    data.altitude = altitude;
+    data.readingTime = readingTime;
+    data.timeZone = timeZone;
+    data.latitudeInteger = ui->lineEdit_2->text();
+    data.latitudeFraction = ui->lineEdit_3->text();
+    data.longitudeInteger = ui->lineEdit_4->text();
+    data.longitudeFraction = ui->lineEdit_5->text();
+    data.backgroundPath = backgroundPath;
+    data.panelX = panelX;
+    data.panelY = panelY;
+    data.styleName = ui->comboBox->currentText();
+    data.textColor = textColor;
+    data.panelColor = panelColor;
+    data.panelOpacity = panelOpacity;
+    data.proxyEnabled = proxyEnabled;
+    data.proxyHost = proxyHost;
+    data.proxyPort = proxyPort;
+    data.serverHost = serverHost;
+    data.accessCode = accessCode;
+    data.webPictureUrl = webPictureUrl;
+    return data;
+}
+
+int settings::getMNM()
+{
+    return altitude;
+}
+
+int settings::ReadingTime()
+{
+    return readingTime;
+}
+
+int settings::getTimeZone()
+{
+    return timeZone;
+}
+
+double settings::getLatitude()
+{
+    return latitude;
+}
+
+double settings::getLongitude()
+{
+    return longitude;
+}
+
+void settings::createFileSettings()
+{
+    writeSettingsFile(settingsFileText(SettingsData()));
+    Notice();
+}
+
+void settings::saveSettings()
+{
+    // The coordinates are taken in the form they are written, so the values in
+    // use now are the ones the next start reads back.
+    ui->lineEdit_2->setText(coordinateIntegerToken(ui->lineEdit_2->text()));
+    ui->lineEdit_3->setText(coordinateFractionToken(ui->lineEdit_3->text()));
+    ui->lineEdit_4->setText(coordinateIntegerToken(ui->lineEdit_4->text()));
+    ui->lineEdit_5->setText(coordinateFractionToken(ui->lineEdit_5->text()));
+    latitude = composeCoordinate(ui->lineEdit_2->text(), ui->lineEdit_3->text());
+    longitude = composeCoordinate(ui->lineEdit_4->text(), ui->lineEdit_5->text());
+
+    altitude = integerOf(ui->lineEdit->text());
+
+    writeSettingsFile(settingsFileText(currentData()));
+    close();
+}
+
+void settings::Notice()
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(tr("Notice:"));
+    box.setText(tr("You must set permissions of the USB device!! In the application USERS AND GROUP on the "
+                   "Ubuntu. \nUser XXX and ROOT is need to be add to ONE group.(sudo apt-get install "
+                   "gnome-system-tools)"));
+    box.setStandardButtons(QMessageBox::Close | QMessageBox::Ok);
+    box.button(QMessageBox::Close)->setText(tr("Ok"));
+    box.button(QMessageBox::Ok)->setText(tr("Clcik to Web Tutorial"));
+    // Enter just dismisses the notice; the browser opens only when asked for.
+    box.setDefaultButton(QMessageBox::Close);
+    if (MessageBox::exec(box) == QMessageBox::Ok)
+        wnavod();
+}
+
+void settings::wnavod()
+{
+    if (!QDesktopServices::openUrl(tutorialPageUrl(serverHost)))
+        qCDebug(lcSettings) << "the tutorial page could not be opened";
+}
+
+void settings::takeServerFields()
+{
+    // An entry that is not a usable value keeps the previous one, and the field
+    // shows again what is in force.
+    const QString proxy = ui->lineEdit_7->text().trimmed();
+    if (isValidProxyHost(proxy))
+        proxyHost = proxy;
+    ui->lineEdit_7->setText(proxyHost);
+    proxyPort = ui->spinBox_3->value();
+
+    const QString host = ui->serverHostEdit->text().trimmed();
+    if (isValidServerHost(host))
+        serverHost = host;
+    ui->serverHostEdit->setText(serverHost);
+
+    const QString code = ui->accessCodeEdit->text().trimmed();
+    if (isValidAccessCode(code))
+        accessCode = code;
+    ui->accessCodeEdit->setText(accessCode);
+
+    const QString picture = ui->webPictureEdit->text().trimmed();
+    if (isValidWebPictureUrl(picture))
+        webPictureUrl = picture;
+    ui->webPictureEdit->setText(webPictureUrl);
+}
+
+void settings::on_pushButton_clicked()
+{
+    applyNamedStyle(ui->comboBox->currentText());
+    styleName = ui->comboBox->currentText();
+    styleIndex = ui->comboBox->currentIndex();
+    ui->label_13->setText(styleName);
+    takeServerFields();
+    saveSettings();
+    emit OKklik();
+}
+
+void settings::on_pushButton_2_clicked()
+{
+    close();
+}
+
+void settings::on_pushButton_3_clicked()
+{
+    backgroundPath = QFileDialog::getOpenFileName(this, tr("Open Image"), QStringLiteral("obr/background/"));
+    ui->lineEdit_6->setText(backgroundPath);
+}
+
+void settings::on_pushButton_4_clicked()
+{
+    QColor colour = QColorDialog::getColor(Qt::white, nullptr);
+    if (colour.isValid()) {
+        colour.setAlpha(255);
+        textColor = colour;
+    }
+}
+
+void settings::on_pushButton_5_clicked()
+{
+    QColor colour = QColorDialog::getColor(Qt::white, nullptr);
+    if (colour.isValid()) {
+        colour.setAlpha(255);
+        panelColor = colour;
+    }
+}
+
+void settings::on_horizontalSlider_valueChanged(int value)
+{
+    panelOpacity = value;
+    ui->label_17->setText(QString::number(value) + QLatin1Char('%'));
+}
+
+void settings::on_radioButton_clicked()
+{
+    proxyEnabled = 0;
+    ui->frame_2->setEnabled(false);
+}
+
+void settings::on_radioButton_2_clicked()
+{
+    proxyEnabled = 1;
+    ui->frame_2->setEnabled(true);
+}
+
+void settings::on_spinBox_valueChanged(int value)
+{
+    readingTime = value;
+}
+
+void settings::on_spinBox_2_valueChanged(int value)
+{
+    timeZone = value;
+}

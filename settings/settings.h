@@ -1,0 +1,81 @@
+#pragma once
+
+#include "settings/settingsdata.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class settings;
+}
+
+// The user's settings and, at the same time, the window that edits them. One
+// instance lives for the whole run: it loads "settings.txt" from the working
+// directory when it is built (writing the defaults first on a first start),
+// keeps the values in the public fields below, and writes the file back when
+// the user confirms the dialog or the program quits.
+class settings : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit settings(QWidget *parent = nullptr);
+    ~settings() override;
+
+    int altitude = 0;           // metres above sea level
+    int readingTime = 1;        // minutes between readings
+    int timeZone = 0;           // whole hours east of UTC
+    double latitude = 0.0;      // degrees, north positive
+    double longitude = 0.0;     // degrees, east positive
+    QString backgroundPath;     // main window background; empty means the default picture
+    int panelX = 0;             // desktop panel position, set by the main window at quit
+    int panelY = 0;
+    QString styleName;
+    int styleIndex = 0;         // position of styleName in the style list
+    QColor textColor;           // panel text
+    QColor panelColor;          // panel background
+    int panelOpacity = 0;       // percent
+    int proxyEnabled = 0;       // 1 = use the HTTP proxy
+    QString proxyHost;
+    int proxyPort = 0;
+    QString serverHost;         // the project's web server, "host" or "host:port"
+    QString accessCode;         // upload access code
+    QString webPictureUrl;      // picture on the panel's web page
+
+public slots:
+    int getMNM();
+    int ReadingTime();
+    int getTimeZone();
+    double getLatitude();
+    double getLongitude();
+    void saveSettings();
+    void Notice();
+    void wnavod();
+
+signals:
+    void OKklik();
+
+private slots:
+    void createFileSettings();
+
+    // Bound by object name when the form is built.
+    void on_pushButton_clicked();
+    void on_pushButton_2_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_4_clicked();
+    void on_pushButton_5_clicked();
+    void on_horizontalSlider_valueChanged(int value);
+    void on_radioButton_clicked();
+    void on_radioButton_2_clicked();
+    void on_spinBox_valueChanged(int value);
+    void on_spinBox_2_valueChanged(int value);
+
+private:
+    void load();
+    void apply(const SettingsData &data);
+    SettingsData currentData();
+    void takeServerFields();
+
+    Ui::settings *ui;
+};

@@ -1,0 +1,422 @@
+#include "settings/settingsdata.h"
+
+#include "settings/defaults.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Longest token each item accepts, in bytes. Longer tokens are refused and the
+// item keeps its default, so a damaged file can never push a value past what
+// the rest of the program expects.
+constexpr int altitudeLimit = 19;
+constexpr int readingTimeLimit = 9;
+constexpr int timeZoneLimit = 5;
+constexpr int coordinateLimit = 39;
+constexpr int backgroundLimit = 999;
+constexpr int panelPositionLimit = 11;
+constexpr int styleWordLimit = 39;
+constexpr int colourLimit = 19;
+constexpr int opacityLimit = 9;
+constexpr int proxyFlagLimit = 4;
+constexpr int proxyHostLimit = 49;
+constexpr int proxyPortLimit = 9;
+constexpr int serverHostLimit = 261;   // 253 for the name, ":65535" or brackets
+constexpr int accessCodeLimit = 63;
+constexpr int webPictureLimit = 999;
+
+bool isSpaceByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+QList<QByteArray> splitTokens(const QByteArray &text)
+{
+    QList<QByteArray> tokens;
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        while (i < n && isSpaceByte(text.at(i)))
+            ++i;
+        const int start = i;
+        while (i < n && !isSpaceByte(text.at(i)))
+            ++i;
+        if (i > start)
+            tokens.append(text.mid(start, i - start));
+    }
+    return tokens;
+}
+
+// Hands out the file's tokens item by item.
+class TokenReader
+{
+public:
+    explicit TokenReader(const QByteArray &text) : tokens(splitTokens(text)) {}
+
+    // The next count tokens of one item; false when the file ends first or one
+    // of them is longer than limit (those tokens are still used up, so the
+    // items after it stay in step).
+    bool take(int count, int limit, QList<QByteArray> *out)
+    {
+        out->clear();
+        bool fits = true;
+        for (int i = 0; i < count; ++i) {
+            if (position >= tokens.size())
+                return false;
+            const QByteArray &token = tokens.at(position++);
+            if (token.size() > limit)
+                fits = false;
+            out->append(token);
+        }
+        return fits;
+    }
+
+private:
+    QList<QByteArray> tokens;
+    int position = 0;
+};
+
+int toInt(const QByteArray &token)
+{
+    bool ok = false;
+    const int value = token.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+int toColourPart(const QByteArray &token)
+{
+    return qBound(0, toInt(token), 255);
+}
+
+bool hasSpaceOrControl(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+QString joinedStyle(const QString &styleName)
+{
+    const QStringList words = styleName.split(QLatin1Char(' '));
+    if (words.size() != 2)
+        return QString();
+    for (const QString &word : words) {
+        if (word.isEmpty() || word.toUtf8().size() > styleWordLimit || hasSpaceOrControl(word))
+            return QString();
+    }
+    return styleName;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+const QRegularExpression &hostNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    return pattern;
+}
+
+} // namespace
+
+SettingsData::SettingsData()
+    : serverHost(QString::fromLatin1(Defaults::serverHost)),
+      accessCode(QString::fromLatin1(Defaults::accessCode)),
+      webPictureUrl(QString::fromLatin1(Defaults::webPictureUrl))
+{
+}
+
+double SettingsData::latitude() const
+{
+    return composeCoordinate(latitudeInteger, latitudeFraction);
+}
+
+double SettingsData::longitude() const
+{
+    return composeCoordinate(longitudeInteger, longitudeFraction);
+}
+
+bool SettingsData::serverLinesAreDefault() const
+{
+    return serverHost == QLatin1String(Defaults::serverHost)
+        && accessCode == QLatin1String(Defaults::accessCode)
+        && webPictureUrl == QLatin1String(Defaults::webPictureUrl);
+}
+
+SettingsData parseSettingsFile(const QByteArray &text)
+{
+    SettingsData data;
+    TokenReader reader(text);
+    QList<QByteArray> t;
+
+    if (reader.take(1, altitudeLimit, &t))
+        data.altitude = toInt(t[0]);
+    // A zero interval would make the reading timer fire continuously.
+    if (reader.take(1, readingTimeLimit, &t))
+        data.readingTime = qBound(1, toInt(t[0]), 999);
+    if (reader.take(1, timeZoneLimit, &t))
+        data.timeZone = qBound(-24, toInt(t[0]), 24);
+    if (reader.take(2, coordinateLimit, &t)) {
+        data.latitudeInteger = QString::fromUtf8(t[0]);
+        data.latitudeFraction = QString::fromUtf8(t[1]);
+    }
+    if (reader.take(2, coordinateLimit, &t)) {
+        data.longitudeInteger = QString::fromUtf8(t[0]);
+        data.longitudeFraction = QString::fromUtf8(t[1]);
+    }
+    if (reader.take(1, backgroundLimit, &t))
+        data.backgroundPath = decodePathToken(t[0]);
+    if (reader.take(1, panelPositionLimit, &t))
+        data.panelX = toInt(t[0]);
+    if (reader.take(1, panelPositionLimit, &t))
+        data.panelY = toInt(t[0]);
+    if (reader.take(2, styleWordLimit, &t))
+        data.styleName = QString::fromUtf8(t[0]) + QLatin1Char(' ') + QString::fromUtf8(t[1]);
+    if (reader.take(3, colourLimit, &t))
+        data.textColor = QColor(toColourPart(t[0]), toColourPart(t[1]), toColourPart(t[2]));
+    if (reader.take(3, colourLimit, &t))
+        data.panelColor = QColor(toColourPart(t[0]), toColourPart(t[1]), toColourPart(t[2]));
+    if (reader.take(1, opacityLimit, &t))
+        data.panelOpacity = qBound(0, toInt(t[0]), 100);
+    if (reader.take(1, proxyFlagLimit, &t))
+        data.proxyEnabled = toInt(t[0]) == 1 ? 1 : 0;
+    if (reader.take(1, proxyHostLimit, &t))
+        data.proxyHost = QString::fromUtf8(t[0]);
+    if (reader.take(1, proxyPortLimit, &t))
+        data.proxyPort = toInt(t[0]);
+
+    if (reader.take(1, serverHostLimit, &t) && isValidServerHost(QString::fromUtf8(t[0])))
+        data.serverHost = QString::fromUtf8(t[0]);
+    if (reader.take(1, accessCodeLimit, &t) && isValidAccessCode(QString::fromUtf8(t[0])))
+        data.accessCode = QString::fromUtf8(t[0]);
+    if (reader.take(1, webPictureLimit, &t) && isValidWebPictureUrl(QString::fromUtf8(t[0])))
+        data.webPictureUrl = QString::fromUtf8(t[0]);
+    return data;
+}
+
+QByteArray settingsFileText(const SettingsData &data)
+{
+    const SettingsData defaults;
+    QByteArray out;
+    auto line = [&out](const QByteArray &text) {
+        out += text;
+        out += '\n';
+    };
+    auto number = [](int value) { return QByteArray::number(value); };
+    auto colour = [&number](const QColor &c) {
+        return number(c.red()) + ' ' + number(c.green()) + ' ' + number(c.blue());
+    };
+
+    line(number(data.altitude));
+    line(number(data.readingTime));
+    line(number(data.timeZone));
+    line(coordinateIntegerToken(data.latitudeInteger).toUtf8() + ' '
+         + coordinateFractionToken(data.latitudeFraction).toUtf8());
+    line(coordinateIntegerToken(data.longitudeInteger).toUtf8() + ' '
+         + coordinateFractionToken(data.longitudeFraction).toUtf8());
+    line(encodePathToken(data.backgroundPath));
+    line(number(data.panelX));
+    line(number(data.panelY));
+    const QString style = joinedStyle(data.styleName);
+    line((style.isEmpty() ? defaults.styleName : style).toUtf8());
+    line(colour(data.textColor));
+    line(colour(data.panelColor));
+    line(number(data.panelOpacity));
+    line(number(data.proxyEnabled == 1 ? 1 : 0));
+    line((isValidProxyHost(data.proxyHost) ? data.proxyHost : defaults.proxyHost).toUtf8());
+    line(number(data.proxyPort));
+
+    if (!data.serverLinesAreDefault()) {
+        line((isValidServerHost(data.serverHost) ? data.serverHost : defaults.serverHost).toUtf8());
+        line((isValidAccessCode(data.accessCode) ? data.accessCode : defaults.accessCode).toUtf8());
+        line((isValidWebPictureUrl(data.webPictureUrl) ? data.webPictureUrl : defaults.webPictureUrl)
+                 .toUtf8());
+    }
+    return out;
+}
+
+double composeCoordinate(const QString &integerPart, const QString &fraction)
+{
+    bool ok = false;
+    const double value = (integerPart + QLatin1Char('.') + fraction).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QString coordinateIntegerToken(const QString &integerPart)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (integerPart.size() > coordinateLimit || !integer.match(integerPart).hasMatch())
+        return QStringLiteral("0");
+    return integerPart;
+}
+
+QString coordinateFractionToken(const QString &fraction)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(fraction).hasMatch())
+        return QStringLiteral("0");
+    // Digits past the token limit are far below a double's precision.
+    return fraction.left(coordinateLimit);
+}
+
+QStringList styleNames()
+{
+    return {QStringLiteral("Gtk+ Style"), QStringLiteral("Windows Style"), QStringLiteral("Motif Style"),
+            QStringLiteral("Proxy Style"), QStringLiteral("Plastique Style")};
+}
+
+int styleIndexOf(const QString &styleName)
+{
+    const int index = styleNames().indexOf(styleName);
+    return index < 0 ? 0 : index;
+}
+
+QByteArray encodePathToken(const QString &path)
+{
+    if (path.isEmpty())
+        return QByteArrayLiteral("-");
+    if (path == QLatin1String("-"))
+        return QByteArrayLiteral("%2D");
+    const QByteArray bytes = path.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || u <= 0x20 || u == 0x7F) {
+            out += '%';
+            out += QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString decodePathToken(const QByteArray &token)
+{
+    if (token == "-")
+        return QString();
+    QByteArray out;
+    out.reserve(token.size());
+    for (int i = 0; i < token.size(); ++i) {
+        if (token.at(i) == '%' && i + 2 < token.size() && hexValue(token.at(i + 1)) >= 0
+            && hexValue(token.at(i + 2)) >= 0) {
+            out += char(hexValue(token.at(i + 1)) * 16 + hexValue(token.at(i + 2)));
+            i += 2;
+        } else {
+            out += token.at(i);
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+bool splitServerHost(const QString &text, QString *host, int *port)
+{
+    if (text.isEmpty() || text.size() > serverHostLimit)
+        return false;
+
+    QString hostPart;
+    QString portPart;
+    bool hasPort = false;
+    if (text.startsWith(QLatin1Char('['))) {
+        const int close = text.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        hostPart = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(QLatin1Char(':')))
+                return false;
+            portPart = rest.mid(1);
+            hasPort = true;
+        }
+        static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
+        if (!ipv6.match(hostPart).hasMatch() || hostPart.count(QLatin1Char(':')) < 2)
+            return false;
+        QUrl check;
+        check.setHost(hostPart, QUrl::StrictMode);
+        if (!check.isValid() || check.host().isEmpty())
+            return false;
+    } else {
+        const int colon = text.indexOf(QLatin1Char(':'));
+        hostPart = colon < 0 ? text : text.left(colon);
+        if (colon >= 0) {
+            portPart = text.mid(colon + 1);
+            hasPort = true;
+        }
+        if (hostPart.size() > 253 || !hostNamePattern().match(hostPart).hasMatch())
+            return false;
+    }
+
+    int portNumber = 0;
+    if (hasPort) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        if (!digits.match(portPart).hasMatch())
+            return false;
+        portNumber = portPart.toInt();
+        if (portNumber < 1 || portNumber > 65535)
+            return false;
+    }
+    if (host)
+        *host = hostPart;
+    if (port)
+        *port = portNumber;
+    return true;
+}
+
+bool isValidServerHost(const QString &text)
+{
+    return splitServerHost(text);
+}
+
+bool isValidWebPictureUrl(const QString &text)
+{
+    if (text.isEmpty() || text.size() > webPictureLimit || hasSpaceOrControl(text))
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool isValidAccessCode(const QString &text)
+{
+    if (text.isEmpty() || text.size() > accessCodeLimit)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+bool isValidProxyHost(const QString &text)
+{
+    return !text.isEmpty() && text.toUtf8().size() <= proxyHostLimit && !hasSpaceOrControl(text);
+}
+
+QUrl tutorialPageUrl(const QString &serverHost)
+{
+    QString host;
+    int port = 0;
+    if (!splitServerHost(serverHost, &host, &port))
+        splitServerHost(QString::fromLatin1(Defaults::serverHost), &host, &port);
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    if (port > 0)
+        url.setPort(port);
+    url.setPath(QStringLiteral("/orvanta/navod.php"));
+    return url;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// Everything "settings.txt" holds, with the values a fresh installation starts
+// from. Reading and writing the file are plain functions over this struct so
+// that the file format can be checked without any window or disk.
+struct SettingsData
+{
+    int altitude = 305;                 // metres above sea level
+    int readingTime = 1;                // minutes between readings, at least 1
+    int timeZone = 0;                   // whole hours east of UTC
+    // A coordinate is kept as the two fields the user typed, integer part and
+    // fraction digits, so leading zeros of the fraction survive ("48", "05").
+    QString latitudeInteger = QStringLiteral("48");
+    QString latitudeFraction = QStringLiteral("0");
+    QString longitudeInteger = QStringLiteral("19");
+    QString longitudeFraction = QStringLiteral("0");
+    QString backgroundPath = QStringLiteral("obr/background/desktop.jpg");   // empty: default picture
+    int panelX = 10;
+    int panelY = 10;
+    QString styleName = QStringLiteral("Gtk+ Style");
+    QColor textColor = QColor(0, 255, 0);
+    QColor panelColor = QColor(0, 0, 0);
+    int panelOpacity = 50;              // percent, 0 to 100
+    int proxyEnabled = 0;               // 1 = through the HTTP proxy, otherwise 0
+    QString proxyHost = QStringLiteral("no_proxy");
+    int proxyPort = 0;
+    QString serverHost;                 // "host" or "host:port"
+    QString accessCode;                 // upload access code
+    QString webPictureUrl;              // picture shown on the panel's web page
+
+    SettingsData();
+
+    double latitude() const;
+    double longitude() const;
+    // True when the three server lines (16 to 18) hold their built-in values,
+    // so the file can stay at fifteen lines.
+    bool serverLinesAreDefault() const;
+};
+
+// Reads the whitespace-separated tokens of "settings.txt" in their fixed order.
+// Missing or over-long tokens leave the value at its default; words where a
+// number belongs read as 0, as they always have.
+SettingsData parseSettingsFile(const QByteArray &text);
+
+// The complete file text: fifteen lines, plus lines 16 to 18 when one of the
+// server values differs from its default.
+QByteArray settingsFileText(const SettingsData &data);
+
+// Integer-part token, ".", fraction token, read as a decimal number; 0.0 when
+// that text is not a number ("48" and "05" give 48.05, "-0" and "12" -0.12).
+double composeCoordinate(const QString &integerPart, const QString &fraction);
+
+// The fields of a coordinate as they are written: the integer part when it is
+// an integer, else "0"; the fraction digits as typed when they are digits,
+// else "0".
+QString coordinateIntegerToken(const QString &integerPart);
+QString coordinateFractionToken(const QString &fraction);
+
+// The five widget styles offered, in the order of the style list.
+QStringList styleNames();
+// Position of a style name in styleNames(); names not in the list select 0.
+int styleIndexOf(const QString &styleName);
+
+// The background path as one token: "-" for an empty path, and "%", white
+// space, control characters and a lone "-" percent-encoded.
+QByteArray encodePathToken(const QString &path);
+QString decodePathToken(const QByteArray &token);
+
+// A plain host name, IPv4 address or bracketed IPv6 address, optionally
+// followed by ":port" (1 to 65535); no scheme, path, user or white space.
+// On success host and port (0 when none was given) are filled in.
+bool splitServerHost(const QString &text, QString *host = nullptr, int *port = nullptr);
+bool isValidServerHost(const QString &text);
+// An absolute http or https address with a host and no white space.
+bool isValidWebPictureUrl(const QString &text);
+// A non-empty word of printable characters that fits its line.
+bool isValidAccessCode(const QString &text);
+// A proxy host must be one non-empty word so the file stays readable.
+bool isValidProxyHost(const QString &text);
+
+// The tutorial page on the project's web server.
+QUrl tutorialPageUrl(const QString &serverHost);

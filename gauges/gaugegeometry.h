@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QColor>
+#include <QLine>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+// The numbers behind the five gauges, kept apart from painting: where each tick, label,
+// readout and needle goes for a given widget size, value and range. The widgets paint
+// exactly what these functions return, so the geometry can be checked without pixels.
+//
+// Angles are degrees clockwise on screen from the positive x axis (90 is straight down).
+namespace GaugeGeometry {
+
+// One straight scale mark.
+struct Tick
+{
+    QLine line;
+    int penWidth = 1;
+    QColor colour;
+    bool antialiased = true;
+};
+
+// One piece of text, placed by the start of its baseline.
+struct Label
+{
+    QString text;
+    QPoint baseline;
+    QColor colour;
+};
+
+// Colour of lines and text on every gauge unless a gauge names another.
+QColor inkColour();
+
+// --- Round dial: barometer and hygrometer -------------------------------------------
+int dialFontSize(int width);
+// Needle rotation from its unrotated (pointing up) pose: 220 at the minimum, 500 at the
+// maximum, pinned at both ends. An empty or inverted range rests the needle at 220.
+float dialRotation(float value, float minimum, float maximum);
+QVector<Tick> dialTicks(const QSize &size);
+// The eight scale labels, from lower left over the top to lower right.
+QVector<Label> dialLabels(const QSize &size, float minimum, float maximum);
+// The value with one decimal and its unit directly behind it ("1013.2hPa", "45.5%").
+Label dialReadout(const QSize &size, float value, const QString &unit);
+// Where the needle layer goes so that the pivot of a needle picture of the given width
+// falls on the centre of the widget.
+QPoint dialNeedleLayerOffset(const QSize &size, int needlePictureWidth);
+bool barometerShowsCrack(float value);
+bool hygrometerShowsDew(float drawnValue);
+
+// One faint scratch on the glass from four rand() draws, taken in the order r1..r4.
+QRect scratchEllipse(const QSize &size, int r1, int r2, int r3, int r4);
+
+// --- Thermometer ----------------------------------------------------------------------
+int thermometerFontSize(int width);
+// Scale length S: from y = 40 (maximum) down to y = 40 + S (minimum).
+int thermometerScaleLength(int height);
+QVector<Tick> thermometerTicks(const QSize &size);
+// Ten labels from the top; red above zero, blue at and below it, without a minus sign.
+QVector<Label> thermometerLabels(const QSize &size, float minimum, float maximum);
+Label thermometerReadout(const QSize &size, float value);
+// Column length in pixels, limited to the scale; an empty range gives an empty tube.
+float thermometerColumnLength(float value, float minimum, float maximum, int height);
+// y of the column's top edge.
+int thermometerColumnTop(float value, float minimum, float maximum, int height);
+bool thermometerShowsFrost(float value);
+
+// --- Compass --------------------------------------------------------------------------
+int compassFontSize(int width);
+QVector<Tick> compassTicks(const QSize &size);
+// The degree numerals every 20 degrees, the first one reading `first` at north.
+QVector<Label> compassNumerals(const QSize &size, float first);
+// N, S, W, E (drawn in the large font).
+QVector<Label> compassLetters(const QSize &size);
+// Needle polygons around the pivot, pointing north before rotation.
+QPolygon compassNeedleBody(int height);
+QPolygon compassNeedleTip(int height);
+
+// --- Wind gauge -------------------------------------------------------------------------
+int windFontSize(int width);
+QPoint windPivot(const QSize &size);
+// Needle rotation from its unrotated (pointing down) pose: 130 at the minimum, 230 at
+// the maximum, not limited. An empty or inverted range rests the needle at 130.
+float windRotation(float value, float minimum, float maximum);
+QVector<Tick> windTicks(const QSize &size);
+// 0, 20, ... 100, whatever the range.
+QVector<Label> windNumerals(const QSize &size);
+// The speed (km/h) shown in m/s with one decimal, followed by "[m/s]".
+Label windReadout(const QSize &size, float speed);
+// Needle line before rotation: from 20 px behind the pivot to h - 110 px in front of it.
+QPolygon windNeedle(int height);
+
+} // namespace GaugeGeometry

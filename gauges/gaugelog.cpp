@@ -1,0 +1,3 @@
+#include "gauges/gaugelog.h"
+
+Q_LOGGING_CATEGORY(lcGauges, "orvanta.gauges", QtInfoMsg)

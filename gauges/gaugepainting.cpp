@@ -1,0 +1,129 @@
+#include "gauges/gaugepainting.h"
+
+#include "gauges/gaugelog.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cstdlib>
+
+namespace GaugePainting {
+
+QPixmap transparentLayer(const QSize &size)
+{
+    QPixmap layer(size.expandedTo(QSize(1, 1)));
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
+QPixmap loadPicture(const QString &relativePath)
+{
+    QPixmap picture(relativePath);
+    if (picture.isNull())
+        qCDebug(lcGauges) << "picture not loaded:" << QFileInfo(relativePath).absoluteFilePath();
+    return picture;
+}
+
+QPixmap scaledFace(const QPixmap &picture, const QSize &size)
+{
+    if (picture.isNull())
+        return QPixmap();
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+QFont scaleFont(int pointSize)
+{
+    // A widget narrower than the divisor would ask for a zero-point font.
+    return QFont(QStringLiteral("Times"), qMax(1, pointSize), QFont::Normal, false);
+}
+
+void drawTicks(QPainter &painter, const QVector<GaugeGeometry::Tick> &ticks)
+{
+    for (const GaugeGeometry::Tick &tick : ticks) {
+        painter.setRenderHint(QPainter::Antialiasing, tick.antialiased);
+        painter.setPen(QPen(QBrush(tick.colour), tick.penWidth, Qt::SolidLine, Qt::SquareCap,
+                            Qt::BevelJoin));
+        painter.drawLine(tick.line);
+    }
+}
+
+void drawLabel(QPainter &painter, const GaugeGeometry::Label &label)
+{
+    painter.setPen(label.colour);
+    painter.drawText(label.baseline, label.text);
+}
+
+QPixmap scratchLayer(const QSize &size, qreal opacity)
+{
+    QPixmap layer = transparentLayer(size);
+    QPainter painter(&layer);
+    painter.setOpacity(opacity);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::white);
+    painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
+    for (int i = 0; i < 30; ++i) {
+        // The four draws are taken one by one so their order is fixed.
+        const int r1 = std::rand();
+        const int r2 = std::rand();
+        const int r3 = std::rand();
+        const int r4 = std::rand();
+        painter.drawEllipse(GaugeGeometry::scratchEllipse(size, r1, r2, r3, r4));
+    }
+    return layer;
+}
+
+void drawRoundGlare(QPainter &painter, const QSize &size, qreal opacity)
+{
+    const int w = size.width();
+    const int h = size.height();
+    QRadialGradient glare(w / 3, h / 3, w / 2);
+    glare.setColorAt(0.0, Qt::white);
+    glare.setColorAt(1.0, Qt::transparent);
+    painter.setPen(QPen(Qt::transparent));
+    painter.setBrush(glare);
+    painter.setOpacity(opacity);
+    const int cx = w / 2;
+    const int cy = h / 2;
+    painter.drawEllipse(QRect(cx - w / 2, cy - h / 2, 2 * (w / 2), 2 * (h / 2)));
+}
+
+QPixmap dialTickLayer(const QSize &size)
+{
+    QPixmap layer = transparentLayer(size);
+    QPainter painter(&layer);
+    drawTicks(painter, GaugeGeometry::dialTicks(size));
+    return layer;
+}
+
+QPixmap dialNumeralLayer(const QSize &size, float minimum, float maximum, float value,
+                         const QString &unit)
+{
+    QPixmap layer = transparentLayer(size);
+    QPainter painter(&layer);
+    painter.setFont(scaleFont(GaugeGeometry::dialFontSize(size.width())));
+    const QVector<GaugeGeometry::Label> labels = GaugeGeometry::dialLabels(size, minimum, maximum);
+    for (const GaugeGeometry::Label &label : labels)
+        drawLabel(painter, label);
+    drawLabel(painter, GaugeGeometry::dialReadout(size, value, unit));
+    return layer;
+}
+
+QPixmap dialNeedleLayer(const QSize &size, const QPixmap &needlePicture, float rotation)
+{
+    const int w = size.width();
+    QPixmap layer = transparentLayer(size);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QTransform transform;
+    transform.scale(0.7, 0.7);
+    transform.translate(w / 2, w / 2);
+    transform.rotate(rotation);
+    painter.setTransform(transform, false);
+    painter.drawPixmap(-w / 2, -w / 2, needlePicture);
+    painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    painter.drawEllipse(QRect(-8, -8, 16, 16));
+    return layer;
+}
+
+} // namespace GaugePainting

@@ -1,0 +1,155 @@
+#include "gauges/nmteplomer.h"
+
+#include "gauges/gaugegeometry.h"
+#include "gauges/gaugepainting.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+NMTeplomer::NMTeplomer(QWidget *parent)
+    : QWidget(parent)
+{
+    frostPicture = GaugePainting::loadPicture(QStringLiteral("obr/namraza.png"));
+}
+
+NMTeplomer::~NMTeplomer() = default;
+
+void NMTeplomer::setValue(float newValue)
+{
+    value = newValue;
+    numeralsStale = true;
+    update();
+}
+
+void NMTeplomer::setRange(float newMinimum, float newMaximum)
+{
+    minimum = newMinimum;
+    maximum = newMaximum;
+    numeralsStale = true;
+    update();
+}
+
+void NMTeplomer::paintEvent(QPaintEvent *)
+{
+    const int w = width();
+    const int h = height();
+    centerX = w / 2;
+    centerY = h / 2;
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
+
+    if (fullRepaint) {
+        drawCiselnik();
+        drawSpodok();
+    }
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, faceLayer);
+    painter.drawPixmap(0, 0, tickLayer);
+
+    if (fullRepaint || numeralsStale)
+        drawCisla(minimum, maximum);
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, numeralLayer);
+
+    drawRucicka(value);
+    painter.drawPixmap(0, 0, needleLayer);
+
+    QRadialGradient glare(w / 4, h / 4, w / 2);
+    glare.setColorAt(0.0, Qt::white);
+    glare.setColorAt(1.0, Qt::transparent);
+    painter.setBrush(glare);
+    painter.setPen(QPen(Qt::transparent));
+    painter.setOpacity(0.9);
+    painter.drawRect(QRect(0, 0, w - 1, h - 1));
+
+    frostDrawn = GaugeGeometry::thermometerShowsFrost(value);
+    if (frostDrawn) {
+        painter.setOpacity(0.6);
+        painter.drawPixmap(0, 0, frostPicture);
+    }
+    fullRepaint = false;
+    ++paints;
+}
+
+void NMTeplomer::drawSpodok()
+{
+    const int w = width();
+    const int h = height();
+    faceLayer = GaugePainting::transparentLayer(size());
+    QPainter painter(&faceLayer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::transparent));
+
+    // The body pictures are only needed while this layer is built, so they are not kept.
+    const QPixmap body = GaugePainting::loadPicture(QStringLiteral("obr/spodokT.png"));
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, body);
+    const QPixmap plate = GaugePainting::loadPicture(QStringLiteral("obr/stupneT.png"));
+    painter.setOpacity(0.5);
+    painter.drawPixmap(w / 2 - plate.width() / 2, 4, plate);
+
+    painter.setOpacity(1.0);
+    painter.translate(w / 2.6, 0);
+    QLinearGradient tube(w / 12, h / 2 + 40, 2 * (w / 12), h / 2 + 40);
+    tube.setColorAt(0.0, QColor(180, 0, 0));
+    tube.setColorAt(1.0, QColor(50, 0, 0));
+    painter.setBrush(tube);
+    painter.drawEllipse(QRect(w / 12, 35, w / 10, 10));
+    painter.drawRect(QRect(w / 12, 40, w / 10, h - 75));
+}
+
+void NMTeplomer::drawCiselnik()
+{
+    tickLayer = GaugePainting::transparentLayer(size());
+    QPainter painter(&tickLayer);
+    GaugePainting::drawTicks(painter, GaugeGeometry::thermometerTicks(size()));
+}
+
+void NMTeplomer::drawCisla(float from, float to)
+{
+    fontSize = GaugeGeometry::thermometerFontSize(width());
+    numeralLayer = GaugePainting::transparentLayer(size());
+    QPainter painter(&numeralLayer);
+    painter.setFont(GaugePainting::scaleFont(fontSize));
+    const QVector<GaugeGeometry::Label> labels = GaugeGeometry::thermometerLabels(size(), from, to);
+    for (const GaugeGeometry::Label &label : labels)
+        GaugePainting::drawLabel(painter, label);
+    painter.setFont(GaugePainting::scaleFont(int(1.5 * fontSize)));
+    GaugePainting::drawLabel(painter, GaugeGeometry::thermometerReadout(size(), value));
+    numeralsStale = false;
+    ++numeralBuilds;
+}
+
+void NMTeplomer::drawRucicka(float shown)
+{
+    const int w = width();
+    const int h = height();
+    const int top = GaugeGeometry::thermometerColumnTop(shown, minimum, maximum, h);
+    needleLayer = GaugePainting::transparentLayer(size());
+    QPainter painter(&needleLayer);
+    painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(w / 2.6, 0);
+    painter.setPen(Qt::NoPen);
+
+    QLinearGradient liquid(w / 12, h / 2 - 35, 2 * (w / 12), h / 2 - 35);
+    liquid.setColorAt(0.0, Qt::transparent);
+    liquid.setColorAt(1.0, QColor(220, 0, 0));
+    painter.setBrush(liquid);
+    painter.setOpacity(1.0);
+    QPolygon column;
+    column << QPoint(w / 12, h - 35) << QPoint(w / 12, top) << QPoint(w / 12 + w / 10, top)
+           << QPoint(w / 12 + w / 10, h - 35);
+    painter.drawPolygon(column, Qt::OddEvenFill);
+
+    const QRect bulb(0, h - 40, w / 4, h / 12);
+    painter.setBrush(QBrush(QColor(220, 0, 0), Qt::SolidPattern));
+    painter.drawEllipse(bulb);
+    QRadialGradient shading(h / 24 + 2, h - 38, h / 12);
+    shading.setColorAt(0.0, Qt::transparent);
+    shading.setColorAt(1.0, QColor(50, 0, 0));
+    painter.setBrush(shading);
+    painter.drawEllipse(bulb);
+}

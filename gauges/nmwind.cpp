@@ -1,0 +1,135 @@
+#include "gauges/nmwind.h"
+
+#include "gauges/gaugegeometry.h"
+#include "gauges/gaugepainting.h"
+
+#include <QPainter>
+
+NMWind::NMWind(QWidget *parent)
+    : QWidget(parent)
+{
+    facePicture = GaugePainting::loadPicture(QStringLiteral("obr/spodok.png"));
+}
+
+NMWind::~NMWind() = default;
+
+void NMWind::setValue(float speed, float gustSpeed)
+{
+    value = speed;
+    gust = gustSpeed;
+    numeralsStale = true;
+    update();
+}
+
+void NMWind::setRange(float newMinimum, float newMaximum)
+{
+    minimum = newMinimum;
+    maximum = newMaximum;
+    numeralsStale = true;
+    update();
+}
+
+void NMWind::paintEvent(QPaintEvent *)
+{
+    const int w = width();
+    const int h = height();
+    centerX = w / 2;
+    centerY = h / 2;
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::transparent));
+    painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
+
+    if (fullRepaint) {
+        drawCiselnik();
+        drawSpodok();
+        drawSkrabance();
+    }
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, faceLayer);
+    painter.drawPixmap(0, 0, tickLayer);
+
+    if (fullRepaint || numeralsStale)
+        drawCisla(minimum, maximum);
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, numeralLayer);
+
+    drawRucicka(value);
+    drawRucickaGust(gust);
+    painter.drawPixmap(0, 0, gustLayer);
+    painter.drawPixmap(0, 0, needleLayer);
+
+    GaugePainting::drawRoundGlare(painter, size(), 0.9);
+
+    painter.drawPixmap(0, 0, scratchLayer);
+
+    // Read at every paint, so a replaced ring picture shows without a restart.
+    const QPixmap ring = GaugePainting::loadPicture(QStringLiteral("obr/kruzok.png"));
+    painter.setOpacity(0.9);
+    const QPoint pivot = GaugeGeometry::windPivot(size());
+    painter.drawPixmap(pivot.x() - 4, pivot.y() - 4, ring);
+    fullRepaint = false;
+    ++paints;
+}
+
+void NMWind::drawSpodok()
+{
+    faceLayer = GaugePainting::scaledFace(facePicture, size());
+    // Without a face picture the hub still needs a canvas.
+    if (faceLayer.isNull())
+        faceLayer = GaugePainting::transparentLayer(size());
+    QPainter painter(&faceLayer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(10, 10, 10));
+    const QPoint pivot = GaugeGeometry::windPivot(size());
+    painter.drawEllipse(QRect(pivot.x() - 5, pivot.y() - 5, 10, 10));
+}
+
+void NMWind::drawCiselnik()
+{
+    tickLayer = GaugePainting::transparentLayer(size());
+    QPainter painter(&tickLayer);
+    GaugePainting::drawTicks(painter, GaugeGeometry::windTicks(size()));
+}
+
+void NMWind::drawSkrabance()
+{
+    scratchLayer = GaugePainting::scratchLayer(size(), 0.1);
+}
+
+void NMWind::drawCisla(float, float)
+{
+    // The printed scale always reads 0 to 100; only the needles follow the range.
+    fontSize = GaugeGeometry::windFontSize(width());
+    numeralLayer = GaugePainting::transparentLayer(size());
+    QPainter painter(&numeralLayer);
+    painter.setFont(GaugePainting::scaleFont(fontSize));
+    const QVector<GaugeGeometry::Label> numerals = GaugeGeometry::windNumerals(size());
+    for (const GaugeGeometry::Label &numeral : numerals)
+        GaugePainting::drawLabel(painter, numeral);
+    GaugePainting::drawLabel(painter, GaugeGeometry::windReadout(size(), value));
+    numeralsStale = false;
+    ++numeralBuilds;
+}
+
+QPixmap NMWind::needlePixmap(float speed, const QPen &pen) const
+{
+    QPixmap layer = GaugePainting::transparentLayer(size());
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(GaugeGeometry::windPivot(size()));
+    painter.rotate(GaugeGeometry::windRotation(speed, minimum, maximum));
+    painter.setBrush(QColor(10, 10, 10));
+    painter.setPen(pen);
+    painter.drawPolygon(GaugeGeometry::windNeedle(height()), Qt::OddEvenFill);
+    return layer;
+}
+
+void NMWind::drawRucicka(float speed)
+{
+    needleLayer = needlePixmap(speed, QPen());
+}
+
+void NMWind::drawRucickaGust(float gustSpeed)
+{
+    gustLayer = needlePixmap(gustSpeed, QPen(QColor(180, 0, 0)));
+}

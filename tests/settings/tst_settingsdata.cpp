@@ -1,0 +1,493 @@
+#include "settings/defaults.h"
+#include "settings/settingsdata.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray defaultFile = "305\n1\n0\n48 0\n19 0\nobr/background/desktop.jpg\n10\n10\nGtk+ Style\n"
+                               "0 255 0\n0 0 0\n50\n0\nno_proxy\n0\n";
+
+QList<QByteArray> linesOf(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// The settings file format: parsing, writing and the checks on values.
+class TestSettingsData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultFileIsFifteenLines()
+    {
+        QCOMPARE(settingsFileText(SettingsData()), defaultFile);
+    }
+
+    void defaultFileReadsBack()
+    {
+        const SettingsData d = parseSettingsFile(defaultFile);
+        QCOMPARE(d.altitude, 305);
+        QCOMPARE(d.readingTime, 1);
+        QCOMPARE(d.timeZone, 0);
+        QCOMPARE(d.latitude(), 48.0);
+        QCOMPARE(d.longitude(), 19.0);
+        QCOMPARE(d.backgroundPath, QStringLiteral("obr/background/desktop.jpg"));
+        QCOMPARE(d.panelX, 10);
+        QCOMPARE(d.panelY, 10);
+        QCOMPARE(d.styleName, QStringLiteral("Gtk+ Style"));
+        QCOMPARE(d.textColor, QColor(0, 255, 0));
+        QCOMPARE(d.panelColor, QColor(0, 0, 0));
+        QCOMPARE(d.panelOpacity, 50);
+        QCOMPARE(d.proxyEnabled, 0);
+        QCOMPARE(d.proxyHost, QStringLiteral("no_proxy"));
+        QCOMPARE(d.proxyPort, 0);
+        QCOMPARE(d.serverHost, QString::fromLatin1(Defaults::serverHost));
+        QCOMPARE(d.accessCode, QStringLiteral("tqlemin"));
+        QCOMPARE(d.webPictureUrl, QString::fromLatin1(Defaults::webPictureUrl));
+    }
+
+    void everyValueRoundTrips()
+    {
+        SettingsData d;
+        d.altitude = -12;
+        d.readingTime = 15;
+        d.timeZone = -5;
+        d.latitudeInteger = "-33";
+        d.latitudeFraction = "0087";
+        d.longitudeInteger = "151";
+        d.longitudeFraction = "2093";
+        d.backgroundPath = "obr/background/sea.png";
+        d.panelX = -40;
+        d.panelY = 1200;
+        d.styleName = "Motif Style";
+        d.textColor = QColor(1, 2, 3);
+        d.panelColor = QColor(250, 128, 7);
+        d.panelOpacity = 0;
+        d.proxyEnabled = 1;
+        d.proxyHost = "proxy.lan";
+        d.proxyPort = 3128;
+        const SettingsData r = parseSettingsFile(settingsFileText(d));
+        QCOMPARE(r.altitude, -12);
+        QCOMPARE(r.readingTime, 15);
+        QCOMPARE(r.timeZone, -5);
+        QCOMPARE(r.latitudeInteger, QStringLiteral("-33"));
+        QCOMPARE(r.latitudeFraction, QStringLiteral("0087"));
+        QCOMPARE(r.latitude(), -33.0087);
+        QCOMPARE(r.longitude(), 151.2093);
+        QCOMPARE(r.backgroundPath, d.backgroundPath);
+        QCOMPARE(r.panelX, -40);
+        QCOMPARE(r.panelY, 1200);
+        QCOMPARE(r.styleName, d.styleName);
+        QCOMPARE(r.textColor, d.textColor);
+        QCOMPARE(r.panelColor, d.panelColor);
+        QCOMPARE(r.panelOpacity, 0);
+        QCOMPARE(r.proxyEnabled, 1);
+        QCOMPARE(r.proxyHost, d.proxyHost);
+        QCOMPARE(r.proxyPort, 3128);
+    }
+
+    void coordinates_data()
+    {
+        QTest::addColumn<QString>("integerPart");
+        QTest::addColumn<QString>("fraction");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("whole") << "48" << "0" << 48.0 << QByteArray("48 0");
+        QTest::newRow("fraction") << "48" << "15" << 48.15 << QByteArray("48 15");
+        QTest::newRow("leading zero") << "48" << "05" << 48.05 << QByteArray("48 05");
+        QTest::newRow("minus zero") << "-0" << "12" << -0.12 << QByteArray("-0 12");
+        QTest::newRow("negative") << "-17" << "25" << -17.25 << QByteArray("-17 25");
+        QTest::newRow("empty fraction") << "48" << "" << 48.0 << QByteArray("48 0");
+        QTest::newRow("empty integer") << "" << "5" << 0.5 << QByteArray("0 5");
+        QTest::newRow("word as integer") << "abc" << "5" << 0.5 << QByteArray("0 5");
+        QTest::newRow("word in fraction") << "48" << "5x" << 48.0 << QByteArray("48 0");
+        QTest::newRow("space inside") << "4 8" << "1" << 0.1 << QByteArray("0 1");
+    }
+
+    void coordinates()
+    {
+        QFETCH(QString, integerPart);
+        QFETCH(QString, fraction);
+        QFETCH(double, value);
+        QFETCH(QByteArray, written);
+
+        SettingsData d;
+        d.latitudeInteger = integerPart;
+        d.latitudeFraction = fraction;
+        d.longitudeInteger = integerPart;
+        d.longitudeFraction = fraction;
+        const QList<QByteArray> lines = linesOf(settingsFileText(d));
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.at(3), written);
+        QCOMPARE(lines.at(4), written);
+
+        const SettingsData r = parseSettingsFile(settingsFileText(d));
+        QCOMPARE(r.latitude(), value);
+        QCOMPARE(r.longitude(), value);
+        QCOMPARE((r.latitudeInteger + ' ' + r.latitudeFraction).toUtf8(), written);
+        // The rest of the file stays in step.
+        QCOMPARE(r.panelX, 10);
+        QCOMPARE(r.proxyHost, QStringLiteral("no_proxy"));
+    }
+
+    void coordinateTokensThatDoNotConvertReadAsZero()
+    {
+        QCOMPARE(composeCoordinate("abc", "5"), 0.0);
+        QCOMPARE(composeCoordinate("48", "x"), 0.0);
+        const SettingsData r = parseSettingsFile("305 1 0 north 5 19 0");
+        QCOMPARE(r.latitude(), 0.0);
+        QCOMPARE(r.latitudeInteger, QStringLiteral("north"));
+        QCOMPARE(r.longitude(), 19.0);
+    }
+
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("altitude");
+        QTest::addColumn<int>("readingTime");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<QString>("backgroundPath");
+        QTest::addColumn<QString>("styleName");
+        QTest::addColumn<int>("panelOpacity");
+        QTest::addColumn<QString>("proxyHost");
+        QTest::addColumn<int>("proxyPort");
+
+        const QString bg = "obr/background/desktop.jpg";
+        const QString gtk = "Gtk+ Style";
+        QTest::newRow("empty") << QByteArray() << 305 << 1 << 48.0 << bg << gtk << 50 << "no_proxy" << 0;
+        QTest::newRow("only white space") << QByteArray(" \n\t\r\n") << 305 << 1 << 48.0 << bg << gtk << 50
+                                          << "no_proxy" << 0;
+        QTest::newRow("two lines") << QByteArray("400\n5\n") << 400 << 5 << 48.0 << bg << gtk << 50 << "no_proxy"
+                                   << 0;
+        QTest::newRow("cut inside the style") << QByteArray("1 2 3 50 1 20 2 pic.png 5 6 Windows")
+                                              << 1 << 2 << 50.1 << "pic.png" << gtk << 50 << "no_proxy" << 0;
+        QTest::newRow("words for numbers")
+            << QByteArray("high\noften\n0\n48 0\n19 0\na.png\nx\ny\nWindows Style\nr g b\n0 0 0\nhalf\nno\nhost\nport\n")
+            << 0 << 1 << 48.0 << "a.png" << "Windows Style" << 0 << "host" << 0;
+        QTest::newRow("zero interval") << QByteArray("305\n0\n0\n48 0\n19 0\na.png\n10\n10\nGtk+ Style\n")
+                                       << 305 << 1 << 48.0 << "a.png" << gtk << 50 << "no_proxy" << 0;
+        QTest::newRow("negative interval") << QByteArray("305\n-7\n") << 305 << 1 << 48.0 << bg << gtk << 50
+                                           << "no_proxy" << 0;
+        QTest::newRow("huge interval") << QByteArray("305\n5000\n") << 305 << 999 << 48.0 << bg << gtk << 50
+                                       << "no_proxy" << 0;
+        QTest::newRow("out of range numbers")
+            << QByteArray("99999999999\n1\n0\n48 0\n19 0\na.png\n10\n10\nGtk+ Style\n0 0 0\n0 0 0\n150\n0\nh\n7\n")
+            << 0 << 1 << 48.0 << "a.png" << gtk << 100 << "h" << 7;
+
+        // Over-long tokens are refused one by one; the items after them stay in step.
+        const QByteArray longNumber(20, '7');
+        QTest::newRow("long altitude")
+            << QByteArray(longNumber + "\n3\n0\n48 0\n19 0\na.png\n10\n10\nGtk+ Style\n0 0 0\n0 0 0\n40\n0\nh\n8\n")
+            << 305 << 3 << 48.0 << "a.png" << gtk << 40 << "h" << 8;
+        QTest::newRow("altitude at its limit")
+            << QByteArray(QByteArray(19, '0') + "1\n3\n") << 305 << 3 << 48.0 << bg << gtk << 50 << "no_proxy" << 0;
+        QTest::newRow("altitude just fits") << QByteArray(QByteArray(18, '0') + "1\n3\n") << 1 << 3 << 48.0 << bg
+                                            << gtk << 50 << "no_proxy" << 0;
+        QTest::newRow("long coordinate")
+            << QByteArray("305\n1\n0\n47 " + QByteArray(40, '1') + "\n19 0\na.png\n") << 305 << 1 << 48.0
+            << "a.png" << gtk << 50 << "no_proxy" << 0;
+        QTest::newRow("long background")
+            << QByteArray("305\n1\n0\n48 0\n19 0\n" + QByteArray(1000, 'p') + "\n10\n10\nMotif Style\n")
+            << 305 << 1 << 48.0 << bg << "Motif Style" << 50 << "no_proxy" << 0;
+        QTest::newRow("background at its limit")
+            << QByteArray("305\n1\n0\n48 0\n19 0\n" + QByteArray(999, 'p') + "\n")
+            << 305 << 1 << 48.0 << QString(999, 'p') << gtk << 50 << "no_proxy" << 0;
+        QTest::newRow("long style word")
+            << QByteArray("305\n1\n0\n48 0\n19 0\na.png\n10\n10\nGtk+ " + QByteArray(40, 's') + "\n0 0 0\n0 0 0\n70\n")
+            << 305 << 1 << 48.0 << "a.png" << gtk << 70 << "no_proxy" << 0;
+        QTest::newRow("long proxy host")
+            << QByteArray("305\n1\n0\n48 0\n19 0\na.png\n10\n10\nGtk+ Style\n0 0 0\n0 0 0\n50\n1\n" + QByteArray(50, 'h')
+                          + "\n8080\n")
+            << 305 << 1 << 48.0 << "a.png" << gtk << 50 << "no_proxy" << 8080;
+        QTest::newRow("megabyte token") << QByteArray(1 << 20, '9') << 305 << 1 << 48.0 << bg << gtk << 50
+                                        << "no_proxy" << 0;
+    }
+
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, text);
+        const SettingsData r = parseSettingsFile(text);
+        QTEST(r.altitude, "altitude");
+        QTEST(r.readingTime, "readingTime");
+        QTEST(r.latitude(), "latitude");
+        QTEST(r.backgroundPath, "backgroundPath");
+        QTEST(r.styleName, "styleName");
+        QTEST(r.panelOpacity, "panelOpacity");
+        QTEST(r.proxyHost, "proxyHost");
+        QTEST(r.proxyPort, "proxyPort");
+    }
+
+    void colourParts_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("plain") << QByteArray("10 20 30") << QColor(10, 20, 30);
+        QTest::newRow("too large") << QByteArray("300 20 30") << QColor(255, 20, 30);
+        QTest::newRow("negative") << QByteArray("10 -5 30") << QColor(10, 0, 30);
+        QTest::newRow("word") << QByteArray("10 green 30") << QColor(10, 0, 30);
+    }
+
+    void colourParts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QColor, colour);
+        const SettingsData r = parseSettingsFile("305 1 0 48 0 19 0 a.png 10 10 Gtk+ Style " + line + " 4 5 6 50");
+        QCOMPARE(r.textColor, colour);
+        QCOMPARE(r.textColor.alpha(), 255);
+        QCOMPARE(r.panelColor, QColor(4, 5, 6));
+        QCOMPARE(r.panelOpacity, 50);
+    }
+
+    void proxyFlag_data()
+    {
+        QTest::addColumn<QByteArray>("flag");
+        QTest::addColumn<int>("enabled");
+        QTest::newRow("on") << QByteArray("1") << 1;
+        QTest::newRow("off") << QByteArray("0") << 0;
+        QTest::newRow("two") << QByteArray("2") << 0;
+        QTest::newRow("minus one") << QByteArray("-1") << 0;
+        QTest::newRow("word") << QByteArray("yes") << 0;
+    }
+
+    void proxyFlag()
+    {
+        QFETCH(QByteArray, flag);
+        QFETCH(int, enabled);
+        const SettingsData r = parseSettingsFile(defaultFile.left(defaultFile.indexOf("0\nno_proxy")) + flag
+                                                 + "\nproxy.lan\n3128\n");
+        QCOMPARE(r.proxyEnabled, enabled);
+        QCOMPARE(r.proxyHost, QStringLiteral("proxy.lan"));
+        QCOMPARE(r.proxyPort, 3128);
+    }
+
+    void styleIndex_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("gtk") << "Gtk+ Style" << 0;
+        QTest::newRow("windows") << "Windows Style" << 1;
+        QTest::newRow("motif") << "Motif Style" << 2;
+        QTest::newRow("proxy") << "Proxy Style" << 3;
+        QTest::newRow("plastique") << "Plastique Style" << 4;
+        QTest::newRow("lower case") << "windows style" << 0;
+        QTest::newRow("unknown") << "Fusion Style" << 0;
+    }
+
+    void styleIndex()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QCOMPARE(styleIndexOf(name), index);
+    }
+
+    void backgroundPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("plain") << "obr/background/desktop.jpg" << QByteArray("obr/background/desktop.jpg");
+        QTest::newRow("empty") << "" << QByteArray("-");
+        QTest::newRow("dash") << "-" << QByteArray("%2D");
+        QTest::newRow("spaces") << "/home/ana/My Pictures/a b.jpg" << QByteArray("/home/ana/My%20Pictures/a%20b.jpg");
+        QTest::newRow("tab and newline") << "a\tb\nc.png" << QByteArray("a%09b%0Ac.png");
+        QTest::newRow("percent") << "100%.png" << QByteArray("100%25.png");
+        QTest::newRow("percent code") << "a%20b.png" << QByteArray("a%2520b.png");
+        QTest::newRow("non-ascii") << QString::fromUtf8("obr/počasie.png") << QString::fromUtf8("obr/počasie.png").toUtf8();
+    }
+
+    void backgroundPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, token);
+        SettingsData d;
+        d.backgroundPath = path;
+        d.panelX = 77;
+        const QByteArray text = settingsFileText(d);
+        const QList<QByteArray> lines = linesOf(text);
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.at(5), token);
+        const SettingsData r = parseSettingsFile(text);
+        QCOMPARE(r.backgroundPath, path);
+        QCOMPARE(r.panelX, 77);
+        QCOMPARE(r.styleName, QStringLiteral("Gtk+ Style"));
+    }
+
+    void writerKeepsTokensApart()
+    {
+        // Values that would break the token order are written as their defaults.
+        SettingsData d;
+        d.proxyHost = "my proxy";
+        d.styleName = "Odd";
+        d.proxyPort = 99;
+        const QList<QByteArray> lines = linesOf(settingsFileText(d));
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.at(8), QByteArray("Gtk+ Style"));
+        QCOMPARE(lines.at(13), QByteArray("no_proxy"));
+        QCOMPARE(parseSettingsFile(settingsFileText(d)).proxyPort, 99);
+    }
+
+    void serverLines_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("picture");
+        const QString h = Defaults::serverHost, c = Defaults::accessCode, p = Defaults::webPictureUrl;
+        QTest::newRow("host") << "127.0.0.1:8080" << c << p;
+        QTest::newRow("code") << h << "s3cr3t!" << p;
+        QTest::newRow("picture") << h << c << "https://pictures.example.org/today.png?size=2";
+        QTest::newRow("all") << "[::1]:81" << "x" << "http://127.0.0.1/a.gif";
+    }
+
+    void serverLines()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, code);
+        QFETCH(QString, picture);
+        SettingsData d;
+        d.serverHost = host;
+        d.accessCode = code;
+        d.webPictureUrl = picture;
+        const QByteArray text = settingsFileText(d);
+        QVERIFY(text.startsWith(defaultFile));
+        const QList<QByteArray> lines = linesOf(text);
+        QCOMPARE(lines.size(), 18);
+        QCOMPARE(lines.at(15), host.toUtf8());
+        QCOMPARE(lines.at(16), code.toUtf8());
+        QCOMPARE(lines.at(17), picture.toUtf8());
+        const SettingsData r = parseSettingsFile(text);
+        QCOMPARE(r.serverHost, host);
+        QCOMPARE(r.accessCode, code);
+        QCOMPARE(r.webPictureUrl, picture);
+    }
+
+    void invalidServerLinesReadAsDefaults()
+    {
+        const SettingsData r = parseSettingsFile(defaultFile + "http://evil.example/x\n" + QByteArray(64, 'k')
+                                                 + "\nftp://pictures.example.org/a.gif\n");
+        QCOMPARE(r.serverHost, QString::fromLatin1(Defaults::serverHost));
+        QCOMPARE(r.accessCode, QString::fromLatin1(Defaults::accessCode));
+        QCOMPARE(r.webPictureUrl, QString::fromLatin1(Defaults::webPictureUrl));
+        // Only the host line present: the others keep their defaults.
+        const SettingsData partial = parseSettingsFile(defaultFile + "localhost:8000\n");
+        QCOMPARE(partial.serverHost, QStringLiteral("localhost:8000"));
+        QCOMPARE(partial.accessCode, QString::fromLatin1(Defaults::accessCode));
+    }
+
+    void serverHosts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("name") << "meteo.orvanta.net" << true << "meteo.orvanta.net" << 0;
+        QTest::newRow("single label") << "localhost" << true << "localhost" << 0;
+        QTest::newRow("ipv4 and port") << "127.0.0.1:8080" << true << "127.0.0.1" << 8080;
+        QTest::newRow("hyphen and top port") << "a-b.example.org:65535" << true << "a-b.example.org" << 65535;
+        QTest::newRow("ipv6") << "[::1]:80" << true << "::1" << 80;
+        QTest::newRow("ipv6 no port") << "[2001:db8::7]" << true << "2001:db8::7" << 0;
+        QTest::newRow("empty") << "" << false << "" << 0;
+        QTest::newRow("scheme") << "http://meteo.orvanta.net" << false << "" << 0;
+        QTest::newRow("path") << "meteo.orvanta.net/x" << false << "" << 0;
+        QTest::newRow("space") << "meteo orvanta" << false << "" << 0;
+        QTest::newRow("trailing space") << "localhost " << false << "" << 0;
+        QTest::newRow("user") << "me@localhost" << false << "" << 0;
+        QTest::newRow("query") << "localhost?a=1" << false << "" << 0;
+        QTest::newRow("port zero") << "localhost:0" << false << "" << 0;
+        QTest::newRow("port too big") << "localhost:65536" << false << "" << 0;
+        QTest::newRow("empty port") << "localhost:" << false << "" << 0;
+        QTest::newRow("port only") << ":80" << false << "" << 0;
+        QTest::newRow("two ports") << "localhost:80:81" << false << "" << 0;
+        QTest::newRow("leading hyphen") << "-x.org" << false << "" << 0;
+        QTest::newRow("empty label") << "x..org" << false << "" << 0;
+        QTest::newRow("bare ipv6") << "::1" << false << "" << 0;
+        QTest::newRow("open bracket") << "[::1" << false << "" << 0;
+        QTest::newRow("bad ipv6") << "[zz::1]" << false << "" << 0;
+        QTest::newRow("too long") << QString(254, 'a') << false << "" << 0;
+    }
+
+    void serverHosts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QString host;
+        int port = -1;
+        QCOMPARE(splitServerHost(text, &host, &port), valid);
+        QCOMPARE(isValidServerHost(text), valid);
+        if (valid) {
+            QTEST(host, "host");
+            QTEST(port, "port");
+        }
+    }
+
+    void webPictureUrls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("default") << QString(Defaults::webPictureUrl) << true;
+        QTest::newRow("https with port and query") << "https://x.example.org:8443/p.png?d=1" << true;
+        QTest::newRow("upper-case scheme") << "HTTP://x.example.org/p.png" << true;
+        QTest::newRow("ftp") << "ftp://x.example.org/p.png" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("no scheme") << "x.example.org/p.png" << false;
+        QTest::newRow("no host") << "http:///p.png" << false;
+        QTest::newRow("space") << "http://x.example.org/a b.png" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    }
+
+    void webPictureUrls()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidWebPictureUrl(text), valid);
+    }
+
+    void accessCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("default") << "tqlemin" << true;
+        QTest::newRow("symbols") << "a+b/c=d!" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("space") << "two words" << false;
+        QTest::newRow("too long") << QString(64, 'k') << false;
+        QTest::newRow("longest") << QString(63, 'k') << true;
+        QTest::newRow("non-ascii") << QString::fromUtf8("kľúč") << false;
+    }
+
+    void accessCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidAccessCode(text), valid);
+    }
+
+    void tutorialPage_data()
+    {
+        QTest::addColumn<QString>("serverHost");
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("default") << QString(Defaults::serverHost)
+                                 << QUrl(QStringLiteral("http://") + Defaults::serverHost + "/orvanta/navod.php");
+        QTest::newRow("with port") << "127.0.0.1:8080" << QUrl("http://127.0.0.1:8080/orvanta/navod.php");
+        QTest::newRow("ipv6") << "[::1]:81" << QUrl("http://[::1]:81/orvanta/navod.php");
+        QTest::newRow("invalid falls back") << "evil.example/x?"
+                                            << QUrl(QStringLiteral("http://") + Defaults::serverHost
+                                                    + "/orvanta/navod.php");
+    }
+
+    void tutorialPage()
+    {
+        QFETCH(QString, serverHost);
+        QFETCH(QUrl, url);
+        QCOMPARE(tutorialPageUrl(serverHost), url);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsData)
+#include "tst_settingsdata.moc"

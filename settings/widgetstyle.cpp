@@ -11,20 +11,25 @@ namespace {
 
 void installStyleByKey(const QString &key)
 {
+    if (QStyle *style = createStyle(key))
+        QApplication::setStyle(style);
+}
+
+} // namespace
+
+QStyle *createStyle(const QString &key)
+{
     // The gtk2 style plugin ends the process when there is no display, so it is
     // never created here whatever a caller passes.
     QStyle *style = nullptr;
-    if (key.compare(QLatin1String("gtk2"), Qt::CaseInsensitive) != 0)
+    if (key.trimmed().compare(QLatin1String("gtk2"), Qt::CaseInsensitive) != 0)
         style = QStyleFactory::create(key);
     if (!style) {
         qCDebug(lcSettings) << "style" << key << "not available, using Fusion";
         style = QStyleFactory::create(QStringLiteral("Fusion"));
     }
-    if (style)
-        QApplication::setStyle(style);
+    return style;
 }
-
-} // namespace
 
 void installStartupStyle(const QString &styleName)
 {

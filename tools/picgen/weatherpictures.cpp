@@ -525,10 +525,10 @@ QImage storm(bool night)
     QPainter p(&img);
     if (night) {
         paintStar(p, QPointF(22, 18), 4);
-        paintMoon(p, QPointF(88, 30), 24);
+        paintMoon(p, QPointF(100, 26), 22);
         paintCloud(p, QRectF(6, 22, 110, 64), CloudTone::NightDark);
     } else {
-        paintSun(p, QPointF(88, 30), 19);
+        paintSun(p, QPointF(96, 28), 19);
         paintCloud(p, QRectF(6, 22, 110, 64), CloudTone::Storm);
     }
     paintDrop(p, QPointF(32, 88), 17);

@@ -6,7 +6,6 @@
 #include <QSaveFile>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -45,14 +44,13 @@ QByteArray temperatureLine(quint16 raw)
 }
 
 // Integer part and first decimal of a double, both without sign: the file
-// format has no room for a sign here, and one decimal is truncated, not rounded.
+// format has no room for a sign here, and the decimal is truncated, not
+// rounded. The small allowance keeps a value that is exactly a tenth in
+// decimal (987.3 is 987.29999... in binary) from losing that tenth.
 QByteArray splitLine(double value)
 {
-    double integral = 0.0;
-    const double fraction = std::modf(value, &integral);
-    const int whole = std::abs(int(integral));
-    const int tenth = std::abs(int(fraction * 10.0));
-    return QByteArray::number(whole) + '.' + QByteArray::number(tenth) + '\n';
+    const qint64 tenths = qint64(std::floor(std::abs(value) * 10.0 + 1e-6));
+    return QByteArray::number(tenths / 10) + '.' + QByteArray::number(tenths % 10) + '\n';
 }
 
 bool writeWhole(const QString &fileName, const QByteArray &data)

@@ -1,0 +1,468 @@
+// A whole reading cycle against the simulated station: what is sent, what is
+// kept when the station misbehaves, and the two files left behind.
+#include "station/simulatedstation.h"
+#include "station/stationreader.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(ORVANTA_FIXTURES_DIR);
+
+QByteArray fileBytes(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeFileBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+void removeOutputs()
+{
+    QFile::remove(QStringLiteral("value.txt"));
+    QFile::remove(QStringLiteral("hodnoty.txt"));
+}
+
+QList<QByteArray> valueLines()
+{
+    return fileBytes(QStringLiteral("value.txt")).split('\n');
+}
+
+bool sameReadings(const CurrentReadings &a, const CurrentReadings &b)
+{
+    return a.indoorTemperature == b.indoorTemperature
+        && a.outdoorTemperature == b.outdoorTemperature
+        && a.indoorHumidity == b.indoorHumidity && a.outdoorHumidity == b.outdoorHumidity
+        && a.absolutePressure == b.absolutePressure && a.relativePressure == b.relativePressure
+        && a.windSpeed == b.windSpeed && a.windGust == b.windGust
+        && a.windDirectionDegrees == b.windDirectionDegrees
+        && a.windDirectionName == b.windDirectionName && a.rain == b.rain;
+}
+
+// The fixed block with a pattern of its own, so each byte's place shows.
+QByteArray patternedImage()
+{
+    QByteArray image(0x1000, '\0');
+    for (int i = 0; i < 0x100; ++i)
+        image[i] = char(0xC0 ^ i);
+    return image;
+}
+
+// 22.4 °C / 43 %, outdoors 3.7 °C / 87 %, 987.3 hPa, 3.4 / 5.3 m/s ESE, 13 counts.
+const QByteArray RecordA = QByteArray::fromHex("052be000572500912622357a050d0000");
+// -1.2 °C / 30 % in, 15.5 °C / 55 % out, 1001.0 hPa, calm N, 20 counts.
+const QByteArray RecordB = QByteArray::fromHex("051e0c80379b001a2700000000140000");
+
+} // namespace
+
+class TestStationReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void transfersInOrder();
+    void recordWindow_data();
+    void recordWindow();
+    void fixtureImage();
+    void failedTransferChangesNothing_data();
+    void failedTransferChangesNothing();
+    void stationAbsent();
+    void unwritableFile_data();
+    void unwritableFile();
+    void lostSensorKeepsLastValues();
+    void imageFiles_data();
+    void imageFiles();
+    void demoWeatherOverTwoDays();
+    void demoIsRepeatable();
+    void demoPointerWraps();
+};
+
+void TestStationReader::init()
+{
+    removeOutputs();
+}
+
+void TestStationReader::transfersInOrder()
+{
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+
+    const QStringList expected = {
+        "find", "open",
+        "send a1 00 00 20 a1 00 00 20", "read 0000",
+        "send a1 00 20 20 a1 00 20 20", "read 0020",
+        "send a1 00 40 20 a1 00 40 20", "read 0040",
+        "send a1 00 60 20 a1 00 60 20", "read 0060",
+        "send a1 00 80 20 a1 00 80 20", "read 0080",
+        "send a1 00 a0 20 a1 00 a0 20", "read 00a0",
+        "send a1 00 c0 20 a1 00 c0 20", "read 00c0",
+        "send a1 00 e0 20 a1 00 e0 20", "read 00e0",
+        "send a1 0a 30 20 a1 0a 30 20", "read 0a30",
+        "send 00 0a 30 0a 30 00 00 00",
+        "close",
+    };
+    QCOMPARE(station.log(), expected);
+    QCOMPARE(reader.memory().recordAddress, 0x0A30);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(reader.memory().commandScratch), 6),
+             QByteArray::fromHex("000a300a3000"));
+}
+
+void TestStationReader::recordWindow_data()
+{
+    QTest::addColumn<int>("pointer");
+    QTest::addColumn<QString>("windowRead");
+    QTest::addColumn<int>("windowStart");   // station address of memoryImage[224]
+
+    QTest::newRow("pointer 0: fixed block bytes 16-31") << 0 << "read 0000" << 0x0000;
+    QTest::newRow("pointer 0x0100: window from 0x00f0") << 0x0100 << "read 00f0" << 0x00F0;
+    QTest::newRow("pointer 0x0a40") << 0x0A40 << "read 0a30" << 0x0A30;
+}
+
+void TestStationReader::recordWindow()
+{
+    QFETCH(int, pointer);
+    QFETCH(QString, windowRead);
+    QFETCH(int, windowStart);
+
+    SimulatedStation station(patternedImage());
+    // With pointer 0 the record is whatever sits at 16-31, pointer bytes included.
+    station.setCurrentRecord(quint16(pointer), RecordA);
+    if (pointer == 0)
+        station.writeMemory(16, RecordA);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(0.0, 1, 2, readings));
+    QVERIFY(reader.lastCycleDecoded());
+
+    QCOMPARE(station.log().at(19), windowRead);   // find, open, 8 fixed-block pairs, the window command, its read
+    const quint8 *image = reader.memory().memoryImage;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(image + 224), 32),
+             station.memory().mid(windowStart, 32));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(image + 240), 16), RecordA);
+    // The fixed block below the window is as read.
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(image), 224), station.memory().left(224));
+
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+    QCOMPARE(readings.outdoorHumidity, 87.0);
+    QCOMPARE(readings.windDirectionName, QStringLiteral("ESE"));
+    QCOMPARE(valueLines().at(0), QByteArray("22.4"));
+    QCOMPARE(valueLines().at(12), QByteArray("2"));
+}
+
+void TestStationReader::fixtureImage()
+{
+    QString error;
+    auto station = SimulatedStation::fromImageFile(Fixtures + "/station-image.bin", &error);
+    QVERIFY2(station, qPrintable(error));
+    StationReader reader(station.get());
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+
+    QCOMPARE(fileBytes("value.txt"), fileBytes(Fixtures + "/station-image.value.txt"));
+    QCOMPARE(fileBytes("hodnoty.txt"), fileBytes(Fixtures + "/station-image.hodnoty.txt"));
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+    QCOMPARE(readings.indoorHumidity, 43.0);
+    QCOMPARE(readings.outdoorTemperature, -3.7f);
+    QCOMPARE(readings.outdoorHumidity, 87.0);
+    QCOMPARE(readings.absolutePressure, 987.3f);
+    QCOMPARE(readings.relativePressure, 305 * 9.09090909090909e-05 * 1000.0 + 987.3);
+    QCOMPARE(readings.windSpeed, 3.4f);
+    QCOMPARE(readings.windGust, 6.1f);
+    QCOMPARE(readings.windDirectionName, QStringLiteral("ESE"));
+    QCOMPARE(readings.windDirectionDegrees, 112.5f);
+    QCOMPARE(readings.rain, 36.9);
+}
+
+void TestStationReader::failedTransferChangesNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("transfer");      // 1-based; 0 = the open fails
+    QTest::addColumn<int>("transfersTried");
+
+    const int error = int(SimulatedStation::Fault::Error);
+    const int timeout = int(SimulatedStation::Fault::Timeout);
+    const int shortOne = int(SimulatedStation::Fault::Short);
+    QTest::newRow("open fails") << error << 0 << 0;
+    QTest::newRow("first command fails") << error << 1 << 1;
+    QTest::newRow("first read times out") << timeout << 2 << 2;
+    QTest::newRow("short command") << shortOne << 5 << 5;
+    QTest::newRow("short fixed-block read") << shortOne << 8 << 8;
+    QTest::newRow("last fixed-block read fails") << error << 16 << 16;
+    QTest::newRow("record command times out") << timeout << 17 << 17;
+    QTest::newRow("short record read") << shortOne << 18 << 18;
+    QTest::newRow("closing transfer fails") << error << 19 << 19;
+}
+
+void TestStationReader::failedTransferChangesNothing()
+{
+    QFETCH(int, fault);
+    QFETCH(int, transfer);
+    QFETCH(int, transfersTried);
+
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    const QByteArray valueBefore = fileBytes("value.txt");
+    const QByteArray memoryTextBefore = fileBytes("hodnoty.txt");
+    QVERIFY(!valueBefore.isEmpty());
+    const CurrentReadings readingsBefore = readings;
+    const StationMemory memoryBefore = reader.memory();
+
+    // A new record waits, but the cycle cannot get it whole.
+    station.setCurrentRecord(0x0A50, RecordB);
+    if (transfer == 0)
+        station.setOpenFails(true);
+    else
+        station.setFault(SimulatedStation::Fault(fault), transfer);
+    station.clearLog();
+    QVERIFY(reader.readCycle(305.0, 15, 0, readings));   // found, so connected
+    QVERIFY(!reader.lastCycleDecoded());
+
+    QCOMPARE(fileBytes("value.txt"), valueBefore);
+    QCOMPARE(fileBytes("hodnoty.txt"), memoryTextBefore);
+    QVERIFY(sameReadings(readings, readingsBefore));
+    QVERIFY(std::memcmp(reader.memory().memoryImage, memoryBefore.memoryImage, 1000) == 0);
+    QCOMPARE(reader.memory().recordAddress, memoryBefore.recordAddress);
+    // Nothing more is tried after the failure, and the device is closed.
+    const QStringList log = station.log();
+    QCOMPARE(log.size(), 3 + transfersTried);   // find, open, ..., close
+    QCOMPARE(log.last(), QStringLiteral("close"));
+
+    // The next cycle tries again and gets the new record.
+    station.setOpenFails(false);
+    station.clearFault();
+    QVERIFY(reader.readCycle(305.0, 15, 5, readings));
+    QVERIFY(reader.lastCycleDecoded());
+    QCOMPARE(readings.indoorTemperature, -1.2f);
+    QCOMPARE(readings.outdoorTemperature, 15.5f);
+    QCOMPARE(readings.absolutePressure, 1001.0f);
+    QCOMPARE(valueLines().at(0), QByteArray("-1.2"));
+    QCOMPARE(valueLines().at(12), QByteArray("5"));
+}
+
+void TestStationReader::stationAbsent()
+{
+    writeFileBytes("value.txt", "earlier\n");
+    writeFileBytes("hodnoty.txt", "earlier too\n");
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    station.setPresent(false);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    readings.outdoorTemperature = 7.5f;
+    readings.windDirectionName = QStringLiteral("W");
+    const CurrentReadings before = readings;
+
+    QVERIFY(!reader.readCycle(305.0, 14, 35, readings));
+    QVERIFY(!reader.lastCycleDecoded());
+    QCOMPARE(station.log(), QStringList{"find"});
+    QVERIFY(sameReadings(readings, before));
+    QCOMPARE(fileBytes("value.txt"), QByteArray("earlier\n"));
+    QCOMPARE(fileBytes("hodnoty.txt"), QByteArray("earlier too\n"));
+}
+
+void TestStationReader::unwritableFile_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("value.txt blocked") << "value.txt" << "hodnoty.txt";
+    QTest::newRow("hodnoty.txt blocked") << "hodnoty.txt" << "value.txt";
+}
+
+void TestStationReader::unwritableFile()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, written);
+
+    // A directory where the file should be: it cannot be replaced.
+    QVERIFY(QDir().mkdir(blocked));
+    auto station = SimulatedStation::fromImageFile(Fixtures + "/station-image.bin");
+    QVERIFY(station);
+    StationReader reader(station.get());
+    CurrentReadings readings;
+    const bool connected = reader.readCycle(305.0, 14, 35, readings);
+    const QByteArray writtenBytes = fileBytes(written);
+    const bool stillDirectory = QFileInfo(blocked).isDir();
+    QDir().rmdir(blocked);
+
+    QVERIFY(connected);
+    QVERIFY(stillDirectory);
+    QCOMPARE(writtenBytes, fileBytes(Fixtures + "/station-image." + written));
+    QCOMPARE(readings.outdoorTemperature, -3.7f);
+    QCOMPARE(readings.rain, 36.9);
+}
+
+void TestStationReader::lostSensorKeepsLastValues()
+{
+    auto station = SimulatedStation::fromImageFile(Fixtures + "/station-image.bin");
+    QVERIFY(station);
+    StationReader reader(station.get());
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+
+    // Outdoor humidity, temperature and pressure not measured; indoor 23.0 °C
+    // / 41 %, wind 1.0 / 2.0 m/s from the N, rain counter 124.
+    station->setCurrentRecord(0x0A50, QByteArray::fromHex("0529e600ffffffffff0a1400007c0000"));
+    QVERIFY(reader.readCycle(305.0, 14, 40, readings));
+    QVERIFY(reader.lastCycleDecoded());
+
+    const QList<QByteArray> expected = QByteArray("23.0\n41\n-3.7\n87\n1.0\n2.0\nN\n0.0\n"
+                                                  "987.3\n1015.0\n37.2\n14\n40\n").split('\n');
+    QCOMPARE(valueLines(), expected);
+    QCOMPARE(readings.indoorTemperature, 23.0f);
+    QCOMPARE(readings.outdoorTemperature, -3.7f);
+    QCOMPARE(readings.outdoorHumidity, 87.0);
+    QCOMPARE(readings.absolutePressure, 987.3f);
+    QCOMPARE(readings.relativePressure, 305 * 9.09090909090909e-05 * 1000.0 + 987.3);
+    QCOMPARE(readings.rain, 37.2);
+}
+
+void TestStationReader::imageFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");   // null: no file at all
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("one byte too long") << QByteArray(0x10001, '\x11') << false;
+    QTest::newRow("exactly 64 KiB") << QByteArray(0x10000, '\x22') << true;
+    QTest::newRow("short") << QByteArray(100, '\x33') << true;
+    QTest::newRow("empty") << QByteArray("") << true;
+}
+
+void TestStationReader::imageFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, accepted);
+    const QString path = QStringLiteral("image.bin");
+    QFile::remove(path);
+    if (!content.isNull())
+        writeFileBytes(path, content);
+
+    QString error;
+    auto station = SimulatedStation::fromImageFile(path, &error);
+    QCOMPARE(bool(station), accepted);
+    QCOMPARE(error.isEmpty(), accepted);
+    if (station) {
+        QCOMPARE(station->memory().size(), 0x10000);
+        QCOMPARE(station->memory().left(content.size()), content);
+        QVERIFY(station->memory().mid(content.size()).count('\0')
+                == 0x10000 - content.size());
+    }
+    QFile::remove(path);
+}
+
+void TestStationReader::demoWeatherOverTwoDays()
+{
+    QDateTime now(QDate(2024, 3, 10), QTime(0, 0));
+    auto station = SimulatedStation::demo([&now] { return now; });
+    StationReader reader(station.get());
+    CurrentReadings readings;
+
+    QSet<float> outdoorTemperatures;
+    QSet<QString> directions;
+    float coldest = 100.0f;
+    float warmest = -100.0f;
+    float lowestPressure = 2000.0f;
+    float highestPressure = 0.0f;
+    double rain = 0.0;
+    int previousAddress = -1;
+    for (int step = 0; step < 48 * 3; ++step, now = now.addSecs(20 * 60)) {
+        QVERIFY(reader.readCycle(305.0, now.time().hour(), now.time().minute(), readings));
+        QVERIFY(reader.lastCycleDecoded());
+
+        const StationMemory &memory = reader.memory();
+        const int pointer = memory.recordAddress + 16;
+        QVERIFY(pointer >= 0x0100 && pointer <= 0xFFF0);
+        QVERIFY(memory.recordAddress != previousAddress);   // four new records in 20 minutes
+        previousAddress = memory.recordAddress;
+
+        // Never the not-measured marks.
+        const quint8 *record = memory.memoryImage + StationReader::RecordOffset;
+        QVERIFY(record[1] != 0xFF && record[4] != 0xFF);
+        QVERIFY(!(record[2] == 0xFF && record[3] == 0xFF));
+        QVERIFY(!(record[5] == 0xFF && record[6] == 0xFF));
+        QVERIFY(!(record[7] == 0xFF && record[8] == 0xFF));
+        QVERIFY(record[12] < 16);
+
+        QVERIFY2(readings.outdoorTemperature > -30.0f && readings.outdoorTemperature < 40.0f,
+                 qPrintable(QString::number(readings.outdoorTemperature)));
+        QVERIFY(readings.indoorTemperature >= 21.0f && readings.indoorTemperature <= 23.0f);
+        QVERIFY(readings.indoorHumidity >= 40.0 && readings.indoorHumidity <= 50.0);
+        QVERIFY(readings.outdoorHumidity >= 10.0 && readings.outdoorHumidity <= 100.0);
+        QVERIFY(readings.absolutePressure > 950.0f && readings.absolutePressure < 1050.0f);
+        QVERIFY(readings.windSpeed >= 0.0f && readings.windGust >= readings.windSpeed);
+        QVERIFY(readings.windGust <= 25.5f);
+        QVERIFY(readings.rain >= rain);
+        rain = readings.rain;
+
+        outdoorTemperatures.insert(readings.outdoorTemperature);
+        directions.insert(readings.windDirectionName);
+        coldest = qMin(coldest, readings.outdoorTemperature);
+        warmest = qMax(warmest, readings.outdoorTemperature);
+        lowestPressure = qMin(lowestPressure, readings.absolutePressure);
+        highestPressure = qMax(highestPressure, readings.absolutePressure);
+    }
+    QVERIFY(outdoorTemperatures.size() > 20);
+    QVERIFY2(warmest - coldest > 4.0f, "no daily temperature curve");
+    QVERIFY(highestPressure - lowestPressure > 0.5f);
+    QVERIFY(directions.size() >= 2);
+}
+
+void TestStationReader::demoIsRepeatable()
+{
+    const QDateTime start(QDate(2024, 7, 1), QTime(5, 0));
+    QDateTime now = start;
+    auto first = SimulatedStation::demo([&now] { return now; });
+    auto second = SimulatedStation::demo([&now] { return now; });
+    for (int i = 0; i < 10; ++i, now = now.addSecs(3600)) {
+        QVERIFY(first->findStation());
+        QVERIFY(second->findStation());
+        QCOMPARE(first->memory(), second->memory());
+    }
+    // A clock that stands still changes nothing, however often it is asked.
+    QVERIFY(first->findStation());
+    const QByteArray settled = first->memory();
+    QVERIFY(first->findStation());
+    QVERIFY(first->findStation());
+    QCOMPARE(first->memory(), settled);
+}
+
+void TestStationReader::demoPointerWraps()
+{
+    QDateTime now(QDate(2024, 1, 15), QTime(12, 0));
+    auto station = SimulatedStation::demo([&now] { return now; });
+    QVERIFY(station->findStation());
+    const int start = station->recordPointer();
+    QVERIFY(start >= 0x0100);
+
+    // Forward to the last record slot, then one more record.
+    now = now.addSecs(qint64(0xFFF0 - start) / 16 * 5 * 60);
+    QVERIFY(station->findStation());
+    QCOMPARE(int(station->recordPointer()), 0xFFF0);
+    now = now.addSecs(5 * 60);
+    QVERIFY(station->findStation());
+    QCOMPARE(int(station->recordPointer()), 0x0100);
+
+    StationReader reader(station.get());
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 12, 0, readings));
+    QCOMPARE(reader.memory().recordAddress, 0x00F0);
+    QVERIFY(readings.outdoorHumidity > 0.0);
+}
+
+QTEST_GUILESS_MAIN(TestStationReader)
+#include "tst_stationreader.moc"

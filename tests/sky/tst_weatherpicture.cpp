@@ -12,6 +12,7 @@ private slots:
     void picture_data();
     void picture();
     void stepsLoadInOrder();
+    void everyNamedPictureIsShipped();
 };
 
 void tst_WeatherPicture::isDaytime_data()
@@ -129,6 +130,42 @@ void tst_WeatherPicture::stepsLoadInOrder()
 
     in.stationConnected = false;
     QCOMPARE(weatherPictureSteps(in), QStringList({"images/noconect.png"}));
+}
+
+void tst_WeatherPicture::everyNamedPictureIsShipped()
+{
+    // Walk the decision space and collect every file the choice can name.
+    QSet<QString> named;
+    const QTime times[] = {QTime(0, 30), QTime(12, 0), QTime(22, 0)};
+    for (bool connected : {false, true})
+        for (double p : {990.0, 1000.0, 1010.0, 1020.0})
+            for (double h : {50.0, 95.0})
+                for (float t : {-5.0f, 0.5f, 2.0f, 10.0f})
+                    for (bool storm : {false, true})
+                        for (const QTime &now : times) {
+                            WeatherInputs in;
+                            in.stationConnected = connected;
+                            in.relativePressure = p;
+                            in.outdoorHumidity = h;
+                            in.outdoorTemperature = t;
+                            in.stormActive = storm;
+                            in.now = now;
+                            in.sunrise = QTime(6, 0);
+                            in.sunset = QTime(18, 0);
+                            const QStringList steps = weatherPictureSteps(in);
+                            for (const QString &s : steps)
+                                named.insert(s);
+                        }
+    QCOMPARE(named.size(), 16);
+    named.insert(QStringLiteral("images/default.png"));
+
+    const QDir source(QStringLiteral(ORVANTA_SOURCE_DIR));
+    for (const QString &file : qAsConst(named)) {
+        const QImage img(source.filePath(file));
+        QVERIFY2(!img.isNull(), qPrintable(file));
+        QCOMPARE(img.size(), QSize(128, 128));
+        QVERIFY2(img.hasAlphaChannel() && qAlpha(img.pixel(0, 0)) == 0, qPrintable(file));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_WeatherPicture)

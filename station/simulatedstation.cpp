@@ -80,8 +80,9 @@ void SimulatedStation::refreshDemo()
 {
     const qint64 now = DemoWeather::slotOf(m_clock());
     int index = (recordPointer() >= HistoryStart) ? (recordPointer() - HistoryStart) / 16 : 0;
-    quint16 rain = quint16((quint8(m_memory[recordPointer() + 13])
-                            | quint8(m_memory[recordPointer() + 14]) << 8) & 0x7FFF);
+    const int rainAt = recordPointer() + 13;
+    quint16 rain = quint16((quint8(m_memory[rainAt & (MemorySize - 1)])
+                            | quint8(m_memory[(rainAt + 1) & (MemorySize - 1)]) << 8) & 0x7FFF);
 
     qint64 first = now;
     bool newSlots = true;

@@ -49,11 +49,11 @@ bool isUsableProxy(const QString &host, int port)
 
 } // namespace
 
-communication::communication(QNetworkAccessManager *manager, QObject *parent)
-    : QObject(parent), manager(manager)
+communication::communication(QNetworkAccessManager *injected, QObject *parent)
+    : QObject(parent), manager(injected)
 {
-    if (!this->manager) {
-        this->manager = new QNetworkAccessManager(this);
+    if (!manager) {
+        manager = new QNetworkAccessManager(this);
         ownsManager = true;
     }
 }
@@ -132,7 +132,9 @@ void communication::LoadSetServer()
         if ((status.isValid() && !hasSuccessStatus(reply))
             || (length.isValid() && length.toLongLong() > maxConfigSize)) {
             configFailed = true;
-            reply->abort();
+            // Queued: the reply may still be settling its own error for this
+            // status, and aborting a finished reply does nothing.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {

@@ -90,7 +90,7 @@ FakeHttpServer::Response FakeHttpServer::makeResponse(int status, const QByteArr
     response.status = status;
     response.reason = status >= 200 && status < 300 ? "OK" : "Error";
     response.body = body;
-    response.headers.append({"Content-Type", "text/plain"});
+    response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
     response.sendContentLength = sendContentLength;
     return response;
 }

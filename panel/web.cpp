@@ -104,13 +104,21 @@ void web::refresh(QString address, int fiX, int fiY)
     QNetworkReply *current = manager->get(request);
     reply = current;
 
-    connect(current, &QNetworkReply::downloadProgress, this,
-            [current](qint64 received, qint64 total) {
-                if (received > maxDownloadBytes || total > maxDownloadBytes) {
-                    qCDebug(lcPanel) << "web picture too large, aborted";
-                    current->abort();
-                }
-            });
+    // A body larger than the bound is never kept: refused on its announced
+    // length, or as soon as more than that has arrived.
+    connect(current, &QNetworkReply::metaDataChanged, this, [current] {
+        const QVariant length = current->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxDownloadBytes) {
+            qCDebug(lcPanel) << "web picture too large, aborted";
+            current->abort();
+        }
+    });
+    connect(current, &QNetworkReply::readyRead, this, [current] {
+        if (current->bytesAvailable() > maxDownloadBytes) {
+            qCDebug(lcPanel) << "web picture too large, aborted";
+            current->abort();
+        }
+    });
     connect(current, &QNetworkReply::finished, this, [this, current] { replyFinished(current); });
 }
 

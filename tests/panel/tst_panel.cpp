@@ -1,0 +1,533 @@
+#include "localhttpserver.h"
+#include "loopbackmanager.h"
+#include "panel/gbutton.h"
+#include "panel/obr.h"
+#include "panel/panel.h"
+#include "panel/web.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Qt::MouseButtons)
+
+namespace {
+
+// A 500 x 280 white page with a red block in its top-left 200 x 100 pixels.
+QByteArray pagePicture(const QColor &block)
+{
+    QImage image(500, 280, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            image.setPixelColor(x, y, block);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+} // namespace
+
+// The desktop panel: pacing, values, tabs, dragging, thumbnails and its window.
+class TestPanel : public QObject
+{
+    Q_OBJECT
+public slots:
+    void urlOpened(const QUrl &url) { opened.append(url); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pacing_data();
+    void pacing();
+    void uploadCarriesTheReadings();
+    void proxyFormGoesThroughTheProxy();
+    void values_data();
+    void values();
+    void captionsAndColours();
+    void tabOpensAndSameTabCloses();
+    void otherTabOnlySwitches();
+    void rightClickOnTabDoesNothing();
+    void animationsAreReplaced();
+    void thumbnailsPerPage_data();
+    void thumbnailsPerPage();
+    void pageThreeFollowsEveryLoad();
+    void pageThreeThumbnailTogglesWindow();
+    void pageTwoThumbnailOpensStationPage_data();
+    void pageTwoThumbnailOpensStationPage();
+    void dragging_data();
+    void dragging();
+    void fillAndSeparator();
+    void windowKind();
+
+private:
+    void feed(int proxyEnabled = 0, int proxyPort = 0);
+    void settle();
+    void clickTab(GButton *button);
+    int pictureRequests() const;
+    QLabel *label(const char *name) const;
+
+    LocalHttpServer *server = nullptr;
+    LoopbackManager *manager = nullptr;
+    Panel *panel = nullptr;
+    QColor block = Qt::red;
+    QList<QUrl> opened;
+};
+
+void TestPanel::initTestCase()
+{
+    // The page 2 thumbnail is read from obr/ in the working directory.
+    QDir().mkpath(QStringLiteral("obr"));
+    QFile::remove(QStringLiteral("obr/meteoservermaly.png"));
+    QVERIFY(QFile::copy(QStringLiteral(ORVANTA_SOURCE_DIR "/obr/meteoservermaly.png"),
+                        QStringLiteral("obr/meteoservermaly.png")));
+}
+
+void TestPanel::init()
+{
+    block = Qt::red;
+    opened.clear();
+    server = new LocalHttpServer;
+    QVERIFY(server->listen());
+    server->handler = [this](const HttpRequest &request) {
+        if (request.target.endsWith("/world.png"))
+            return HttpResponse{200, "image/png", pagePicture(block)};
+        if (request.target.endsWith("/orvanta/add.php"))
+            return HttpResponse{200, "text/plain", "ok"};
+        return HttpResponse{404, "text/plain", "missing"};
+    };
+    manager = new LoopbackManager;
+    panel = new Panel(nullptr, server->url(QStringLiteral("/world.png")), manager);
+    panel->comm->serverHost = server->hostAndPort();
+    panel->comm->serverUrl = server->url(QString());
+    panel->move(200, 100);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    // The first picture load starts with the panel.
+    QTRY_COMPARE(server->count("GET", "/world.png"), 1);
+}
+
+void TestPanel::cleanup()
+{
+    delete panel;
+    delete manager;
+    delete server;
+}
+
+void TestPanel::feed(int proxyEnabled, int proxyPort)
+{
+    panel->setObr(48.0, 19.0, 305.0f, QPixmap(), 21.5f, 23.0f, 45.0f, 50.0f, 1013.25f, 980.5f,
+                  0.1f, QStringLiteral("NNE"), 22.5f, 1, QStringLiteral("station1"),
+                  proxyEnabled, QStringLiteral("127.0.0.1"), proxyPort);
+}
+
+// Lets a running animation end and the panel show its state, as a user
+// would see it before the next press.
+void TestPanel::settle()
+{
+    const auto animations = panel->findChildren<QPropertyAnimation *>();
+    for (QPropertyAnimation *animation : animations)
+        QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
+    panel->repaint();
+}
+
+void TestPanel::clickTab(GButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+}
+
+int TestPanel::pictureRequests() const
+{
+    int n = 0;
+    for (const QUrl &url : manager->requested)
+        n += url.path() == QLatin1String("/world.png");
+    return n;
+}
+
+QLabel *TestPanel::label(const char *name) const
+{
+    return panel->findChild<QLabel *>(QLatin1String(name));
+}
+
+void TestPanel::pacing_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<QList<int>>("uploadingCalls");
+    QTest::newRow("every 5 minutes") << 5 << 13 << QList<int>{1, 7, 13};
+    QTest::newRow("every 30 minutes") << 30 << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("every 31 minutes") << 31 << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("every minute") << 1 << 31 << QList<int>{1, 31};
+    QTest::newRow("interval 0 counts as 1") << 0 << 31 << QList<int>{1, 31};
+}
+
+void TestPanel::pacing()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, calls);
+    QFETCH(QList<int>, uploadingCalls);
+    panel->readingMinutes = minutes;
+    const int picturesBefore = pictureRequests();
+
+    QList<int> uploaded;
+    for (int call = 1; call <= calls; ++call) {
+        const int refreshesBefore = pictureRequests();
+        feed();
+        const bool refreshed = pictureRequests() == refreshesBefore + 1;
+        // An upload restarts the count, so the call that uploads leaves it at 1.
+        QCOMPARE(panel->uploadCount() == 1, refreshed);
+        if (refreshed)
+            uploaded.append(call);
+    }
+    QCOMPARE(uploaded, uploadingCalls);
+    QCOMPARE(pictureRequests(), picturesBefore + uploadingCalls.size());
+    QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), uploadingCalls.size());
+}
+
+void TestPanel::uploadCarriesTheReadings()
+{
+    feed();
+    QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), 1);
+    QByteArray body;
+    for (const HttpRequest &request : qAsConst(server->requests))
+        if (request.method == "POST")
+            body = request.body;
+    // Direct form: coordinates with eight decimals, then outdoor temperature,
+    // relative pressure, outdoor humidity, wind speed and direction in degrees.
+    QVERIFY2(body.contains("&latitude=48.00000000&longitude=19.00000000&altitude=305"
+                           "&temperature=21.5&pressure=1013.25&humidity=45&wind=0.1"
+                           "&direction=22.5&timezone=1&username=station1"),
+             body.constData());
+    // A refresh of the web picture goes with every upload.
+    QTRY_COMPARE(server->count("GET", "/world.png"), 2);
+}
+
+void TestPanel::proxyFormGoesThroughTheProxy()
+{
+    feed(1, server->port());
+    QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), 1);
+    QByteArray body;
+    for (const HttpRequest &request : qAsConst(server->requests))
+        if (request.method == "POST")
+            body = request.body;
+    QVERIFY2(body.contains("&latitude=48&longitude=19&altitude=305"), body.constData());
+}
+
+void TestPanel::values_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("21.5") << 21.5f << "21.5";
+    QTest::newRow("1013.25") << 1013.25f << "1013.25";
+    QTest::newRow("0.1") << 0.1f << "0.1";
+    QTest::newRow("whole number") << 45.0f << "45";
+    QTest::newRow("negative") << -7.25f << "-7.25";
+    QTest::newRow("six digits") << 1013.2547f << "1013.25";
+}
+
+void TestPanel::values()
+{
+    QFETCH(float, value);
+    QFETCH(QString, shown);
+    panel->setObr(48.0, 19.0, 305.0f, QPixmap(), value, value, value, value, value, value,
+                  value, QStringLiteral("WSW"), 247.5f, 1, QString(), 0, QString(), 0);
+    for (const char *name : {"label_3", "label_5", "label_10", "label_11", "label_21",
+                             "label_22", "label_25"})
+        QCOMPARE(label(name)->text(), shown);
+    QCOMPARE(label("label_26")->text(), QStringLiteral("WSW"));
+}
+
+void TestPanel::captionsAndColours()
+{
+    // Before the first values: the form's own captions.
+    QVERIFY(label("label_16")->text().contains(QLatin1String("Pressure:")));
+    QVERIFY(label("label_16")->text().contains(QLatin1String("#6464ff")));
+
+    QPixmap weather(55, 50);
+    weather.fill(QColor(0, 200, 0));
+    panel->setFarbaPisma(QColor(250, 10, 20));
+    panel->setObr(48.0, 19.0, 305.0f, weather, 1, 2, 3, 4, 5, 6, 7, QStringLiteral("N"), 0, 1,
+                  QString(), 0, QString(), 0);
+
+    const QList<QPair<const char *, QString>> captions = {
+        {"label_2", "Out T:"}, {"label_9", "Out H:"}, {"label_6", "°C"}, {"label_7", "°C"},
+        {"label_12", "%"}, {"label_13", "%"}, {"label_4", "In  T:"}, {"label_8", "In  H:"},
+        {"label_16", "Pressure:"}, {"label_17", "Rel.:"}, {"label_19", "hPA"},
+        {"label_20", "hPA"}, {"label_24", "m/s"}, {"label_18", "Abs.:"}, {"label_23", "Wind:"}};
+    for (const auto &caption : captions) {
+        QCOMPARE(label(caption.first)->text(), caption.second);
+        QCOMPARE(label(caption.first)->palette().color(QPalette::WindowText), QColor(250, 10, 20));
+    }
+    QCOMPARE(label("label_3")->palette().color(QPalette::Text), QColor(250, 10, 20));
+
+    // The weather picture is stretched to 110 x 100.
+    const QPixmap picture = label("label")->pixmap(Qt::ReturnByValue);
+    QCOMPARE(picture.size(), QSize(110, 100));
+    QCOMPARE(picture.toImage().pixelColor(100, 90), QColor(0, 200, 0));
+
+    // The clock takes the text colour too.
+    panel->cas();
+    QCOMPARE(label("label_14")->palette().color(QPalette::WindowText), QColor(250, 10, 20));
+    QCOMPARE(label("label_14")->text(), QTime::fromString(label("label_14")->text(), Qt::TextDate)
+                                            .toString(Qt::TextDate));
+    QCOMPARE(label("label_15")->text(), QDate::currentDate().toString(Qt::TextDate));
+    for (GButton *button : {panel->button1, panel->button2, panel->button3})
+        QCOMPARE(button->labelColour(), QColor(250, 10, 20));
+}
+
+void TestPanel::tabOpensAndSameTabCloses()
+{
+    QCOMPARE(panel->height(), 320);
+    QCOMPARE(panel->isExpanded(), 0);
+    QCOMPARE(panel->currentPage(), 0);
+    QCOMPARE(panel->button1->geometry(), QRect(15, 305, 40, 15));
+    QCOMPARE(panel->button2->geometry(), QRect(55, 305, 40, 15));
+    QCOMPARE(panel->button3->geometry(), QRect(95, 305, 40, 15));
+
+    clickTab(panel->button1);
+    QCOMPARE(panel->isExpanded(), 1);
+    QCOMPARE(panel->currentPage(), 1);
+    QCOMPARE(panel->button1->pressState(), 1);
+    QTRY_COMPARE(panel->height(), 520);
+    QCOMPARE(panel->pos(), QPoint(200, 100));
+    settle();
+
+    clickTab(panel->button1);
+    QTRY_COMPARE(panel->height(), 320);
+    QCOMPARE(panel->isExpanded(), 0);
+    for (GButton *button : {panel->button1, panel->button2, panel->button3})
+        QCOMPARE(button->pressState(), 0);
+    QCOMPARE(panel->pos(), QPoint(200, 100));
+}
+
+void TestPanel::otherTabOnlySwitches()
+{
+    clickTab(panel->button1);
+    QTRY_COMPARE(panel->height(), 520);
+    settle();
+
+    clickTab(panel->button2);
+    for (QPropertyAnimation *animation : panel->findChildren<QPropertyAnimation *>())
+        QCOMPARE(animation->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(panel->currentPage(), 2);
+    QCOMPARE(panel->isExpanded(), 1);
+    QCOMPARE(panel->button1->pressState(), 0);
+    QCOMPARE(panel->button2->pressState(), 1);
+    settle();
+    QCOMPARE(panel->height(), 520);
+
+    // And from there the same tab closes again.
+    clickTab(panel->button2);
+    QTRY_COMPARE(panel->height(), 320);
+    QCOMPARE(panel->button2->pressState(), 0);
+}
+
+void TestPanel::rightClickOnTabDoesNothing()
+{
+    QTest::mouseClick(panel->button3, Qt::RightButton, Qt::NoModifier, QPoint(20, 8));
+    QCOMPARE(panel->currentPage(), 0);
+    QCOMPARE(panel->isExpanded(), 0);
+    QCOMPARE(panel->button3->pressState(), 0);
+}
+
+void TestPanel::animationsAreReplaced()
+{
+    for (int i = 0; i < 3; ++i) {
+        clickTab(panel->button3);
+        settle();
+    }
+    QCOMPARE(panel->findChildren<QPropertyAnimation *>().size(), 2);
+}
+
+void TestPanel::thumbnailsPerPage_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("webThumb");
+    QTest::addColumn<bool>("stationThumb");
+    QTest::newRow("page 1") << 1 << false << false;
+    QTest::newRow("page 2") << 2 << false << true;
+    QTest::newRow("page 3") << 3 << true << false;
+}
+
+void TestPanel::thumbnailsPerPage()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, webThumb);
+    QFETCH(bool, stationThumb);
+    // No page yet: neither thumbnail.
+    QVERIFY(panel->thumb1->isHidden());
+    QVERIFY(panel->thumb2->isHidden());
+
+    // Pass through another page first, so the thumbnails are also hidden again.
+    clickTab(tab == 2 ? panel->button3 : panel->button2);
+    settle();
+    clickTab(tab == 1 ? panel->button1 : tab == 2 ? panel->button2 : panel->button3);
+    QCOMPARE(panel->thumb1->isVisible(), webThumb);
+    QCOMPARE(panel->thumb2->isVisible(), stationThumb);
+    if (webThumb) {
+        QCOMPARE(panel->thumb1->geometry(), QRect(5, 325, 140, 100));
+        QCOMPARE(panel->thumb1->pixmap(Qt::ReturnByValue).size(), QSize(140, 100));
+    }
+    if (stationThumb) {
+        QCOMPARE(panel->thumb2->geometry(), QRect(5, 325, 140, 140));
+        QCOMPARE(panel->thumb2->pixmap(Qt::ReturnByValue).size(), QSize(140, 140));
+    }
+}
+
+void TestPanel::pageThreeFollowsEveryLoad()
+{
+    QSignalSpy loaded(panel->webView, &web::nacitane);
+    QTRY_VERIFY(panel->webView->lastLoadSucceeded());
+    clickTab(panel->button3);
+    QImage thumb = panel->thumb1->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(thumb.pixelColor(10, 10), QColor(Qt::red));
+    QCOMPARE(thumb.pixelColor(120, 80), QColor(Qt::white));
+
+    // The next upload reloads the picture; the thumbnail follows without a tab change.
+    loaded.clear();
+    block = Qt::blue;
+    feed();
+    QTRY_COMPARE(loaded.count(), 1);
+    thumb = panel->thumb1->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(thumb.pixelColor(10, 10), QColor(Qt::blue));
+
+    // A failed load leaves an empty page in the thumbnail, but it still follows.
+    loaded.clear();
+    panel->setWebPictureUrl(server->url(QStringLiteral("/gone.png")));
+    panel->readingMinutes = 30;
+    feed();
+    QTRY_COMPARE(loaded.count(), 1);
+    thumb = panel->thumb1->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(thumb.pixelColor(10, 10), QColor(Qt::white));
+    QVERIFY(panel->thumb1->isVisible());
+}
+
+void TestPanel::pageThreeThumbnailTogglesWindow()
+{
+    clickTab(panel->button3);
+    QVERIFY(!panel->webView->isVisible());
+    QTest::mouseClick(panel->thumb1, Qt::RightButton);
+    QVERIFY(!panel->webView->isVisible());
+    QTest::mouseClick(panel->thumb1, Qt::LeftButton);
+    QVERIFY(panel->webView->isVisible());
+    QCOMPARE(panel->webView->windowTitle(), QStringLiteral("Web Image:"));
+    QTest::mouseClick(panel->thumb1, Qt::LeftButton);
+    QVERIFY(!panel->webView->isVisible());
+}
+
+void TestPanel::pageTwoThumbnailOpensStationPage_data()
+{
+    QTest::addColumn<QString>("serverUrl");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("http") << "http://127.0.0.1:8123" << "http://127.0.0.1:8123/orvanta/orvanta.php";
+    QTest::newRow("https") << "https://127.0.0.1" << "https://127.0.0.1/orvanta/orvanta.php";
+    QTest::newRow("file") << "file:///tmp" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("javascript") << "javascript:alert(1)//" << "";
+}
+
+void TestPanel::pageTwoThumbnailOpensStationPage()
+{
+    QFETCH(QString, serverUrl);
+    QFETCH(QString, expected);
+    const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
+                                 QStringLiteral("file"), QStringLiteral("javascript")};
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "urlOpened");
+
+    panel->comm->serverUrl = serverUrl;
+    clickTab(panel->button2);
+    QTest::mouseClick(panel->thumb2, Qt::RightButton);
+    QTest::mouseClick(panel->thumb2, Qt::LeftButton);
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    if (expected.isEmpty()) {
+        QVERIFY(opened.isEmpty());
+    } else {
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first(), QUrl(expected));
+    }
+}
+
+void TestPanel::dragging_data()
+{
+    QTest::addColumn<int>("pressY");
+    QTest::addColumn<int>("moveY");
+    QTest::addColumn<Qt::MouseButtons>("held");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("clock area") << 100 << 120 << Qt::MouseButtons(Qt::LeftButton) << true;
+    QTest::newRow("last dragging row") << 290 << 304 << Qt::MouseButtons(Qt::LeftButton) << true;
+    QTest::newRow("tab row") << 305 << 305 << Qt::MouseButtons(Qt::LeftButton) << false;
+    QTest::newRow("moved into tab row") << 290 << 310 << Qt::MouseButtons(Qt::LeftButton) << false;
+    QTest::newRow("right button") << 100 << 120 << Qt::MouseButtons(Qt::RightButton) << false;
+}
+
+void TestPanel::dragging()
+{
+    QFETCH(int, pressY);
+    QFETCH(int, moveY);
+    QFETCH(Qt::MouseButtons, held);
+    QFETCH(bool, moves);
+    const QPoint start = panel->pos();
+    const Qt::MouseButton button = held & Qt::LeftButton ? Qt::LeftButton : Qt::RightButton;
+
+    const QPoint pressAt(40, pressY);
+    QMouseEvent press(QEvent::MouseButtonPress, pressAt, start + pressAt, button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    const QPoint moveAt(70, moveY);
+    QMouseEvent move(QEvent::MouseMove, moveAt, start + moveAt, Qt::NoButton, held,
+                     Qt::NoModifier);
+    QApplication::sendEvent(panel, &move);
+
+    if (moves)
+        QTRY_COMPARE(panel->pos(), start + QPoint(30, moveY - pressY));
+    else
+        QCOMPARE(panel->pos(), start);
+}
+
+void TestPanel::fillAndSeparator()
+{
+    panel->setFarbaPanelu(QColor(200, 0, 0));
+    panel->setOpacityPanel(80);
+    QImage image = panel->grab().toImage();
+    QCOMPARE(image.size(), QSize(150, 320));
+    const QColor fill = image.pixelColor(5, 150);
+    QVERIFY2(qAbs(fill.alpha() - 204) <= 2, qPrintable(QString::number(fill.alpha())));
+    QVERIFY(qAbs(fill.red() - 200) <= 3 && fill.green() <= 3);
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);   // rounded corner
+
+    clickTab(panel->button1);
+    QTRY_COMPARE(panel->height(), 520);
+    settle();
+    image = panel->grab().toImage();
+    const QColor below = image.pixelColor(75, 400);
+    QVERIFY(qAbs(below.alpha() - 204) <= 2);
+    // The separator brightens the rows at the fold.
+    const QColor line = image.pixelColor(75, 320);
+    QVERIFY2(line.green() > below.green() + 20, qPrintable(line.name(QColor::HexArgb)));
+}
+
+void TestPanel::windowKind()
+{
+    const Qt::WindowFlags flags = panel->windowFlags();
+    QVERIFY(panel->isWindow());
+    QVERIFY(flags & Qt::FramelessWindowHint);
+    QVERIFY(flags & Qt::WindowStaysOnBottomHint);
+    QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(panel->testAttribute(Qt::WA_X11NetWmWindowTypeDock));
+    QVERIFY(!panel->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(panel->width(), 150);
+    QCOMPARE(panel->webView->parentWidget(), nullptr);
+}
+
+QTEST_MAIN(TestPanel)
+#include "tst_panel.moc"

@@ -1,17 +1,52 @@
 #include "appoptions.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 namespace {
-constexpr qint64 stationMemorySize = 65536;
+
+const QStringList qtOptionsWithValue = {
+    QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("session"), QStringLiteral("style"),
+    QStringLiteral("stylesheet"), QStringLiteral("display"), QStringLiteral("geometry"),
+    QStringLiteral("title"), QStringLiteral("name"), QStringLiteral("qmljsdebugger"),
+};
+const QStringList qtFlags = {
+    QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+    QStringLiteral("dograb"), QStringLiteral("sync"), QStringLiteral("visual"),
+};
+} // namespace
+
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    QStringList rest;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("--")) {
+            rest << arg;
+            continue;
+        }
+        QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        const int eq = name.indexOf(QLatin1Char('='));
+        const bool inlineValue = eq >= 0;
+        if (inlineValue)
+            name.truncate(eq);
+        if (qtOptionsWithValue.contains(name)) {
+            if (!inlineValue)
+                ++i; // its value
+            continue;
+        }
+        if (qtFlags.contains(name))
+            continue;
+        rest << arg;
+    }
+    return rest;
 }
 
 AppOptions parseAppOptions(const QStringList &arguments)
 {
     AppOptions result;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Orvanta, a desktop monitor for USB weather stations."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Run on a simulated station whose weather changes over time."));
     const QCommandLineOption image(QStringLiteral("station-image"),
@@ -30,7 +65,18 @@ AppOptions parseAppOptions(const QStringList &arguments)
     }
     if (parser.isSet(help)) {
         result.action = AppOptions::Action::Help;
-        result.message = parser.helpText();
+        // Written out here: QCommandLineParser's own text needs a running application.
+        result.message = QStringLiteral(
+            "Usage: orvanta [options]\n"
+            "Orvanta, a desktop monitor for USB weather stations.\n"
+            "\n"
+            "Options:\n"
+            "  -h, --help              Show this help and exit.\n"
+            "  --demo                  Run on a simulated station whose weather changes over time.\n"
+            "  --station-image FILE    Serve the bytes of FILE as the station's memory (up to 65536 bytes).\n"
+            "\n"
+            "Qt's own options (-platform, -style, ...) are accepted as well.\n"
+            "Files are read and written in the working directory; pictures come from obr/ and images/.\n");
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -46,23 +92,6 @@ AppOptions parseAppOptions(const QStringList &arguments)
             return result;
         }
         result.stationImagePath = parser.value(image);
-        QFile file(result.stationImagePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            result.action = AppOptions::Action::Error;
-            result.message = QStringLiteral("orvanta: cannot read station image '%1': %2").arg(result.stationImagePath, file.errorString());
-            return result;
-        }
-        result.stationImage = file.read(stationMemorySize + 1);
-        if (file.error() != QFileDevice::NoError) {
-            result.action = AppOptions::Action::Error;
-            result.message = QStringLiteral("orvanta: cannot read station image '%1': %2").arg(result.stationImagePath, file.errorString());
-            return result;
-        }
-        if (result.stationImage.size() > stationMemorySize) {
-            result.action = AppOptions::Action::Error;
-            result.message = QStringLiteral("orvanta: station image '%1' is larger than 65536 bytes").arg(result.stationImagePath);
-            return result;
-        }
     }
     return result;
 }

@@ -12,9 +12,12 @@ struct AppOptions
     Action action = Action::Run;
     bool demo = false;
     QString stationImagePath;
-    QByteArray stationImage;   // the bytes of the image file, when one was given
     QString message;           // the help text or the one-line error
 };
 
-// Parses the arguments after the program name; reads the station image file.
+// Parses the arguments after the program name.
 AppOptions parseAppOptions(const QStringList &arguments);
+
+// The arguments that are not Qt's own (-platform X, -style X, -reverse, ...),
+// so that the program's options can be checked before a display is opened.
+QStringList withoutQtOptions(const QStringList &arguments);

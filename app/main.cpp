@@ -9,14 +9,12 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvanta"));
-    QApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
-    // The window may be hidden while only the panel shows; closing the panel
-    // or a dialog must not end the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    const AppOptions options = parseAppOptions(app.arguments().mid(1));
+    // The program's own options are checked before Qt opens a display, so
+    // --help and a mistyped option work anywhere.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const AppOptions options = parseAppOptions(withoutQtOptions(arguments));
     switch (options.action) {
     case AppOptions::Action::Help:
         std::fputs(qPrintable(options.message), stdout);
@@ -29,10 +27,24 @@ int main(int argc, char *argv[])
     }
 
     std::unique_ptr<StationTransport> transport;
-    if (options.demo)
+    if (options.demo) {
         transport = SimulatedStation::demo();
-    else if (!options.stationImagePath.isEmpty())
-        transport = SimulatedStation::fromImage(options.stationImage);
+    } else if (!options.stationImagePath.isEmpty()) {
+        QString error;
+        transport = SimulatedStation::fromImageFile(options.stationImagePath, &error);
+        if (!transport) {
+            std::fprintf(stderr, "orvanta: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanta"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+    // The window may be hidden while only the panel shows; closing the panel
+    // or a dialog must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
 
     auto *window = new MainWindow(std::move(transport));
     const int result = app.exec();

@@ -53,13 +53,6 @@ int &trayOverride()
 
 const char defaultBackground[] = "obr/background/desktop.jpg";
 
-QTime timeFromOut(int hour, int minute)
-{
-    QTime t;
-    t.setHMS(hour, minute, 0, 0); // out of range leaves it invalid, which reads as "earlier than any time"
-    return t;
-}
-
 } // namespace
 
 void MainWindow::setClock(Clock clock)
@@ -367,8 +360,8 @@ void MainWindow::calculateSunrise()
     longitude = settingsObj->getLongitude();
     timeZone = double(settingsObj->getTimeZone());
     SunRiseSunSet(latitude, longitude, timeZone, now());
-    sunsetTime.setTime(timeFromOut(Out.sunsetHour, Out.sunsetMinute));
-    sunriseTime.setTime(timeFromOut(Out.sunriseHour, Out.sunriseMinute));
+    sunsetTime.setTime(sunsetQTime());
+    sunriseTime.setTime(sunriseQTime());
 }
 
 void MainWindow::setIcon(int)

@@ -123,7 +123,10 @@ QPoint dialNeedleLayerOffset(const QSize &size, int needlePictureWidth)
 {
     const int cx = size.width() / 2;
     const int cy = size.height() / 2;
-    return QPoint(int(cx - 0.35 * needlePictureWidth), int(cy - 0.35 * needlePictureWidth));
+    // Without a needle picture the layer still holds the hub, pivoted for a picture as
+    // wide as the widget; placing it for a zero width would throw the hub off the centre.
+    const int p = needlePictureWidth > 0 ? needlePictureWidth : size.width();
+    return QPoint(int(cx - 0.35 * p), int(cy - 0.35 * p));
 }
 
 bool barometerShowsCrack(float value)

@@ -47,7 +47,7 @@ QVector<Label> dialLabels(const QSize &size, float minimum, float maximum);
 // The value with one decimal and its unit directly behind it ("1013.2hPa", "45.5%").
 Label dialReadout(const QSize &size, float value, const QString &unit);
 // Where the needle layer goes so that the pivot of a needle picture of the given width
-// falls on the centre of the widget.
+// falls on the centre of the widget (a missing picture counts as one as wide as the widget).
 QPoint dialNeedleLayerOffset(const QSize &size, int needlePictureWidth);
 bool barometerShowsCrack(float value);
 bool hygrometerShowsDew(float drawnValue);

@@ -182,8 +182,9 @@ void TestGaugeGeometry::needleLayerPutsPivotOnCentre()
     const QPoint offset = dialNeedleLayerOffset(QSize(250, 250), 250);
     QCOMPARE(offset, QPoint(37, 37));
     QVERIFY(qAbs(offset.x() + 0.35 * 250 - 125) < 1.0);
-    // A missing needle picture (width 0) leaves the hub's layer at the centre.
-    QCOMPARE(dialNeedleLayerOffset(QSize(250, 250), 0), QPoint(125, 125));
+    // A missing needle picture (width 0) still leaves the hub on the centre.
+    QCOMPARE(dialNeedleLayerOffset(QSize(250, 250), 0), QPoint(37, 37));
+    QCOMPARE(dialNeedleLayerOffset(QSize(180, 180), 0), QPoint(27, 27));
 }
 
 void TestGaugeGeometry::overlayThresholds_data()

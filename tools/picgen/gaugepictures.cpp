@@ -426,7 +426,7 @@ QImage crack()
     p.setClipPath(glass);
 
     QRandomGenerator random(1015);
-    const QPointF impact(172, 78);
+    const QPointF impact(196, 92);
     QPainterPath cracks;
     const int rays = 9;
     for (int i = 0; i < rays; ++i) {

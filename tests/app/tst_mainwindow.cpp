@@ -1,0 +1,517 @@
+#include "app/mainwindow.h"
+#include "panel/panel.h"
+#include "server/communication.h"
+#include "settings/messagebox.h"
+#include "settings/settings.h"
+#include "station/simulatedstation.h"
+#include "tests/server/fakehttpserver.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+
+// One 16-byte record: humidities in %, temperatures and pressure in tenths,
+// wind bytes in tenths of m/s, a direction sector and a rain count.
+QByteArray record(int inHum, int inTemp, int outHum, int outTemp, int pressure, int speed, int gust,
+                  int sector, int rain)
+{
+    auto word = [](int tenths) {
+        const int raw = tenths < 0 ? ((-tenths) | 0x8000) : tenths;
+        return QByteArray() + char(raw & 0xFF) + char((raw >> 8) & 0xFF);
+    };
+    QByteArray r(16, '\0');
+    r[1] = char(inHum);
+    r.replace(2, 2, word(inTemp));
+    r[4] = char(outHum);
+    r.replace(5, 2, word(outTemp));
+    r.replace(7, 2, word(pressure));
+    r[9] = char(speed);
+    r[10] = char(gust);
+    r[12] = char(sector);
+    r.replace(13, 2, word(rain));
+    return r;
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> lines(const QString &name)
+{
+    QList<QByteArray> result = readFile(name).split('\n');
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+} // namespace
+
+// Drives the real main window with a simulated station, a fixed clock and a
+// local stand-in for the project's web server.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstCycleWithoutStation();
+    void tooltipShowsTheReadings();
+    void cycleWritesValueFilesAndPicture();
+    void failedTransferKeepsEverything();
+    void hourlyLogsFollowTheClock();
+    void weatherPictureFollowsTheReadings();
+    void stormAlarm_data();
+    void stormAlarm();
+    void stormEndsAfterItsTimer();
+    void readingIntervalTakesEffectAtTheNextCycle();
+    void rightButtonDoesNotDrag();
+    void leftButtonDrags();
+    void exitSavesThePanelPosition();
+    void startsShownWithoutTray();
+    void startsHiddenWithTray();
+    void informationStripAndUpload();
+    void settingsOkRefreshesCoordinates();
+
+private:
+    void writeSettings(int altitude = 305, int readingTime = 1);
+    MainWindow *makeWindow(std::unique_ptr<SimulatedStation> station);
+    void runCycle() { QVERIFY(QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection)); }
+
+    FakeHttpServer server;
+    QDateTime clock;
+    MainWindow *window = nullptr;
+    SimulatedStation *station = nullptr;
+};
+
+void TestMainWindow::initTestCase()
+{
+    const QDir source(QStringLiteral(ORVANTA_SOURCE_DIR));
+    for (const char *dir : {"obr", "images"}) {
+        if (!QFileInfo::exists(QString::fromLatin1(dir)))
+            QVERIFY(QFile::link(source.filePath(QString::fromLatin1(dir)), QString::fromLatin1(dir)));
+    }
+    QVERIFY(server.listen());
+    MainWindow::setClock([this] { return clock; });
+}
+
+void TestMainWindow::init()
+{
+    for (const QString &f : QDir().entryList(QStringList() << QStringLiteral("*.txt") << QStringLiteral("*.png"), QDir::Files))
+        QFile::remove(f);
+    clock = QDateTime(QDate(2010, 6, 21), QTime(12, 0, 0));
+    server.clearRequests();
+    MainWindow::setTrayAvailableOverride(0);
+    MessageBox::reset();
+    writeSettings();
+}
+
+void TestMainWindow::cleanup()
+{
+    delete window;
+    window = nullptr;
+    station = nullptr;
+    delete panel;
+    panel = nullptr;
+}
+
+void TestMainWindow::writeSettings(int altitude, int readingTime)
+{
+    QFile f(QStringLiteral("settings.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QString text = QStringLiteral("%1\n%2\n1\n48 612016\n19 131768\nobr/background/desktop.jpg\n10\n10\n"
+                                        "Gtk+ Style\n0 255 0\n0 0 0\n50\n0\nno_proxy\n0\n%3\ntqlemin\n%4\n")
+                             .arg(altitude)
+                             .arg(readingTime)
+                             .arg(server.hostAndPort(), server.baseUrl() + QStringLiteral("/import/world_summary_today.gif"));
+    f.write(text.toUtf8());
+}
+
+MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulated)
+{
+    station = simulated.get();
+    window = new MainWindow(std::move(simulated));
+    window->setExitHandler([](int) {});
+    return window;
+}
+
+void TestMainWindow::firstCycleWithoutStation()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setPresent(false);
+    makeWindow(std::move(simulated));
+
+    const CurrentReadings &r = window->readings();
+    QCOMPARE(r.outdoorTemperature, 0.0f);
+    QCOMPARE(r.indoorHumidity, 0.0);
+    QCOMPARE(r.relativePressure, 0.0);
+    QVERIFY(r.windDirectionName.isEmpty());
+    QVERIFY(!window->isStationConnected());
+    QCOMPARE(window->tray()->toolTip(), QStringLiteral("USB is not connected."));
+    QCOMPARE(window->currentPictureFile(), QStringLiteral("images/noconect.png"));
+    QVERIFY(!QFile::exists(QStringLiteral("value.txt")));
+    QVERIFY(!QFile::exists(QStringLiteral("hodnoty.txt")));
+    QVERIFY(QFile::exists(QStringLiteral("widget.png")));
+}
+
+void TestMainWindow::tooltipShowsTheReadings()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+
+    QVERIFY(window->isStationConnected());
+    QCOMPARE(window->tray()->toolTip(),
+             QStringLiteral("Out T: -3.7   In T: 22.4\nOut H: 87%   In H: 43%\nPressure: 1015.03hPa\n")
+                 + clock.date().toString(Qt::TextDate) + QStringLiteral("   ") + clock.time().toString(Qt::TextDate));
+
+    station->setPresent(false);
+    runCycle();
+    QCOMPARE(window->tray()->toolTip(), QStringLiteral("USB is not connected."));
+    // The last good values stay.
+    QCOMPARE(window->readings().outdoorTemperature, -3.7f);
+}
+
+void TestMainWindow::cycleWritesValueFilesAndPicture()
+{
+    QString error;
+    auto simulated = SimulatedStation::fromImageFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/station-image.bin"), &error);
+    QVERIFY2(simulated, qPrintable(error));
+    makeWindow(std::move(simulated));
+
+    // The constructor's cycle stamps the time of the clock at start.
+    const QList<QByteArray> expected = QByteArray(readFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/station-image.value.txt"))).split('\n');
+    const QList<QByteArray> got = lines(QStringLiteral("value.txt"));
+    QCOMPARE(got.size(), 13);
+    QCOMPARE(got.mid(0, 11), expected.mid(0, 11));
+    QCOMPARE(got.at(11), QByteArray("12"));
+    QCOMPARE(got.at(12), QByteArray("0"));
+    QCOMPARE(lines(QStringLiteral("hodnoty.txt")).size(), 300);
+
+    QFile::remove(QStringLiteral("widget.png"));
+    clock = clock.addSecs(60);
+    runCycle();
+    QImageReader reader(QStringLiteral("widget.png"));
+    QCOMPARE(reader.size(), QSize(1000, 715));
+    QCOMPARE(lines(QStringLiteral("value.txt")).at(12), QByteArray("0")); // the previous cycle's minute
+    runCycle();
+    QCOMPARE(lines(QStringLiteral("value.txt")).at(12), QByteArray("1"));
+
+    // The Save action writes it too.
+    QFile::remove(QStringLiteral("widget.png"));
+    const QList<QAction *> fileActions = window->menuBar()->actions().first()->menu()->actions();
+    for (QAction *a : fileActions) {
+        if (a->text() == QLatin1String("Save"))
+            a->trigger();
+    }
+    QCOMPARE(QImageReader(QStringLiteral("widget.png")).size(), QSize(1000, 715));
+}
+
+void TestMainWindow::failedTransferKeepsEverything()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    const QByteArray value = readFile(QStringLiteral("value.txt"));
+    QVERIFY(!value.isEmpty());
+
+    station->setCurrentRecord(0x0100, record(50, 100, 50, 100, 10000, 0, 0, 0, 0));
+    station->setFault(SimulatedStation::Fault::Timeout, 12);
+    runCycle();
+    QCOMPARE(readFile(QStringLiteral("value.txt")), value);
+    QCOMPARE(window->readings().outdoorTemperature, -3.7f);
+
+    station->clearFault();
+    runCycle();
+    QCOMPARE(window->readings().outdoorTemperature, 10.0f);
+}
+
+void TestMainWindow::hourlyLogsFollowTheClock()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, record(43, 213, 87, -123, 9873, 34, 7, 5, 7));
+    clock = QDateTime(QDate(2026, 12, 5), QTime(8, 59, 58));
+    makeWindow(std::move(simulated));
+
+    QVERIFY(!QFile::exists(QStringLiteral("tout.txt")));
+    QVERIFY(QMetaObject::invokeMethod(window, "nastavCas", Qt::DirectConnection));
+    QCOMPARE(lines(QStringLiteral("tout.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; -12.3");
+    QCOMPARE(lines(QStringLiteral("tin.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 21.3");
+    QCOMPARE(lines(QStringLiteral("windspeed.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 3.4");
+    QCOMPARE(lines(QStringLiteral("windgust.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 0.7");
+    QCOMPARE(lines(QStringLiteral("pressure.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 1015.0");
+
+    // Same hour: nothing more.
+    clock = clock.addSecs(1);
+    QVERIFY(QMetaObject::invokeMethod(window, "nastavCas", Qt::DirectConnection));
+    QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
+
+    // The next hour appends one line to each log.
+    clock = QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0));
+    QVERIFY(QMetaObject::invokeMethod(window, "nastavCas", Qt::DirectConnection));
+    QCOMPARE(lines(QStringLiteral("pressure.txt")).size(), 2);
+    QCOMPARE(lines(QStringLiteral("tout.txt")).last(), QByteArray("5.12.2026 09:00:00; -12.3"));
+
+    // A clock set back an hour counts as a change of hour too.
+    clock = QDateTime(QDate(2026, 12, 5), QTime(8, 30, 0));
+    QVERIFY(QMetaObject::invokeMethod(window, "nastavCas", Qt::DirectConnection));
+    QCOMPARE(lines(QStringLiteral("windgust.txt")).size(), 3);
+}
+
+void TestMainWindow::weatherPictureFollowsTheReadings()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    // Sea level so the relative pressure is the station's: 1020 hPa, 50 % → clear.
+    writeSettings(0);
+    simulated->setCurrentRecord(0x0100, record(43, 224, 50, 150, 10200, 10, 20, 0, 0));
+    makeWindow(std::move(simulated));
+    QCOMPARE(window->currentPictureFile(), QStringLiteral("images/jasnoden.png"));
+    QVERIFY(!window->currentWeatherPicture().isNull());
+
+    // Humid and low: rain by day, whatever the hour.
+    station->setCurrentRecord(0x0100, record(43, 224, 95, 80, 9900, 10, 20, 0, 0));
+    runCycle();
+    QCOMPARE(window->currentPictureFile(), QStringLiteral("images/dazd.png"));
+
+    // Just after midnight the moon shows.
+    clock = QDateTime(QDate(2010, 6, 21), QTime(0, 30, 0));
+    runCycle();
+    QCOMPARE(window->currentPictureFile(), QStringLiteral("images/blue-moon-wolf-icon.png"));
+}
+
+void TestMainWindow::stormAlarm_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("alarm");
+    QTest::newRow("fall past 10 hPa") << 10120 << 10019 << true;
+    QTest::newRow("fall of exactly 10 hPa") << 10120 << 10020 << false;
+    QTest::newRow("rise") << 10020 << 10120 << false;
+}
+
+void TestMainWindow::stormAlarm()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, alarm);
+
+    writeSettings(0);
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, record(43, 224, 50, 150, first, 10, 20, 0, 0));
+    makeWindow(std::move(simulated));
+    // The first good reading gives the storm check its starting point.
+    QCOMPARE(window->rememberedPressure(), first / 10.0);
+
+    station->setCurrentRecord(0x0100, record(43, 224, 50, 150, second, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QCOMPARE(window->isStormActive(), alarm);
+    QCOMPARE(window->rememberedPressure(), second / 10.0);
+    runCycle();
+    if (alarm)
+        QCOMPARE(window->currentPictureFile(), QStringLiteral("images/burkaden.png"));
+    else
+        QVERIFY(window->currentPictureFile() != QLatin1String("images/burkaden.png"));
+}
+
+void TestMainWindow::stormEndsAfterItsTimer()
+{
+    writeSettings(0);
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, record(43, 224, 50, 150, 10120, 10, 20, 0, 0));
+    makeWindow(std::move(simulated));
+    station->setCurrentRecord(0x0100, record(43, 224, 50, 150, 9900, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QVERIFY(window->isStormActive());
+
+    QTimer *stormTimer = nullptr;
+    for (QTimer *t : window->findChildren<QTimer *>()) {
+        if (t->interval() == 1200000 && t->isActive())
+            stormTimer = t;
+    }
+    QVERIFY(stormTimer);
+    // Let the alarm's twenty minutes run out at once.
+    stormTimer->start(1);
+    QTRY_VERIFY(!window->isStormActive());
+    QVERIFY(!stormTimer->isActive());
+}
+
+void TestMainWindow::readingIntervalTakesEffectAtTheNextCycle()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    auto readingTimer = [this]() -> QTimer * {
+        for (QTimer *t : window->findChildren<QTimer *>()) {
+            if (t->isActive() && t->interval() % 60000 == 0 && t->interval() != 1800000 && t->interval() != 1200000)
+                return t;
+        }
+        return nullptr;
+    };
+    QVERIFY(readingTimer());
+    QCOMPARE(readingTimer()->interval(), 60000);
+
+    window->settingsObject()->readingTime = 5;
+    QCOMPARE(readingTimer()->interval(), 60000);
+    runCycle();
+    QCOMPARE(readingTimer()->interval(), 300000);
+}
+
+void TestMainWindow::rightButtonDoesNotDrag()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    window->move(100, 100);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint start = window->pos();
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(start + QPoint(50, 50)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 90), QPointF(start + QPoint(80, 90)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QCOMPARE(window->pos(), start);
+}
+
+void TestMainWindow::leftButtonDrags()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    window->move(100, 100);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint frame = window->frameGeometry().topLeft();
+
+    const QPoint grab = frame + QPoint(50, 50);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(grab), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 90), QPointF(grab + QPoint(30, 40)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QCOMPARE(window->pos(), frame + QPoint(30, 40));
+}
+
+void TestMainWindow::exitSavesThePanelPosition()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    panel->move(123, 45);
+
+    QAction *exit = nullptr;
+    for (QAction *a : window->menuBar()->actions().first()->menu()->actions()) {
+        if (a->text() == QLatin1String("Exit"))
+            exit = a;
+    }
+    QVERIFY(exit);
+    exit->trigger();
+    QCOMPARE(exitCode, 0);
+    const QList<QByteArray> saved = lines(QStringLiteral("settings.txt"));
+    QVERIFY(saved.size() >= 15);
+    QCOMPARE(saved.at(6), QByteArray("123"));
+    QCOMPARE(saved.at(7), QByteArray("45"));
+}
+
+void TestMainWindow::startsShownWithoutTray()
+{
+    MainWindow::setTrayAvailableOverride(0);
+    makeWindow(std::make_unique<SimulatedStation>());
+    QVERIFY(window->isVisible());
+    QVERIFY(panel->isVisible());
+    // Without a tray, the File menu reaches the panel.
+    bool hasPanel = false;
+    for (QAction *a : window->menuBar()->actions().first()->menu()->actions())
+        hasPanel |= a->text() == QLatin1String("Panel");
+    QVERIFY(hasPanel);
+}
+
+void TestMainWindow::startsHiddenWithTray()
+{
+    MainWindow::setTrayAvailableOverride(1);
+    makeWindow(std::make_unique<SimulatedStation>());
+    QVERIFY(!window->isVisible());
+    QVERIFY(panel->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(window, "iconActivated", Qt::DirectConnection,
+                                      Q_ARG(QSystemTrayIcon::ActivationReason, QSystemTrayIcon::Trigger)));
+    QVERIFY(window->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(window, "iconActivated", Qt::DirectConnection,
+                                      Q_ARG(QSystemTrayIcon::ActivationReason, QSystemTrayIcon::Trigger)));
+    QVERIFY(!window->isVisible());
+}
+
+void TestMainWindow::informationStripAndUpload()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    window->repaint();
+    const QImage strip = window->informationStrip();
+    QCOMPARE(strip.size(), QSize(1000, 100));
+    // Text is drawn in black somewhere along the first text column.
+    bool ink = false;
+    for (int x = 130; x < 300 && !ink; ++x)
+        for (int y = 8; y < 62 && !ink; ++y)
+            ink = qAlpha(strip.pixel(x, y)) > 128 && qGray(strip.pixel(x, y)) < 80;
+    QVERIFY(ink);
+
+    // The first cycle uploaded the readings to the configured server.
+    QTRY_VERIFY_WITH_TIMEOUT([this] {
+        for (const FakeHttpServer::Request &r : server.requests())
+            if (r.path() == "/orvanta/add.php")
+                return true;
+        return false;
+    }(), 5000);
+    QByteArray body;
+    for (const FakeHttpServer::Request &r : server.requests())
+        if (r.path() == "/orvanta/add.php")
+            body = r.body;
+    const QUrlQuery form(QString::fromUtf8(body));
+    QCOMPARE(form.queryItemValue(QStringLiteral("ccc")), QStringLiteral("tqlemin"));
+    QCOMPARE(form.queryItemValue(QStringLiteral("temperature")), QStringLiteral("-3.7"));
+    QCOMPARE(form.queryItemValue(QStringLiteral("humidity")), QStringLiteral("87"));
+    QCOMPARE(form.queryItemValue(QStringLiteral("pressure")), QStringLiteral("1015.03"));
+    QCOMPARE(form.queryItemValue(QStringLiteral("wind")), QStringLiteral("3.4"));
+    QCOMPARE(form.queryItemValue(QStringLiteral("direction")), QStringLiteral("112.5"));
+    QCOMPARE(form.queryItemValue(QStringLiteral("latitude")), QStringLiteral("48.61201600"));
+    QCOMPARE(form.queryItemValue(QStringLiteral("timezone")), QStringLiteral("1"));
+
+    bool configRequested = false;
+    for (const FakeHttpServer::Request &r : server.requests())
+        configRequested |= r.path() == "/orvanta/setserver.txt";
+    QVERIFY(configRequested);
+}
+
+void TestMainWindow::settingsOkRefreshesCoordinates()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    settings *s = window->settingsObject();
+    auto *latitudeInt = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_2"));
+    auto *latitudeFrac = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_3"));
+    QVERIFY(latitudeInt && latitudeFrac);
+    latitudeInt->setText(QStringLiteral("50"));
+    latitudeFrac->setText(QStringLiteral("25"));
+    auto *ok = s->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QVERIFY(ok);
+    ok->click();
+    window->repaint();
+    QCOMPARE(s->getLatitude(), 50.25);
+    QVERIFY(lines(QStringLiteral("settings.txt")).at(3) == QByteArray("50 25"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

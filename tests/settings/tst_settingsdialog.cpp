@@ -1,0 +1,734 @@
+#include "settings/defaults.h"
+#include "settings/messagebox.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray defaultFile = "305\n1\n0\n48 0\n19 0\nobr/background/desktop.jpg\n10\n10\nGtk+ Style\n"
+                               "0 255 0\n0 0 0\n50\n0\nno_proxy\n0\n";
+
+const QString noticeText = QStringLiteral(
+    "You must set permissions of the USB device!! In the application USERS AND GROUP on the Ubuntu. \n"
+    "User XXX and ROOT is need to be add to ONE group.(sudo apt-get install gnome-system-tools)");
+
+QByteArray fileWithLine(int lineNumber, const QByteArray &content)
+{
+    QList<QByteArray> lines = defaultFile.split('\n');
+    lines[lineNumber - 1] = content;
+    return lines.join('\n');
+}
+
+void writeFile(const QByteArray &text)
+{
+    QFile file(QStringLiteral("settings.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QByteArray readFile()
+{
+    QFile file(QStringLiteral("settings.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> fileLines()
+{
+    QList<QByteArray> lines = readFile().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Answers the next modal dialog of type Dialog once it is open.
+template <typename Dialog>
+void answerNextDialog(std::function<void(Dialog *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+// Catches what the program hands to the desktop's browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// The settings window: loading, the handlers bound by name, OK and Cancel.
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    UrlCatcher catcher;
+    std::unique_ptr<settings> dialog;
+
+    template <typename T>
+    T *child(const char *name)
+    {
+        T *widget = dialog->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qWarning("no widget %s", name);
+        return widget;
+    }
+
+    settings *open()
+    {
+        dialog = std::make_unique<settings>();
+        return dialog.get();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Nothing here may reach a real browser.
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    void init()
+    {
+        MessageBox::reset();
+        // A box nobody expects must not block the run.
+        MessageBox::setAutoAnswer(QMessageBox::Close);
+        catcher.urls.clear();
+        QDir().rmdir(QStringLiteral("settings.txt"));
+        QFile::remove(QStringLiteral("settings.txt"));
+    }
+
+    void cleanup()
+    {
+        dialog.reset();
+        MessageBox::reset();
+    }
+
+    void firstStartWritesDefaultsAndNotice()
+    {
+        settings *s = open();
+        QCOMPARE(readFile(), defaultFile);
+        QCOMPARE(MessageBox::count(), 1);
+        QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
+        QCOMPARE(MessageBox::lastText(), noticeText);
+        QCOMPARE(s->getMNM(), 305);
+        QCOMPARE(s->ReadingTime(), 1);
+        QCOMPARE(s->getTimeZone(), 0);
+        QCOMPARE(s->getLatitude(), 48.0);
+        QCOMPARE(s->getLongitude(), 19.0);
+        QCOMPARE(s->backgroundPath, QStringLiteral("obr/background/desktop.jpg"));
+        QCOMPARE(s->textColor, QColor(0, 255, 0));
+        QCOMPARE(s->panelColor, QColor(0, 0, 0));
+        QCOMPARE(s->panelOpacity, 50);
+        QCOMPARE(s->panelX, 10);
+        QCOMPARE(s->styleName, QStringLiteral("Gtk+ Style"));
+        QCOMPARE(s->proxyHost, QStringLiteral("no_proxy"));
+        QCOMPARE(s->serverHost, QString::fromLatin1(Defaults::serverHost));
+        QCOMPARE(s->accessCode, QStringLiteral("tqlemin"));
+        QCOMPARE(s->webPictureUrl, QString::fromLatin1(Defaults::webPictureUrl));
+        QVERIFY(catcher.urls.isEmpty());
+
+        // The second start finds the file: no notice again.
+        dialog.reset();
+        open();
+        QCOMPARE(MessageBox::count(), 1);
+        QCOMPARE(readFile(), defaultFile);
+    }
+
+    void formMatchesTheWindow()
+    {
+        settings *s = open();
+        QCOMPARE(s->windowTitle(), QStringLiteral("settings"));
+        QCOMPARE(s->size(), QSize(600, 500));
+        auto *tabs = child<QTabWidget>("tabWidget");
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("General settings"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Graphics"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Panel"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Network"));
+        QCOMPARE(child<QSpinBox>("spinBox")->minimum(), 1);
+        QCOMPARE(child<QSpinBox>("spinBox")->maximum(), 999);
+        QCOMPARE(child<QSpinBox>("spinBox_2")->minimum(), -24);
+        QCOMPARE(child<QSpinBox>("spinBox_3")->maximum(), 999999);
+        QCOMPARE(child<QPushButton>("pushButton")->geometry(), QRect(370, 460, 98, 27));
+        QCOMPARE(child<QFrame>("frame_2")->parentWidget(), child<QFrame>("frame"));
+        QCOMPARE(child<QLineEdit>("lineEdit_7")->parentWidget(), child<QFrame>("frame_2"));
+        QCOMPARE(child<QLineEdit>("accessCodeEdit")->echoMode(), QLineEdit::Password);
+        QCOMPARE(child<QLineEdit>("accessCodeEdit")->text(), QStringLiteral("tqlemin"));
+        QCOMPARE(child<QComboBox>("comboBox")->count(), 5);
+        QCOMPARE(child<QComboBox>("comboBox")->itemText(4), QStringLiteral("Plastique Style"));
+    }
+
+    void colourButtonsLoadTheirIcon()
+    {
+        QDir().mkpath(QStringLiteral("obr/icon"));
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::magenta);
+        QVERIFY(picture.save(QStringLiteral("obr/icon/color16.png")));
+        open();
+        for (const char *name : {"pushButton_4", "pushButton_5"}) {
+            auto *button = child<QPushButton>(name);
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(button->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::magenta));
+            QCOMPARE(button->text(), QStringLiteral("Color"));
+            QVERIFY(button->autoFillBackground());
+        }
+        QFile::remove(QStringLiteral("obr/icon/color16.png"));
+    }
+
+    void noticeAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QUrl>("opened");
+        const QUrl defaultPage(QStringLiteral("http://") + Defaults::serverHost + "/orvanta/navod.php");
+        QTest::newRow("tutorial") << defaultFile << int(QMessageBox::Ok) << defaultPage;
+        QTest::newRow("ok closes") << defaultFile << int(QMessageBox::Close) << QUrl();
+        QTest::newRow("own server") << QByteArray(defaultFile + "127.0.0.1:8080\ntqlemin\n"
+                                                  + Defaults::webPictureUrl + "\n")
+                                    << int(QMessageBox::Ok) << QUrl("http://127.0.0.1:8080/orvanta/navod.php");
+    }
+
+    void noticeAnswers()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, answer);
+        QFETCH(QUrl, opened);
+        writeFile(file);
+        settings *s = open();
+        QCOMPARE(MessageBox::count(), 0);
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        s->Notice();
+        QCOMPARE(MessageBox::count(), 1);
+        QCOMPARE(MessageBox::lastText(), noticeText);
+        if (opened.isEmpty()) {
+            QVERIFY(catcher.urls.isEmpty());
+        } else {
+            QCOMPARE(catcher.urls.size(), 1);
+            QCOMPARE(catcher.urls.first(), opened);
+        }
+    }
+
+    void noticeButtonsAreRelabelled()
+    {
+        settings *s = open();
+        MessageBox::reset();
+        QString okText, tutorialText, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        answerNextDialog<QMessageBox>([&](QMessageBox *box) {
+            okText = box->button(QMessageBox::Close)->text();
+            tutorialText = box->button(QMessageBox::Ok)->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        s->Notice();
+        QCOMPARE(okText, QStringLiteral("Ok"));
+        QCOMPARE(tutorialText, QStringLiteral("Clcik to Web Tutorial"));
+        QCOMPARE(title, QStringLiteral("Notice:"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first().path(), QStringLiteral("/orvanta/navod.php"));
+    }
+
+    void styleLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("index");
+        QTest::newRow("gtk") << QByteArray("Gtk+ Style") << 0;
+        QTest::newRow("windows") << QByteArray("Windows Style") << 1;
+        QTest::newRow("motif") << QByteArray("Motif Style") << 2;
+        QTest::newRow("proxy") << QByteArray("Proxy Style") << 3;
+        QTest::newRow("plastique") << QByteArray("Plastique Style") << 4;
+        QTest::newRow("unknown") << QByteArray("Fancy Style") << 0;
+    }
+
+    void styleLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, index);
+        writeFile(fileWithLine(9, line));
+        settings *s = open();
+        QCOMPARE(s->styleName, QString::fromLatin1(line));
+        QCOMPARE(s->styleIndex, index);
+        QCOMPARE(child<QComboBox>("comboBox")->currentIndex(), index);
+        QCOMPARE(child<QLabel>("label_13")->text(), QString::fromLatin1(line));
+    }
+
+    void proxyFlag_data()
+    {
+        QTest::addColumn<QByteArray>("flag");
+        QTest::addColumn<int>("enabled");
+        QTest::newRow("on") << QByteArray("1") << 1;
+        QTest::newRow("off") << QByteArray("0") << 0;
+        QTest::newRow("two") << QByteArray("2") << 0;
+    }
+
+    void proxyFlag()
+    {
+        QFETCH(QByteArray, flag);
+        QFETCH(int, enabled);
+        writeFile(fileWithLine(13, flag));
+        settings *s = open();
+        QCOMPARE(s->proxyEnabled, enabled);
+        QCOMPARE(child<QRadioButton>("radioButton")->isChecked(), enabled == 0);
+        QCOMPARE(child<QRadioButton>("radioButton_2")->isChecked(), enabled == 1);
+        QCOMPARE(child<QFrame>("frame_2")->isEnabled(), enabled == 1);
+    }
+
+    void radioButtonsSwitchTheProxy()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        child<QTabWidget>("tabWidget")->setCurrentIndex(3);
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        auto *on = child<QRadioButton>("radioButton_2");
+        auto *off = child<QRadioButton>("radioButton");
+        auto *host = child<QLineEdit>("lineEdit_7");
+        auto *port = child<QSpinBox>("spinBox_3");
+        QVERIFY(!host->isEnabled());
+
+        QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(10, on->height() / 2));
+        QCOMPARE(s->proxyEnabled, 1);
+        QVERIFY(on->isChecked());
+        QVERIFY(host->isEnabled());
+        QVERIFY(port->isEnabled());
+
+        QTest::mouseClick(off, Qt::LeftButton, {}, QPoint(10, off->height() / 2));
+        QCOMPARE(s->proxyEnabled, 0);
+        QVERIFY(!host->isEnabled());
+        QVERIFY(!port->isEnabled());
+    }
+
+    void opacitySlider_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("75") << 75 << "75%";
+        QTest::newRow("0") << 0 << "0%";
+        QTest::newRow("100") << 100 << "100%";
+    }
+
+    void opacitySlider()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, label);
+        settings *s = open();
+        child<QSlider>("horizontalSlider")->setValue(value);
+        QCOMPARE(s->panelOpacity, value);
+        QCOMPARE(child<QLabel>("label_17")->text(), label);
+    }
+
+    void storedOpacityShowsInLabel_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("value");
+        QTest::newRow("75") << QByteArray("75") << 75;
+        QTest::newRow("same as the slider start") << QByteArray("50") << 50;
+        QTest::newRow("0") << QByteArray("0") << 0;
+        QTest::newRow("above the range") << QByteArray("130") << 100;
+    }
+
+    void storedOpacityShowsInLabel()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, value);
+        writeFile(fileWithLine(12, stored));
+        settings *s = open();
+        QCOMPARE(s->panelOpacity, value);
+        QCOMPARE(child<QSlider>("horizontalSlider")->value(), value);
+        QCOMPARE(child<QLabel>("label_17")->text(), QString::number(value) + '%');
+    }
+
+    void spinBoxesStoreTheirValues()
+    {
+        settings *s = open();
+        child<QSpinBox>("spinBox")->setValue(15);
+        child<QSpinBox>("spinBox_2")->setValue(-3);
+        QCOMPARE(s->ReadingTime(), 15);
+        QCOMPARE(s->getTimeZone(), -3);
+    }
+
+    void okWritesBeforeSignal()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        child<QLineEdit>("lineEdit")->setText(QStringLiteral("612"));
+        child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("48"));
+        child<QLineEdit>("lineEdit_3")->setText(QStringLiteral("612016"));
+        child<QLineEdit>("lineEdit_4")->setText(QStringLiteral("-0"));
+        child<QLineEdit>("lineEdit_5")->setText(QStringLiteral("05"));
+        child<QSpinBox>("spinBox")->setValue(10);
+        child<QLineEdit>("lineEdit_7")->setText(QStringLiteral("proxy.lan"));
+        child<QSpinBox>("spinBox_3")->setValue(3128);
+        QPointer<QStyle> styleBefore = QApplication::style();
+
+        QList<QByteArray> linesAtSignal;
+        double latitudeAtSignal = 0;
+        double longitudeAtSignal = 0;
+        bool visibleAtSignal = true;
+        int signals_ = 0;
+        connect(s, &settings::OKklik, this, [&] {
+            ++signals_;
+            linesAtSignal = fileLines();
+            latitudeAtSignal = s->getLatitude();
+            longitudeAtSignal = s->getLongitude();
+            visibleAtSignal = s->isVisible();
+        });
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+
+        QCOMPARE(signals_, 1);
+        QCOMPARE(linesAtSignal.size(), 15);
+        QCOMPARE(linesAtSignal.at(0), QByteArray("612"));
+        QCOMPARE(linesAtSignal.at(1), QByteArray("10"));
+        QCOMPARE(linesAtSignal.at(3), QByteArray("48 612016"));
+        QCOMPARE(linesAtSignal.at(4), QByteArray("-0 05"));
+        QCOMPARE(linesAtSignal.at(8), QByteArray("Gtk+ Style"));
+        QCOMPARE(linesAtSignal.at(13), QByteArray("proxy.lan"));
+        QCOMPARE(linesAtSignal.at(14), QByteArray("3128"));
+        QCOMPARE(latitudeAtSignal, 48.612016);
+        QCOMPARE(longitudeAtSignal, -0.05);
+        QVERIFY(!visibleAtSignal);
+        QCOMPARE(s->getMNM(), 612);
+        // "Gtk+ Style" keeps the look in force.
+        QVERIFY(styleBefore);
+        QCOMPARE(QApplication::style(), styleBefore.data());
+    }
+
+    void okAppliesTheChosenStyle()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        child<QComboBox>("comboBox")->setCurrentIndex(1);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->styleName, QStringLiteral("Windows Style"));
+        QCOMPARE(s->styleIndex, 1);
+        QCOMPARE(child<QLabel>("label_13")->text(), QStringLiteral("Windows Style"));
+        QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+        QCOMPARE(fileLines().at(8), QByteArray("Windows Style"));
+    }
+
+    void okWithBadCoordinatesStoresWhatItWrites()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("north"));
+        child<QLineEdit>("lineEdit_3")->setText(QStringLiteral("5"));
+        child<QLineEdit>("lineEdit")->setText(QStringLiteral("high"));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(fileLines().at(3), QByteArray("0 5"));
+        QCOMPARE(fileLines().at(0), QByteArray("0"));
+        QCOMPARE(s->getLatitude(), 0.5);
+        dialog.reset();
+        QCOMPARE(open()->getLatitude(), 0.5);
+    }
+
+    void cancelKeepsEditedColours()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        child<QTabWidget>("tabWidget")->setCurrentIndex(2);
+
+        answerNextDialog<QColorDialog>([](QColorDialog *d) {
+            d->setCurrentColor(QColor(12, 34, 56));
+            d->accept();
+        });
+        QTest::mouseClick(child<QPushButton>("pushButton_4"), Qt::LeftButton);
+        QCOMPARE(s->textColor, QColor(12, 34, 56));
+
+        answerNextDialog<QColorDialog>([](QColorDialog *d) {
+            d->setCurrentColor(QColor(200, 100, 0));
+            d->accept();
+        });
+        QTest::mouseClick(child<QPushButton>("pushButton_5"), Qt::LeftButton);
+        QCOMPARE(s->panelColor, QColor(200, 100, 0));
+
+        // A cancelled colour dialog changes nothing.
+        answerNextDialog<QColorDialog>([](QColorDialog *d) {
+            d->setCurrentColor(QColor(1, 1, 1));
+            d->reject();
+        });
+        QTest::mouseClick(child<QPushButton>("pushButton_4"), Qt::LeftButton);
+        QCOMPARE(s->textColor, QColor(12, 34, 56));
+
+        QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
+        QVERIFY(!s->isVisible());
+        QCOMPARE(readFile(), defaultFile);
+        QCOMPARE(s->textColor, QColor(12, 34, 56));
+        QCOMPARE(s->panelColor, QColor(200, 100, 0));
+
+        // Written at quit.
+        s->saveSettings();
+        QCOMPARE(fileLines().at(9), QByteArray("12 34 56"));
+        QCOMPARE(fileLines().at(10), QByteArray("200 100 0"));
+    }
+
+    void quitWritesPanelPosition()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->panelX = 1234;
+        s->panelY = -8;
+        s->saveSettings();
+        QCOMPARE(fileLines().at(6), QByteArray("1234"));
+        QCOMPARE(fileLines().at(7), QByteArray("-8"));
+        dialog.reset();
+        QCOMPARE(open()->panelX, 1234);
+        QCOMPARE(dialog->panelY, -8);
+    }
+
+    void cancelledBackgroundStaysEmpty()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+        answerNextDialog<QFileDialog>([](QFileDialog *d) { d->reject(); });
+        QTest::mouseClick(child<QPushButton>("pushButton_3"), Qt::LeftButton);
+        QCOMPARE(s->backgroundPath, QString());
+        QCOMPARE(child<QLineEdit>("lineEdit_6")->text(), QString());
+
+        s->saveSettings();
+        QCOMPARE(fileLines().size(), 15);
+        QCOMPARE(fileLines().at(5), QByteArray("-"));
+        dialog.reset();
+        settings *again = open();
+        QCOMPARE(again->backgroundPath, QString());
+        QCOMPARE(again->panelX, 10);
+        QCOMPARE(again->styleName, QStringLiteral("Gtk+ Style"));
+    }
+
+    void chosenBackgroundWithSpaces()
+    {
+        QDir().mkpath(QStringLiteral("obr/background"));
+        const QString picture = QDir::current().absoluteFilePath(QStringLiteral("obr/background/my sky.png"));
+        {
+            QFile f(picture);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        answerNextDialog<QFileDialog>([picture](QFileDialog *d) {
+            // Typed as a user would; the dialog's own file list fills in later.
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(picture);
+            static_cast<QDialog *>(d)->done(QDialog::Accepted);
+        });
+        QTest::mouseClick(child<QPushButton>("pushButton_3"), Qt::LeftButton);
+        QCOMPARE(s->backgroundPath, picture);
+        s->saveSettings();
+        QCOMPARE(fileLines().size(), 15);
+        dialog.reset();
+        QCOMPARE(open()->backgroundPath, picture);
+        QCOMPARE(dialog->panelY, 10);
+    }
+
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("altitude");
+        QTest::addColumn<int>("readingTime");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<int>("opacity");
+        QTest::addColumn<QString>("proxyHost");
+
+        QTest::newRow("empty") << QByteArray() << 305 << 1 << 48.0 << 50 << "no_proxy";
+        QTest::newRow("missing lines") << QByteArray("400\n7\n1\n") << 400 << 7 << 48.0 << 50 << "no_proxy";
+        QTest::newRow("words for numbers")
+            << QByteArray("high\noften\nutc\nnorth 5\n19 0\na.png\nx\ny\nGtk+ Style\nr g b\n0 0 0\nhalf\nno\nh\np\n")
+            << 0 << 1 << 0.0 << 0 << "h";
+        QTest::newRow("zero interval") << fileWithLine(2, "0") << 305 << 1 << 48.0 << 50 << "no_proxy";
+        QTest::newRow("long tokens")
+            << QByteArray(QByteArray(30, '1') + "\n" + QByteArray(20, '2') + "\n0\n47 " + QByteArray(60, '5')
+                          + "\n19 0\n" + QByteArray(5000, 'p') + "\n10\n10\nGtk+ Style\n0 0 0\n0 0 0\n"
+                          + QByteArray(40, '9') + "\n1\n" + QByteArray(300, 'h') + "\n80\n")
+            << 305 << 1 << 48.0 << 50 << "no_proxy";
+        QTest::newRow("binary junk") << QByteArray("\x01\x02\xff\xfe 17\0 9", 10) << 0 << 17 << 48.0 << 50
+                                     << "no_proxy";
+    }
+
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, text);
+        writeFile(text);
+        settings *s = open();
+        QCOMPARE(MessageBox::count(), 0);
+        QTEST(s->getMNM(), "altitude");
+        QTEST(s->ReadingTime(), "readingTime");
+        QTEST(s->getLatitude(), "latitude");
+        QTEST(s->panelOpacity, "opacity");
+        QTEST(s->proxyHost, "proxyHost");
+        QCOMPARE(child<QSpinBox>("spinBox")->value(), s->ReadingTime());
+        QVERIFY(s->ReadingTime() >= 1);
+        // The damaged file is left for the user; OK then writes a sound one.
+        QCOMPARE(readFile(), text);
+        s->saveSettings();
+        QCOMPARE(fileLines().size(), 15);
+        const int altitude = s->getMNM();
+        const double latitude = s->getLatitude();
+        dialog.reset();
+        settings *again = open();
+        QCOMPARE(again->getMNM(), altitude);
+        QCOMPARE(again->getLatitude(), latitude);
+    }
+
+    void unreadableFileGivesDefaults()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("settings.txt")));
+        settings *s = open();
+        QCOMPARE(s->getMNM(), 305);
+        QCOMPARE(s->ReadingTime(), 1);
+        QCOMPARE(s->getLatitude(), 48.0);
+        QCOMPARE(s->getLongitude(), 19.0);
+        QCOMPARE(s->panelOpacity, 50);
+        QVERIFY(QFileInfo(QStringLiteral("settings.txt")).isDir());
+        s->saveSettings();   // cannot replace a directory; must not crash
+        QVERIFY(QFileInfo(QStringLiteral("settings.txt")).isDir());
+        QVERIFY(QDir().rmdir(QStringLiteral("settings.txt")));
+    }
+
+    void serverLines()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        QCOMPARE(s->serverHost, QString::fromLatin1(Defaults::serverHost));
+
+        auto *host = child<QLineEdit>("serverHostEdit");
+        auto *code = child<QLineEdit>("accessCodeEdit");
+        auto *picture = child<QLineEdit>("webPictureEdit");
+
+        // Unchanged values keep the file at fifteen lines.
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(readFile(), defaultFile);
+
+        host->setText(QStringLiteral(" 127.0.0.1:8080 "));
+        code->setText(QStringLiteral("n3w-code"));
+        picture->setText(QStringLiteral("https://127.0.0.1:8443/sky.png"));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->serverHost, QStringLiteral("127.0.0.1:8080"));
+        QList<QByteArray> lines = fileLines();
+        QCOMPARE(lines.size(), 18);
+        QCOMPARE(lines.at(15), QByteArray("127.0.0.1:8080"));
+        QCOMPARE(lines.at(16), QByteArray("n3w-code"));
+        QCOMPARE(lines.at(17), QByteArray("https://127.0.0.1:8443/sky.png"));
+        // Holds a secret now: the owner alone may read it.
+        QCOMPARE(QFile::permissions(QStringLiteral("settings.txt"))
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+
+        // Entries that are no host or address keep the values in force.
+        host->setText(QStringLiteral("http://evil.example/path"));
+        code->setText(QStringLiteral("two words"));
+        picture->setText(QStringLiteral("file:///etc/passwd"));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->serverHost, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(s->accessCode, QStringLiteral("n3w-code"));
+        QCOMPARE(s->webPictureUrl, QStringLiteral("https://127.0.0.1:8443/sky.png"));
+        QCOMPARE(host->text(), QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(fileLines().at(15), QByteArray("127.0.0.1:8080"));
+
+        dialog.reset();
+        settings *again = open();
+        QCOMPARE(again->serverHost, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(again->accessCode, QStringLiteral("n3w-code"));
+        QCOMPARE(again->webPictureUrl, QStringLiteral("https://127.0.0.1:8443/sky.png"));
+        QCOMPARE(child<QLineEdit>("serverHostEdit")->text(), QStringLiteral("127.0.0.1:8080"));
+
+        // Back to the defaults: back to fifteen lines.
+        child<QLineEdit>("serverHostEdit")->setText(QString::fromLatin1(Defaults::serverHost));
+        child<QLineEdit>("accessCodeEdit")->setText(QString::fromLatin1(Defaults::accessCode));
+        child<QLineEdit>("webPictureEdit")->setText(QString::fromLatin1(Defaults::webPictureUrl));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(readFile(), defaultFile);
+    }
+
+    void proxyHostEntryMustBeOneWord()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        child<QLineEdit>("lineEdit_7")->setText(QStringLiteral("my proxy"));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->proxyHost, QStringLiteral("no_proxy"));
+        child<QLineEdit>("lineEdit_7")->setText(QString());
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->proxyHost, QStringLiteral("no_proxy"));
+        QCOMPARE(fileLines().size(), 15);
+        QCOMPARE(fileLines().at(14), QByteArray("0"));
+    }
+
+    void widgetsFitTheirTabs()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        auto *tabs = child<QTabWidget>("tabWidget");
+        const QByteArray shots = qgetenv("ORVANTA_SCREENSHOT_DIR");
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QWidget *page = tabs->widget(i);
+            const QList<QWidget *> widgets = page->findChildren<QWidget *>();
+            for (QWidget *w : widgets) {
+                if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                QVERIFY2(w->parentWidget()->rect().contains(w->geometry()),
+                         qPrintable(w->objectName() + " leaves its parent"));
+            }
+            if (!shots.isEmpty())
+                s->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/settings-tab%1.png").arg(i));
+        }
+        // The new server fields sit below the proxy frame, inside the Network page.
+        const QRect proxyFrame = child<QFrame>("frame")->geometry();
+        const QRect serverFrame = child<QFrame>("serverFrame")->geometry();
+        QVERIFY(serverFrame.top() > proxyFrame.bottom());
+        QVERIFY(tabs->widget(3)->rect().contains(serverFrame));
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"

@@ -173,6 +173,17 @@ private slots:
         QCOMPARE(readFile(), defaultFile);
     }
 
+    void firstStartTutorialOpensDefaultPage()
+    {
+        // The notice comes before the fresh file is read back, so the page must
+        // come from the default server, not from a value not yet loaded.
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        open();
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first(),
+                 QUrl(QStringLiteral("http://") + Defaults::serverHost + "/orvanta/navod.php"));
+    }
+
     void formMatchesTheWindow()
     {
         settings *s = open();

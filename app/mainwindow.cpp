@@ -70,7 +70,8 @@ void MainWindow::setTrayAvailableOverride(int available)
     trayOverride() = available;
 }
 
-MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QWidget *parent)
+MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetworkAccessManager *network,
+                       QWidget *parent)
     : QMainWindow(parent), form(new Ui::MainWindow), transport(std::move(stationTransport))
 {
     if (!transport)
@@ -92,7 +93,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QWidg
     indoorThermometer = new NMTeplomer();
     outdoorHygrometer = new NMVlhkomer();
     indoorHygrometer = new NMVlhkomer();
-    panel = new Panel(nullptr, settingsObj->webPictureUrl);
+    panel = new Panel(nullptr, settingsObj->webPictureUrl, network);
 
     panel->comm->proxyEnabled = settingsObj->proxyEnabled;
     panel->comm->proxyHost = settingsObj->proxyHost;

@@ -12,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QNetworkAccessManager;
 class QTimer;
 class NMBarometer;
 class NMCompass;
@@ -42,7 +43,10 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // The window takes the station transport; without one it talks to USB.
-    explicit MainWindow(std::unique_ptr<StationTransport> transport = {}, QWidget *parent = nullptr);
+    // The network manager (not owned) carries every web request; without one
+    // the panel makes its own.
+    explicit MainWindow(std::unique_ptr<StationTransport> transport = {}, QNetworkAccessManager *network = nullptr,
+                        QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Where "now" comes from (tests replace it); the default is the local clock.

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace {
 
@@ -183,7 +184,9 @@ double settings::getLongitude()
 void settings::createFileSettings()
 {
     writeSettingsFile(settingsFileText(SettingsData()));
-    Notice();
+    // Shown once the program is running: a modal box here would hold up the
+    // first reading until the user answers it.
+    QTimer::singleShot(0, this, &settings::Notice);
 }
 
 void settings::saveSettings()

@@ -4,9 +4,11 @@
 #include "settings/messagebox.h"
 #include "settings/settings.h"
 #include "station/simulatedstation.h"
-#include "tests/server/fakehttpserver.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/loopbackmanager.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -89,6 +91,7 @@ private slots:
     void startsHiddenWithTray();
     void informationStripAndUpload();
     void settingsOkRefreshesCoordinates();
+    void firstStartReadsBeforeTheNotice();
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
@@ -96,6 +99,7 @@ private:
     void runCycle() { QVERIFY(QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection)); }
 
     FakeHttpServer server;
+    LoopbackManager network;
     QDateTime clock;
     MainWindow *window = nullptr;
     SimulatedStation *station = nullptr;
@@ -118,8 +122,10 @@ void TestMainWindow::init()
         QFile::remove(f);
     clock = QDateTime(QDate(2010, 6, 21), QTime(12, 0, 0));
     server.clearRequests();
+    network.requested.clear();
     MainWindow::setTrayAvailableOverride(0);
     MessageBox::reset();
+    MessageBox::setAutoAnswer(QMessageBox::Close);
     writeSettings();
 }
 
@@ -147,7 +153,7 @@ void TestMainWindow::writeSettings(int altitude, int readingTime)
 MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulated)
 {
     station = simulated.get();
-    window = new MainWindow(std::move(simulated));
+    window = new MainWindow(std::move(simulated), &network);
     window->setExitHandler([](int) {});
     return window;
 }
@@ -469,17 +475,16 @@ void TestMainWindow::informationStripAndUpload()
             ink = qAlpha(strip.pixel(x, y)) > 128 && qGray(strip.pixel(x, y)) < 80;
     QVERIFY(ink);
 
-    // The first cycle uploaded the readings to the configured server.
-    QTRY_VERIFY_WITH_TIMEOUT([this] {
+    // The first cycle uploaded the readings to the configured server. (Uploads
+    // of earlier windows may still be arriving, so look for this one.)
+    auto upload = [this] {
         for (const FakeHttpServer::Request &r : server.requests())
-            if (r.path() == "/orvanta/add.php")
-                return true;
-        return false;
-    }(), 5000);
-    QByteArray body;
-    for (const FakeHttpServer::Request &r : server.requests())
-        if (r.path() == "/orvanta/add.php")
-            body = r.body;
+            if (r.path() == "/orvanta/add.php" && r.body.contains("temperature=-3.7"))
+                return r.body;
+        return QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!upload().isEmpty(), 5000);
+    const QByteArray body = upload();
     const QUrlQuery form(QString::fromUtf8(body));
     QCOMPARE(form.queryItemValue(QStringLiteral("ccc")), QStringLiteral("tqlemin"));
     QCOMPARE(form.queryItemValue(QStringLiteral("temperature")), QStringLiteral("-3.7"));
@@ -511,6 +516,26 @@ void TestMainWindow::settingsOkRefreshesCoordinates()
     window->repaint();
     QCOMPARE(s->getLatitude(), 50.25);
     QVERIFY(lines(QStringLiteral("settings.txt")).at(3) == QByteArray("50 25"));
+}
+
+void TestMainWindow::firstStartReadsBeforeTheNotice()
+{
+    QFile::remove(QStringLiteral("settings.txt"));
+    QString error;
+    auto simulated = SimulatedStation::fromImageFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/station-image.bin"), &error);
+    QVERIFY2(simulated, qPrintable(error));
+    makeWindow(std::move(simulated));
+    // The defaults are on disk and the station was read before anyone answered the notice.
+    QCOMPARE(lines(QStringLiteral("settings.txt")).size(), 15);
+    QVERIFY(QFile::exists(QStringLiteral("value.txt")));
+    QCOMPARE(MessageBox::count(), 0);
+    QTRY_COMPARE(MessageBox::count(), 1);
+    QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
+    // The built-in server was asked for its configuration (and kept on this machine).
+    QTRY_VERIFY(!network.requested.isEmpty());
+    QVERIFY(std::any_of(network.requested.cbegin(), network.requested.cend(), [](const QUrl &url) {
+        return url.host() == QLatin1String("meteo.orvanta.net") && url.path() == QLatin1String("/orvanta/setserver.txt");
+    }));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,5 @@
 #include "localhttpserver.h"
-#include "loopbackmanager.h"
+#include "tests/support/loopbackmanager.h"
 #include "panel/web.h"
 
 #include <QBuffer>

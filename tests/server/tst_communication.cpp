@@ -1,4 +1,4 @@
-#include "fakehttpserver.h"
+#include "tests/support/fakehttpserver.h"
 #include "server/communication.h"
 #include "server/uploadform.h"
 #include "settings/defaults.h"

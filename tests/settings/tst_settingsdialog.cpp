@@ -146,7 +146,9 @@ private slots:
     {
         settings *s = open();
         QCOMPARE(readFile(), defaultFile);
-        QCOMPARE(MessageBox::count(), 1);
+        // The notice waits for the event loop, so the first reading is not held up.
+        QCOMPARE(MessageBox::count(), 0);
+        QTRY_COMPARE(MessageBox::count(), 1);
         QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
         QCOMPARE(MessageBox::lastText(), noticeText);
         QCOMPARE(s->getMNM(), 305);
@@ -169,17 +171,17 @@ private slots:
         // The second start finds the file: no notice again.
         dialog.reset();
         open();
+        QTest::qWait(50);
         QCOMPARE(MessageBox::count(), 1);
         QCOMPARE(readFile(), defaultFile);
     }
 
     void firstStartTutorialOpensDefaultPage()
     {
-        // The notice comes before the fresh file is read back, so the page must
-        // come from the default server, not from a value not yet loaded.
+        // A fresh file holds the default server, so that is where the page is.
         MessageBox::setNextAnswer(QMessageBox::Ok);
         open();
-        QCOMPARE(catcher.urls.size(), 1);
+        QTRY_COMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first(),
                  QUrl(QStringLiteral("http://") + Defaults::serverHost + "/orvanta/navod.php"));
     }
@@ -263,6 +265,8 @@ private slots:
     void noticeButtonsAreRelabelled()
     {
         settings *s = open();
+        // Let the first-start notice come and go before this one.
+        QTRY_COMPARE(MessageBox::count(), 1);
         MessageBox::reset();
         QString okText, tutorialText, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;

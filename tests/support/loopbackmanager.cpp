@@ -1,4 +1,4 @@
-#include "loopbackmanager.h"
+#include "tests/support/loopbackmanager.h"
 
 #include <QNetworkProxy>
 #include <QNetworkRequest>

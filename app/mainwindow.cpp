@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "common/datafile.h"
+
 #include "gauges/nmbarometer.h"
 #include "gauges/nmcompass.h"
 #include "gauges/nmteplomer.h"
@@ -131,10 +133,10 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetw
     form->gridLayout_7->addWidget(outdoorHygrometer, 0, 0);
     form->gridLayout_8->addWidget(indoorHygrometer, 0, 0);
 
-    const QPixmap shadow(QStringLiteral("obr/tien.png"));
-    const QPixmap shadowT(QStringLiteral("obr/tienT.png"));
-    const QPixmap indoor(QStringLiteral("obr/indoor.png"));
-    const QPixmap outdoor(QStringLiteral("obr/outdoor.png"));
+    const QPixmap shadow(dataFile(QStringLiteral("obr/tien.png")));
+    const QPixmap shadowT(dataFile(QStringLiteral("obr/tienT.png")));
+    const QPixmap indoor(dataFile(QStringLiteral("obr/indoor.png")));
+    const QPixmap outdoor(dataFile(QStringLiteral("obr/outdoor.png")));
     for (QLabel *l : {form->label, form->label_2, form->label_3, form->label_4, form->label_5, form->label_6})
         l->setPixmap(shadow);
     form->label_7->setPixmap(shadowT);
@@ -254,11 +256,11 @@ void MainWindow::pridaj()
     }
     const auto num = [](double v) { return QString::number(v, 'g', 6); };
     const QDateTime when = now();
-    trayIcon->setToolTip(QStringLiteral("Out T: ") + num(current.outdoorTemperature) + QStringLiteral("   ")
-                         + QStringLiteral("In T: ") + num(current.indoorTemperature) + QStringLiteral("\n")
-                         + QStringLiteral("Out H: ") + num(current.outdoorHumidity) + QStringLiteral("%   ")
-                         + QStringLiteral("In H: ") + num(current.indoorHumidity) + QStringLiteral("%\n")
-                         + QStringLiteral("Pressure: ") + num(current.relativePressure) + QStringLiteral("hPa\n")
+    trayIcon->setToolTip(tr("Out T: ") + num(current.outdoorTemperature) + QStringLiteral("   ")
+                         + tr("In T: ") + num(current.indoorTemperature) + QStringLiteral("\n")
+                         + tr("Out H: ") + num(current.outdoorHumidity) + QStringLiteral("%   ")
+                         + tr("In H: ") + num(current.indoorHumidity) + QStringLiteral("%\n")
+                         + tr("Pressure: ") + num(current.relativePressure) + QStringLiteral("hPa\n")
                          + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
                          + when.time().toString(Qt::TextDate));
 }
@@ -266,6 +268,11 @@ void MainWindow::pridaj()
 void MainWindow::setNewValue()
 {
     timeZone = double(settingsObj->timeZone);
+    handOverToPanel();
+}
+
+void MainWindow::handOverToPanel()
+{
     panel->setFarbaPisma(settingsObj->textColor);
     panel->setFarbaPanelu(settingsObj->panelColor);
     panel->setOpacityPanel(settingsObj->panelOpacity);
@@ -380,11 +387,11 @@ void MainWindow::setIcon(int)
     in.sunrise = sunriseTime.time();
     in.sunset = sunsetTime.time();
 
-    QPixmap picture(QStringLiteral("images/default.png"));
+    QPixmap picture(dataFile(QStringLiteral("images/default.png")));
     picture.fill(Qt::transparent);
     QString shown;
     for (const QString &file : weatherPictureSteps(in)) {
-        if (picture.load(file))
+        if (picture.load(dataFile(file)))
             shown = file;
     }
 
@@ -439,14 +446,7 @@ void MainWindow::panelP()
         panel->hide();
         return;
     }
-    panel->setFarbaPisma(settingsObj->textColor);
-    panel->setFarbaPanelu(settingsObj->panelColor);
-    panel->setOpacityPanel(settingsObj->panelOpacity);
-    panel->setObr(latitude, longitude, float(stationAltitude), weatherPicture, current.outdoorTemperature,
-                  current.indoorTemperature, float(current.outdoorHumidity), float(current.indoorHumidity),
-                  float(current.relativePressure), current.absolutePressure, current.windSpeed,
-                  current.windDirectionName, current.windDirectionDegrees, int(timeZone), spareText,
-                  settingsObj->proxyEnabled, settingsObj->proxyHost, settingsObj->proxyPort);
+    handOverToPanel();
     panel->show();
 }
 
@@ -459,18 +459,18 @@ void MainWindow::UpdatePanel()
     p.setPen(Qt::black);
 
     const auto f = [](double v, char fmt, int prec) { return QString::number(v, fmt, prec); };
-    p.drawText(130, 20, QStringLiteral("Loading time: ") + timeText);
-    p.drawText(130, 40, QStringLiteral("Wind direct:   ") + current.windDirectionName);
-    p.drawText(130, 60, QStringLiteral("Rain:              ") + f(current.rain, 'f', 1) + QStringLiteral("  [mm/month]"));
-    p.drawText(370, 20, QStringLiteral("Latitude:    ") + f(Out.latitude, 'f', 6));
-    p.drawText(370, 40, QStringLiteral("Longitude: ") + f(Out.longitude, 'f', 6));
-    p.drawText(370, 60, QStringLiteral("Time Zone: ") + f(Out.timeZone, 'g', 6));
-    p.drawText(540, 20, QStringLiteral("Sun Position at this Moment:"));
-    p.drawText(560, 40, QStringLiteral("Azimut:  ") + f(Out.azimuth, 'f', 3) + QStringLiteral(" [degree]"));
-    p.drawText(560, 60, QStringLiteral("Altitude: ") + f(Out.altitude, 'f', 3) + QStringLiteral(" [degree]"));
-    p.drawText(780, 20, QStringLiteral("Day Length: ") + QString::fromLatin1(Out.dayLengthText));
-    p.drawText(780, 40, QStringLiteral("Noontime:    ") + QString::fromLatin1(Out.noonText));
-    p.drawText(780, 60, QStringLiteral("Y2K:             ") + f(Out.dayNumber, 'f', 2));
+    p.drawText(130, 20, tr("Loading time: ") + timeText);
+    p.drawText(130, 40, tr("Wind direct:   ") + current.windDirectionName);
+    p.drawText(130, 60, tr("Rain:              ") + f(current.rain, 'f', 1) + tr("  [mm/month]"));
+    p.drawText(370, 20, tr("Latitude:    ") + f(Out.latitude, 'f', 6));
+    p.drawText(370, 40, tr("Longitude: ") + f(Out.longitude, 'f', 6));
+    p.drawText(370, 60, tr("Time Zone: ") + f(Out.timeZone, 'g', 6));
+    p.drawText(540, 20, tr("Sun Position at this Moment:"));
+    p.drawText(560, 40, tr("Azimut:  ") + f(Out.azimuth, 'f', 3) + tr(" [degree]"));
+    p.drawText(560, 60, tr("Altitude: ") + f(Out.altitude, 'f', 3) + tr(" [degree]"));
+    p.drawText(780, 20, tr("Day Length: ") + QString::fromLatin1(Out.dayLengthText));
+    p.drawText(780, 40, tr("Noontime:    ") + QString::fromLatin1(Out.noonText));
+    p.drawText(780, 60, tr("Y2K:             ") + f(Out.dayNumber, 'f', 2));
 
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -546,16 +546,16 @@ void MainWindow::about()
     auto *window = new QWidget();
     window->setAttribute(Qt::WA_DeleteOnClose);
     QPalette palette;
-    palette.setBrush(QPalette::All, backgroundRole(), QBrush(QImage(QStringLiteral("obr/clouds.jpg"))));
+    palette.setBrush(QPalette::All, backgroundRole(), QBrush(QImage(dataFile(QStringLiteral("obr/clouds.jpg")))));
     window->setPalette(palette);
     window->setGeometry(0, 0, 500, 300);
     window->move(400, 300);
     window->setWindowTitle(tr("Authors"));
     auto *layout = new QGridLayout(window);
     auto *emblem = new QLabel(window);
-    emblem->setPixmap(QPixmap(QStringLiteral("obr/autor.png")));
+    emblem->setPixmap(QPixmap(dataFile(QStringLiteral("obr/autor.png"))));
     auto *caption = new QLabel(window);
-    caption->setPixmap(QPixmap(QStringLiteral("obr/popisA.png")));
+    caption->setPixmap(QPixmap(dataFile(QStringLiteral("obr/popisA.png"))));
     layout->addWidget(emblem, 0, 0);
     layout->addWidget(caption, 0, 1);
     window->show();
@@ -577,7 +577,7 @@ void MainWindow::savePNG()
 const QPixmap &MainWindow::backgroundPicture()
 {
     if (backgroundPath != backgroundLoadedFrom) {
-        background = QPixmap(backgroundPath);
+        background = QPixmap(dataFile(backgroundPath));
         backgroundLoadedFrom = backgroundPath;
     }
     return background;

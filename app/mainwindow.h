@@ -108,6 +108,8 @@ private slots:
     void hideWindow();
 
 private:
+    // Colours, opacity, picture and readings to the panel (which paces the upload).
+    void handOverToPanel();
     void createActions();
     void createTrayIcon();
     void appendLog(const char *fileName, double value, bool decodedReading);

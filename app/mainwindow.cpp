@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "informationstrip.h"
+
 #include "common/datafile.h"
 
 #include "gauges/nmbarometer.h"
@@ -458,19 +460,8 @@ void MainWindow::UpdatePanel()
     p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Normal, false));
     p.setPen(Qt::black);
 
-    const auto f = [](double v, char fmt, int prec) { return QString::number(v, fmt, prec); };
-    p.drawText(130, 20, tr("Loading time: ") + timeText);
-    p.drawText(130, 40, tr("Wind direct:   ") + current.windDirectionName);
-    p.drawText(130, 60, tr("Rain:              ") + f(current.rain, 'f', 1) + tr("  [mm/month]"));
-    p.drawText(370, 20, tr("Latitude:    ") + f(Out.latitude, 'f', 6));
-    p.drawText(370, 40, tr("Longitude: ") + f(Out.longitude, 'f', 6));
-    p.drawText(370, 60, tr("Time Zone: ") + f(Out.timeZone, 'g', 6));
-    p.drawText(540, 20, tr("Sun Position at this Moment:"));
-    p.drawText(560, 40, tr("Azimut:  ") + f(Out.azimuth, 'f', 3) + tr(" [degree]"));
-    p.drawText(560, 60, tr("Altitude: ") + f(Out.altitude, 'f', 3) + tr(" [degree]"));
-    p.drawText(780, 20, tr("Day Length: ") + QString::fromLatin1(Out.dayLengthText));
-    p.drawText(780, 40, tr("Noontime:    ") + QString::fromLatin1(Out.noonText));
-    p.drawText(780, 60, tr("Y2K:             ") + f(Out.dayNumber, 'f', 2));
+    for (const StripText &t : informationStripTexts(timeText, current.windDirectionName, current.rain, Out))
+        p.drawText(t.at, t.text);
 
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,6 +1,7 @@
 #include "appoptions.h"
 #include "mainwindow.h"
 
+#include "common/translation.h"
 #include "station/simulatedstation.h"
 #include "station/stationtransport.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     // The window may be hidden while only the panel shows; closing the panel
     // or a dialog must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    installTranslations(&app);
 
 
     auto *window = new MainWindow(std::move(transport));

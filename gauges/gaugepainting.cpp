@@ -1,5 +1,7 @@
 #include "gauges/gaugepainting.h"
 
+#include "common/datafile.h"
+
 #include "gauges/gaugelog.h"
 
 #include <QFileInfo>
@@ -18,7 +20,7 @@ QPixmap transparentLayer(const QSize &size)
 
 QPixmap loadPicture(const QString &relativePath)
 {
-    QPixmap picture(relativePath);
+    QPixmap picture(dataFile(relativePath));
     if (picture.isNull())
         qCDebug(lcGauges) << "picture not loaded:" << QFileInfo(relativePath).absoluteFilePath();
     return picture;

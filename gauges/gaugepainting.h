@@ -16,8 +16,8 @@ namespace GaugePainting {
 
 // A transparent pixmap of the given size, the canvas of every layer.
 QPixmap transparentLayer(const QSize &size);
-// A picture under obr/ relative to the working directory; a missing file gives a null
-// pixmap, which paints as nothing.
+// A picture under obr/ relative to the working directory (or the installed copy, see
+// dataFile); a missing file gives a null pixmap, which paints as nothing.
 QPixmap loadPicture(const QString &relativePath);
 // The face picture scaled to fit the widget, keeping its aspect ratio.
 QPixmap scaledFace(const QPixmap &picture, const QSize &size);

@@ -1,5 +1,7 @@
 #include "panel/panel.h"
 
+#include "common/datafile.h"
+
 #include "panel/gbutton.h"
 #include "panel/obr.h"
 #include "panel/panellog.h"
@@ -132,21 +134,21 @@ void Panel::setObr(double latitude, double longitude, float altitude, QPixmap we
             label->setPalette(palette);
     }
 
-    ui->label_2->setText(QStringLiteral("Out T:"));
-    ui->label_9->setText(QStringLiteral("Out H:"));
+    ui->label_2->setText(tr("Out T:"));
+    ui->label_9->setText(tr("Out H:"));
     ui->label_6->setText(QStringLiteral("°C"));
     ui->label_7->setText(QStringLiteral("°C"));
     ui->label_12->setText(QStringLiteral("%"));
     ui->label_13->setText(QStringLiteral("%"));
-    ui->label_4->setText(QStringLiteral("In  T:"));
-    ui->label_8->setText(QStringLiteral("In  H:"));
-    ui->label_16->setText(QStringLiteral("Pressure:"));
-    ui->label_17->setText(QStringLiteral("Rel.:"));
+    ui->label_4->setText(tr("In  T:"));
+    ui->label_8->setText(tr("In  H:"));
+    ui->label_16->setText(tr("Pressure:"));
+    ui->label_17->setText(tr("Rel.:"));
     ui->label_19->setText(QStringLiteral("hPA"));
     ui->label_20->setText(QStringLiteral("hPA"));
     ui->label_24->setText(QStringLiteral("m/s"));
-    ui->label_18->setText(QStringLiteral("Abs.:"));
-    ui->label_23->setText(QStringLiteral("Wind:"));
+    ui->label_18->setText(tr("Abs.:"));
+    ui->label_23->setText(tr("Wind:"));
 
     ui->label_3->setText(QString::number(double(outdoorTemperature), 'g', 6));
     ui->label_5->setText(QString::number(double(indoorTemperature), 'g', 6));
@@ -304,7 +306,7 @@ void Panel::Web2()
     thumb2->hide();
     if (page == 2) {
         thumb2->setGeometry(5, 325, 140, 140);
-        thumb2->setPixmap(QPixmap(QStringLiteral("obr/meteoservermaly.png")));
+        thumb2->setPixmap(QPixmap(dataFile(QStringLiteral("obr/meteoservermaly.png"))));
         thumb2->show();
     }
 }

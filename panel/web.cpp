@@ -28,7 +28,7 @@ web::web(QWidget *parent, const QString &address, QNetworkAccessManager *network
     if (!manager) {
         manager = new QNetworkAccessManager(this);
     }
-    setWindowTitle(QStringLiteral("Web Image:"));
+    setWindowTitle(tr("Web Image:"));
     setFixedSize(500, 280);
     urladr = address.isEmpty() ? QString::fromLatin1(Defaults::webPictureUrl) : address;
     webpage(urladr);

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "common/datafile.h"
+
 #include "settings/messagebox.h"
 #include "settings/settingslog.h"
 #include "settings/widgetstyle.h"
@@ -9,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTimer>
@@ -50,6 +53,11 @@ int integerOf(const QString &text)
 settings::settings(QWidget *parent) : QWidget(parent), ui(new Ui::settings)
 {
     ui->setupUi(this);
+    // The form names the icon relative to the working directory; an installed
+    // program may find it only in its data directory.
+    const QIcon colourIcon(dataFile(QStringLiteral("obr/icon/color16.png")));
+    ui->pushButton_4->setIcon(colourIcon);
+    ui->pushButton_5->setIcon(colourIcon);
     load();
 }
 
@@ -273,7 +281,7 @@ void settings::on_pushButton_2_clicked()
 
 void settings::on_pushButton_3_clicked()
 {
-    backgroundPath = QFileDialog::getOpenFileName(this, tr("Open Image"), QStringLiteral("obr/background/"));
+    backgroundPath = QFileDialog::getOpenFileName(this, tr("Open Image"), dataFile(QStringLiteral("obr/background/")));
     ui->lineEdit_6->setText(backgroundPath);
 }
 

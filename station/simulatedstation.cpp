@@ -3,10 +3,35 @@
 #include "demoweather.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 
 namespace {
+
+// The bytes of an image file, or an error text; one byte more than fits tells
+// a too-large image from one that fits exactly, also for files that do not
+// know their size.
+QByteArray readImage(const QString &path, QString *errorMessage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorMessage = QStringLiteral("Cannot read the station image %1: %2").arg(path, file.errorString());
+        return QByteArray();
+    }
+    const QByteArray image = file.read(SimulatedStation::MemorySize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *errorMessage = QStringLiteral("Cannot read the station image %1: %2").arg(path, file.errorString());
+        return QByteArray();
+    }
+    if (image.size() > SimulatedStation::MemorySize) {
+        *errorMessage = QStringLiteral("The station image %1 is larger than %2 bytes")
+                            .arg(path)
+                            .arg(SimulatedStation::MemorySize);
+        return QByteArray();
+    }
+    return image;
+}
 
 constexpr int HistoryStart = 0x0100;
 constexpr int HistoryEnd = 0xFFF0;    // the last record starts here
@@ -41,30 +66,36 @@ SimulatedStation::~SimulatedStation() = default;
 std::unique_ptr<SimulatedStation> SimulatedStation::fromImageFile(const QString &path,
                                                                   QString *errorMessage)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QFileInfo before(path);
+    QString error;
+    const QByteArray image = readImage(path, &error);
+    if (!error.isEmpty()) {
         if (errorMessage)
-            *errorMessage = QStringLiteral("Cannot read the station image %1: %2")
-                                .arg(path, file.errorString());
+            *errorMessage = error;
         return nullptr;
     }
-    // One byte more than fits tells a too-large image from one that fits exactly,
-    // also for files that do not know their size.
-    const QByteArray image = file.read(MemorySize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        if (errorMessage)
-            *errorMessage = QStringLiteral("Cannot read the station image %1: %2")
-                                .arg(path, file.errorString());
-        return nullptr;
-    }
-    if (image.size() > MemorySize) {
-        if (errorMessage)
-            *errorMessage = QStringLiteral("The station image %1 is larger than %2 bytes")
-                                .arg(path)
-                                .arg(MemorySize);
-        return nullptr;
-    }
-    return std::make_unique<SimulatedStation>(image);
+    auto station = std::make_unique<SimulatedStation>(image);
+    station->m_imagePath = path;
+    station->m_imageModified = before.lastModified();
+    station->m_imageSize = before.size();
+    return station;
+}
+
+void SimulatedStation::refreshImage()
+{
+    const QFileInfo info(m_imagePath);
+    if (!info.exists() || (info.size() == m_imageSize && info.lastModified() == m_imageModified))
+        return;
+    QString error;
+    const QByteArray image = readImage(m_imagePath, &error);
+    // A file being replaced may be missing or odd for a moment; the memory
+    // stays as it was until a good image is there.
+    if (!error.isEmpty())
+        return;
+    m_imageModified = info.lastModified();
+    m_imageSize = info.size();
+    m_memory = image;
+    m_memory.append(QByteArray(MemorySize - m_memory.size(), '\0'));
 }
 
 std::unique_ptr<SimulatedStation> SimulatedStation::demo(std::function<QDateTime()> clock,
@@ -125,6 +156,8 @@ bool SimulatedStation::findStation()
         return false;
     if (m_weather)
         refreshDemo();
+    else if (!m_imagePath.isEmpty())
+        refreshImage();
     return true;
 }
 

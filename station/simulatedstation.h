@@ -41,7 +41,10 @@ public:
 
     // A station holding the bytes of an image file. Returns null, with a
     // message in errorMessage, when the file cannot be read or is larger
-    // than the station's memory.
+    // than the station's memory. The file is looked at again at every
+    // findStation(): when its size or modification time changed, its bytes
+    // become the memory (an unreadable or too large file keeps the old one),
+    // so a running program can be handed new readings.
     static std::unique_ptr<SimulatedStation> fromImageFile(const QString &path,
                                                            QString *errorMessage = nullptr);
 
@@ -86,6 +89,7 @@ public:
 
 private:
     void refreshDemo();
+    void refreshImage();
 
     QByteArray m_memory;
     bool m_present = true;
@@ -103,4 +107,8 @@ private:
     std::function<QDateTime()> m_clock;
     std::unique_ptr<DemoWeather> m_weather;
     qint64 m_lastSlot = -1;
+
+    QString m_imagePath;
+    QDateTime m_imageModified;
+    qint64 m_imageSize = -1;
 };

@@ -82,6 +82,8 @@ private slots:
     void lostSensorKeepsLastValues();
     void imageFiles_data();
     void imageFiles();
+    void imageFileFollowed_data();
+    void imageFileFollowed();
     void demoWeatherOverTwoDays();
     void demoIsRepeatable();
     void demoPointerWraps();
@@ -362,6 +364,58 @@ void TestStationReader::imageFiles()
         QVERIFY(station->memory().mid(content.size()).count('\0')
                 == 0x10000 - content.size());
     }
+    QFile::remove(path);
+}
+
+void TestStationReader::imageFileFollowed_data()
+{
+    // "B": the first image with record B in place of A; null: the file is removed.
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<bool>("adopted");
+    QTest::newRow("new readings") << QByteArray("B") << true;
+    QTest::newRow("too large") << QByteArray(0x10001, '\x11') << false;
+    QTest::newRow("removed") << QByteArray() << false;
+}
+
+void TestStationReader::imageFileFollowed()
+{
+    QFETCH(QByteArray, replacement);
+    QFETCH(bool, adopted);
+    // Record A at 0x0100 at first; the replacement (when adopted) holds
+    // record B there instead.
+    QByteArray first(0x200, '\0');
+    first[30] = 0x00;
+    first[31] = 0x01;
+    first.replace(0x100, 16, RecordA);
+    if (replacement == "B") {
+        replacement = first;
+        replacement.replace(0x100, 16, RecordB);
+    }
+    const QString path = QStringLiteral("followed.bin");
+    writeFileBytes(path, first);
+    auto station = SimulatedStation::fromImageFile(path);
+    QVERIFY(station);
+    StationReader reader(station.get());
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(0.0, 12, 0, readings));
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+
+    // Unchanged file: the memory the program wrote into stays.
+    station->writeMemory(0x0102, QByteArray::fromHex("e100"));
+    QVERIFY(reader.readCycle(0.0, 12, 1, readings));
+    QCOMPARE(readings.indoorTemperature, 22.5f);
+
+    QFile::remove(path);
+    if (!replacement.isNull()) {
+        writeFileBytes(path, replacement);
+        // A modification time of its own, however fast the file was rewritten.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(reader.readCycle(0.0, 12, 2, readings));
+    QCOMPARE(readings.indoorTemperature, adopted ? -1.2f : 22.5f);
+    QCOMPARE(readings.outdoorHumidity, adopted ? 55.0 : 87.0);
     QFile::remove(path);
 }
 

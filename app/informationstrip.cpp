@@ -8,20 +8,21 @@ QVector<StripText> informationStripTexts(const QString &timeText, const QString 
                                          const SunResult &sun)
 {
     const auto n = [](double v, char format, int precision) { return QString::number(v, format, precision); };
-    // The labels are translated with the main window's texts.
-    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
+    // The labels are translated with the main window's texts (a lambda named tr would hide
+    // them from lupdate).
+    const auto translated = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
     return {
-        {{130, 20}, tr(QT_TRANSLATE_NOOP("MainWindow", "Loading time: ")) + timeText},
-        {{130, 40}, tr(QT_TRANSLATE_NOOP("MainWindow", "Wind direct:   ")) + windDirectionName},
-        {{130, 60}, tr(QT_TRANSLATE_NOOP("MainWindow", "Rain:              ")) + n(rain, 'f', 1) + tr(QT_TRANSLATE_NOOP("MainWindow", "  [mm/month]"))},
-        {{370, 20}, tr(QT_TRANSLATE_NOOP("MainWindow", "Latitude:    ")) + n(sun.latitude, 'f', 6)},
-        {{370, 40}, tr(QT_TRANSLATE_NOOP("MainWindow", "Longitude: ")) + n(sun.longitude, 'f', 6)},
-        {{370, 60}, tr(QT_TRANSLATE_NOOP("MainWindow", "Time Zone: ")) + n(sun.timeZone, 'g', 6)},
-        {{540, 20}, tr(QT_TRANSLATE_NOOP("MainWindow", "Sun Position at this Moment:"))},
-        {{560, 40}, tr(QT_TRANSLATE_NOOP("MainWindow", "Azimut:  ")) + n(sun.azimuth, 'f', 3) + tr(QT_TRANSLATE_NOOP("MainWindow", " [degree]"))},
-        {{560, 60}, tr(QT_TRANSLATE_NOOP("MainWindow", "Altitude: ")) + n(sun.altitude, 'f', 3) + tr(QT_TRANSLATE_NOOP("MainWindow", " [degree]"))},
-        {{780, 20}, tr(QT_TRANSLATE_NOOP("MainWindow", "Day Length: ")) + QString::fromLatin1(sun.dayLengthText)},
-        {{780, 40}, tr(QT_TRANSLATE_NOOP("MainWindow", "Noontime:    ")) + QString::fromLatin1(sun.noonText)},
-        {{780, 60}, tr(QT_TRANSLATE_NOOP("MainWindow", "Y2K:             ")) + n(sun.dayNumber, 'f', 2)},
+        {{130, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Loading time: ")) + timeText},
+        {{130, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Wind direct:   ")) + windDirectionName},
+        {{130, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Rain:              ")) + n(rain, 'f', 1) + translated(QT_TRANSLATE_NOOP("MainWindow", "  [mm/month]"))},
+        {{370, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Latitude:    ")) + n(sun.latitude, 'f', 6)},
+        {{370, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Longitude: ")) + n(sun.longitude, 'f', 6)},
+        {{370, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Time Zone: ")) + n(sun.timeZone, 'g', 6)},
+        {{540, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Sun Position at this Moment:"))},
+        {{560, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Azimut:  ")) + n(sun.azimuth, 'f', 3) + translated(QT_TRANSLATE_NOOP("MainWindow", " [degree]"))},
+        {{560, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Altitude: ")) + n(sun.altitude, 'f', 3) + translated(QT_TRANSLATE_NOOP("MainWindow", " [degree]"))},
+        {{780, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Day Length: ")) + QString::fromLatin1(sun.dayLengthText)},
+        {{780, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Noontime:    ")) + QString::fromLatin1(sun.noonText)},
+        {{780, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Y2K:             ")) + n(sun.dayNumber, 'f', 2)},
     };
 }

@@ -4,283 +4,319 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>MainWindow</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>U&amp;končiť</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Súbor</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Nastavenia</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Pomocník</translation>
     </message>
     <message>
         <source>Orvanta</source>
-        <translation type="unfinished"></translation>
+        <translation>Orvanta</translation>
     </message>
     <message>
         <source>USB is not connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>USB nie je pripojené.</translation>
     </message>
     <message>
         <source>About Authors</source>
-        <translation type="unfinished"></translation>
+        <translation>O autoroch</translation>
     </message>
     <message>
         <source>Notice</source>
-        <translation type="unfinished"></translation>
+        <translation>Upozornenie</translation>
     </message>
     <message>
         <source>Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Panel</translation>
     </message>
     <message>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>Zobraziť</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>Skryť</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Uložiť</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Koniec</translation>
     </message>
     <message>
         <source>Authors</source>
-        <translation type="unfinished"></translation>
+        <translation>Autori</translation>
+    </message>
+    <message>
+        <source>Out T: </source>
+        <translation>Vonk. T: </translation>
+    </message>
+    <message>
+        <source>In T: </source>
+        <translation>Vnút. T: </translation>
+    </message>
+    <message>
+        <source>Out H: </source>
+        <translation>Vonk. V: </translation>
+    </message>
+    <message>
+        <source>In H: </source>
+        <translation>Vnút. V: </translation>
+    </message>
+    <message>
+        <source>Pressure: </source>
+        <translation>Tlak: </translation>
+    </message>
+    <message>
+        <source>Loading time: </source>
+        <translation>Čas načítania: </translation>
+    </message>
+    <message>
+        <source>Wind direct:   </source>
+        <translation>Smer vetra:     </translation>
+    </message>
+    <message>
+        <source>Rain:              </source>
+        <translation>Zrážky:            </translation>
+    </message>
+    <message>
+        <source>  [mm/month]</source>
+        <translation>  [mm/mesiac]</translation>
+    </message>
+    <message>
+        <source>Latitude:    </source>
+        <translation>Šírka:        </translation>
+    </message>
+    <message>
+        <source>Longitude: </source>
+        <translation>Dĺžka:      </translation>
+    </message>
+    <message>
+        <source>Time Zone: </source>
+        <translation>Časové pásmo: </translation>
+    </message>
+    <message>
+        <source>Sun Position at this Moment:</source>
+        <translation>Poloha Slnka v tejto chvíli:</translation>
+    </message>
+    <message>
+        <source>Azimut:  </source>
+        <translation>Azimut:  </translation>
+    </message>
+    <message>
+        <source> [degree]</source>
+        <translation> [stupňov]</translation>
+    </message>
+    <message>
+        <source>Altitude: </source>
+        <translation>Výška:    </translation>
+    </message>
+    <message>
+        <source>Day Length: </source>
+        <translation>Dĺžka dňa: </translation>
+    </message>
+    <message>
+        <source>Noontime:    </source>
+        <translation>Poludnie:     </translation>
+    </message>
+    <message>
+        <source>Y2K:             </source>
+        <translation>Dni od 2000:  </translation>
     </message>
 </context>
 <context>
     <name>Panel</name>
     <message>
-        <source>MainWindow</source>
-        <translation type="unfinished"></translation>
+        <source>Out T:</source>
+        <translation>Von T:</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;Out T:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>Out H:</source>
+        <translation>Von V:</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;C&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>In  T:</source>
+        <translation>Dnu T:</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;Out H:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>In  H:</source>
+        <translation>Dnu V:</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;%&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>Pressure:</source>
+        <translation>Tlak:</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;In&amp;nbsp; T:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>Rel.:</source>
+        <translation>Rel.:</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;In&amp;nbsp; H:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>Abs.:</source>
+        <translation>Abs.:</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;Pressure:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;Rel.:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;hPA&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;Abs.:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;Wind:&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Sans&apos;; font-size:10pt; font-weight:400; color:#6464ff;&quot;&gt;m/s&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <source>Wind:</source>
+        <translation>Vietor:</translation>
     </message>
 </context>
 <context>
     <name>settings</name>
     <message>
         <source>settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Nastavenia</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Zrušiť</translation>
     </message>
     <message>
         <source>General settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Všeobecné</translation>
     </message>
     <message>
         <source>Altitude :</source>
-        <translation type="unfinished"></translation>
+        <translation>Nadm. výška:</translation>
     </message>
     <message>
         <source>[m.a.s.l.]</source>
-        <translation type="unfinished"></translation>
+        <translation>[m n. m.]</translation>
     </message>
     <message>
         <source>Reading Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Interval čítania:</translation>
     </message>
     <message>
         <source>[minutes]</source>
-        <translation type="unfinished"></translation>
+        <translation>[minúty]</translation>
     </message>
     <message>
         <source>Latitude:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>,</source>
-        <translation type="unfinished"></translation>
+        <translation>Zem. šírka:</translation>
     </message>
     <message>
         <source>Longitude:</source>
-        <translation type="unfinished"></translation>
+        <translation>Zem. dĺžka:</translation>
     </message>
     <message>
         <source>Time Zone:</source>
-        <translation type="unfinished"></translation>
+        <translation>Časové pásmo:</translation>
     </message>
     <message>
         <source>[hour]</source>
-        <translation type="unfinished"></translation>
+        <translation>[hodiny]</translation>
     </message>
     <message>
         <source>Graphics</source>
-        <translation type="unfinished"></translation>
+        <translation>Vzhľad</translation>
     </message>
     <message>
         <source>Background:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pozadie:</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Otvoriť</translation>
     </message>
     <message>
         <source>Style:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Gtk+ Style</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Windows Style</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Motif Style</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Proxy Style</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Plastique Style</source>
-        <translation type="unfinished"></translation>
+        <translation>Štýl:</translation>
     </message>
     <message>
         <source>Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Panel</translation>
     </message>
     <message>
         <source>Text Color:</source>
-        <translation type="unfinished"></translation>
+        <translation>Farba textu:</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farba</translation>
     </message>
     <message>
         <source>Panel Color:</source>
-        <translation type="unfinished"></translation>
+        <translation>Farba panelu:</translation>
     </message>
     <message>
         <source>Opacity Panel:</source>
-        <translation type="unfinished"></translation>
+        <translation>Krytie panelu:</translation>
     </message>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Sieť</translation>
     </message>
     <message>
         <source>No Proxy</source>
-        <translation type="unfinished"></translation>
+        <translation>Bez proxy</translation>
     </message>
     <message>
         <source>Server Proxy HTTP:</source>
-        <translation type="unfinished"></translation>
+        <translation>HTTP proxy server:</translation>
     </message>
     <message>
         <source>Port:</source>
-        <translation type="unfinished"></translation>
+        <translation>Port:</translation>
     </message>
     <message>
         <source>Set Http Proxy:</source>
-        <translation type="unfinished"></translation>
+        <translation>Použiť HTTP proxy:</translation>
     </message>
     <message>
         <source>Web Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>Webový server:</translation>
     </message>
     <message>
         <source>Access Code:</source>
-        <translation type="unfinished"></translation>
+        <translation>Prístupový kód:</translation>
     </message>
     <message>
         <source>Web Picture:</source>
-        <translation type="unfinished"></translation>
+        <translation>Webový obrázok:</translation>
     </message>
     <message>
         <source>Notice:</source>
-        <translation type="unfinished"></translation>
+        <translation>Upozornenie:</translation>
     </message>
     <message>
         <source>You must set permissions of the USB device!! In the application USERS AND GROUP on the Ubuntu. 
 User XXX and ROOT is need to be add to ONE group.(sudo apt-get install gnome-system-tools)</source>
-        <translation type="unfinished"></translation>
+        <translation>Musíte nastaviť oprávnenia pre zariadenie USB! V Ubuntu v aplikácii POUŽÍVATELIA A SKUPINY 
+musia byť používateľ XXX a ROOT pridaní do JEDNEJ skupiny. (sudo apt-get install gnome-system-tools)</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Clcik to Web Tutorial</source>
-        <translation type="unfinished"></translation>
+        <translation>Návod na webe</translation>
     </message>
     <message>
         <source>Open Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Otvoriť obrázok</translation>
+    </message>
+</context>
+<context>
+    <name>web</name>
+    <message>
+        <source>Web Image:</source>
+        <translation>Webový obrázok:</translation>
     </message>
 </context>
 </TS>

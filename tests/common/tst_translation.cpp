@@ -1,0 +1,121 @@
+#include "common/translation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// The program speaks the user's language when a catalogue for it is installed.
+// CTest runs this with LANG=sk_SK.UTF-8.
+class tst_Translation : public QObject
+{
+    Q_OBJECT
+
+    static QString tr2(const char *context, const char *text)
+    {
+        return QCoreApplication::translate(context, text);
+    }
+
+    static void removeTranslators()
+    {
+        const auto translators = qApp->findChildren<QTranslator *>();
+        for (QTranslator *t : translators) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The compiled catalogue sits in the build's translations/, as it will
+        // under the installed data directory.
+        qputenv("ORVANTA_DATA_DIR", ORVANTA_BUILD_DIR);
+        QVERIFY(QFile::exists(QStringLiteral(ORVANTA_BUILD_DIR "/translations/orvanta_sk.qm")));
+    }
+
+    void cleanup() { removeTranslators(); }
+
+    void systemLocaleIsSlovak()
+    {
+        QCOMPARE(QLocale::system().language(), QLocale::Slovak);
+    }
+
+    void slovakTexts_data()
+    {
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("slovak");
+        QTest::newRow("menu") << QByteArray("MainWindow") << QByteArray("Settings") << QStringLiteral("Nastavenia");
+        QTest::newRow("tray") << QByteArray("MainWindow") << QByteArray("USB is not connected.")
+                              << QStringLiteral("USB nie je pripojené.");
+        QTest::newRow("dialog button") << QByteArray("settings") << QByteArray("Cancel") << QStringLiteral("Zrušiť");
+        QTest::newRow("panel") << QByteArray("Panel") << QByteArray("Pressure:") << QStringLiteral("Tlak:");
+    }
+
+    void slovakTexts()
+    {
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, slovak);
+        const QString loaded = installTranslations(qApp);
+        QVERIFY2(loaded.endsWith(QLatin1String("orvanta_sk.qm")), qPrintable(loaded));
+        QCOMPARE(tr2(context.constData(), source.constData()), slovak);
+    }
+
+    void otherLanguages_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English is the source") << "en_GB";
+        QTest::newRow("no German catalogue") << "de_DE";
+    }
+
+    void otherLanguages()
+    {
+        QFETCH(QString, locale);
+        QCOMPARE(installTranslations(qApp, QLocale(locale)), QString());
+        QCOMPARE(tr2("MainWindow", "Settings"), QStringLiteral("Settings"));
+    }
+
+    void noCatalogueNoTranslation()
+    {
+        qputenv("ORVANTA_DATA_DIR", "/nonexistent");
+        const QString loaded = installTranslations(qApp, QLocale(QStringLiteral("sk_SK")));
+        qputenv("ORVANTA_DATA_DIR", ORVANTA_BUILD_DIR);
+        // The test program is not beside a build's translations/ folder either.
+        QCOMPARE(loaded, QString());
+        QCOMPARE(tr2("MainWindow", "Settings"), QStringLiteral("Settings"));
+    }
+
+    // Every text of the catalogue has its Slovak form: an unfinished entry would
+    // show up in English in the middle of Slovak ones.
+    void catalogueComplete()
+    {
+        QFile file(QStringLiteral(ORVANTA_TS_FILE));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString source;
+        int messages = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
+                const QString text = xml.readElementText();
+                QVERIFY2(type.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(type, source)));
+                QVERIFY2(!text.isEmpty(), qPrintable(source));
+                ++messages;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(messages > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Translation)
+#include "tst_translation.moc"

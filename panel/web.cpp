@@ -73,6 +73,14 @@ void web::refresh(QString address, int fiX, int fiY)
     setFixedSize(fiX, fiY);
     urladr = withScheme(address);
 
+    // A load of this very address still running answers this call too:
+    // starting it again would fetch the picture twice (the panel refreshes
+    // right after the window's own first load), and aborting a reply whose
+    // failure is already on its way from the network thread makes Qt warn
+    // "QNetworkReplyImplPrivate::error: Internal problem".
+    if (reply && reply->isRunning() && reply->request().url() == QUrl(urladr, QUrl::TolerantMode))
+        return;
+
     // A newer load supersedes one still running; only the newest reports.
     if (reply) {
         reply->disconnect(this);

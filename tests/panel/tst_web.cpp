@@ -53,6 +53,8 @@ private slots:
     void refusedConnection();
     void transferTimeout();
     void newerLoadSupersedesOlder();
+    void sameAddressWhileLoading_data();
+    void sameAddressWhileLoading();
     void snapshotShowsTopLeft();
 
 private:
@@ -237,6 +239,54 @@ void TestWeb::newerLoadSupersedesOlder()
     QVERIFY(window->lastLoadSucceeded());
     QCOMPARE(window->urladr, server->url(QStringLiteral("/world.gif")));
     QCOMPARE(window->view->pixmap(Qt::ReturnByValue).size(), QSize(1, 1));
+}
+
+void TestWeb::sameAddressWhileLoading_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("picture") << false;
+    QTest::newRow("refused connection") << true;
+}
+
+namespace {
+QStringList capturedWarnings;
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        capturedWarnings << message;
+}
+} // namespace
+
+void TestWeb::sameAddressWhileLoading()
+{
+    QFETCH(bool, refused);
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const QString address = refused ? QStringLiteral("http://127.0.0.1:%1/pic.png").arg(closed.serverPort())
+                                    : server->url(QStringLiteral("/pic.png"));
+    closed.close();
+
+    web *window = makeWindow(QStringLiteral("/world.gif"));
+    const int before = server->requests.size();
+    QSignalSpy spy(window, &web::nacitane);
+    capturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+    window->refresh(address, 500, 280);
+    // Lets the request reach the network thread and its answer (or failure)
+    // come back as a queued event before the same address is asked for again.
+    QCoreApplication::processEvents();
+    QThread::msleep(200);
+    // A load that already ended makes the second call a load of its own.
+    const int endedEarly = spy.count();
+    window->refresh(address, 500, 280);
+    QTRY_COMPARE(spy.count(), endedEarly + 1);
+    QTest::qWait(100);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(spy.count(), endedEarly + 1);
+    QCOMPARE(window->lastLoadSucceeded(), !refused);
+    QCOMPARE(server->requests.size() - before, refused ? 0 : 1 + endedEarly);
+    QVERIFY2(capturedWarnings.isEmpty(), qPrintable(capturedWarnings.join(QLatin1Char('\n'))));
 }
 
 void TestWeb::snapshotShowsTopLeft()

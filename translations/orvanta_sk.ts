@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>Y2K:             </source>
-        <translation>Dni od 2000:  </translation>
+        <translation>Dni od 2000: </translation>
     </message>
 </context>
 <context>

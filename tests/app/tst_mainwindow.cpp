@@ -15,6 +15,8 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -92,6 +94,8 @@ private slots:
     void informationStripAndUpload();
     void settingsOkRefreshesCoordinates();
     void firstStartReadsBeforeTheNotice();
+    void aboutWindowIsReleasedWhenClosed();
+    void panelActionTogglesAndRefillsThePanel();
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
@@ -536,6 +540,48 @@ void TestMainWindow::firstStartReadsBeforeTheNotice()
     QVERIFY(std::any_of(network.requested.cbegin(), network.requested.cend(), [](const QUrl &url) {
         return url.host() == QLatin1String("meteo.orvanta.net") && url.path() == QLatin1String("/orvanta/setserver.txt");
     }));
+}
+
+void TestMainWindow::aboutWindowIsReleasedWhenClosed()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    auto authorsWindows = [] {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QLatin1String("Authors") && w->isVisible())
+                found << w;
+        return found;
+    };
+    QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
+    QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
+    QCOMPARE(authorsWindows().size(), 2);
+    QPointer<QWidget> first = authorsWindows().first();
+    QCOMPARE(first->pos(), QPoint(400, 300));
+    QCOMPARE(first->findChildren<QLabel *>().size(), 2);
+    for (QWidget *w : authorsWindows())
+        w->close();
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(authorsWindows().size(), 0);
+}
+
+void TestMainWindow::panelActionTogglesAndRefillsThePanel()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    QVERIFY(panel->isVisible());
+    auto *outdoor = panel->findChild<QLabel *>(QStringLiteral("label_3"));
+    QVERIFY(outdoor);
+    QCOMPARE(outdoor->text(), QStringLiteral("-3.7"));
+
+    QVERIFY(QMetaObject::invokeMethod(window, "panelP", Qt::DirectConnection));
+    QVERIFY(!panel->isVisible());
+
+    // Showing it again fills it with the current values.
+    outdoor->clear();
+    QVERIFY(QMetaObject::invokeMethod(window, "panelP", Qt::DirectConnection));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(outdoor->text(), QStringLiteral("-3.7"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -12,7 +12,8 @@ class tst_DataFile : public QObject
     Q_OBJECT
 
     QTemporaryDir installed;   // stands in for the installed data directory
-    QString workingDir;
+    QTemporaryDir working;     // the program's working directory
+    QString startDir;
 
     static void touch(const QString &path)
     {
@@ -25,9 +26,12 @@ class tst_DataFile : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(installed.isValid());
+        QVERIFY(installed.isValid() && working.isValid());
         qputenv("ORVANTA_DATA_DIR", QFile::encodeName(installed.path()));
-        workingDir = QDir::currentPath();
+        // Never the directory the test was started in: it may be a checkout
+        // whose obr/ and images/ are the real ones.
+        startDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
         touch(installed.filePath(QStringLiteral("obr/rucicka.png")));
         touch(installed.filePath(QStringLiteral("obr/background/desktop.jpg")));
         touch(installed.filePath(QStringLiteral("obr/icon/color16.png")));
@@ -38,8 +42,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QDir(QStringLiteral("obr")).removeRecursively();
-        QDir(QStringLiteral("images")).removeRecursively();
+        QDir::setCurrent(startDir);
     }
 
     void installedDirComesFromTheEnvironment()

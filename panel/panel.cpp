@@ -31,6 +31,11 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     , ui(new Ui::Panel)
 {
     ui->setupUi(this);
+    // The labels only show text and pictures. A press on one would make it the
+    // mouse grabber, and the moves of a drag would never reach the panel.
+    const QList<QLabel *> formLabels = ui->centralwidget->findChildren<QLabel *>();
+    for (QLabel *label : formLabels)
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     pictureUrl = webPictureUrl.isEmpty() ? QString::fromLatin1(Defaults::webPictureUrl)
                                          : webPictureUrl;
 

@@ -64,6 +64,7 @@ private slots:
     void pageTwoThumbnailOpensStationPage();
     void dragging_data();
     void dragging();
+    void draggingByItsTexts();
     void fillAndSeparator();
     void windowKind();
 
@@ -492,6 +493,23 @@ void TestPanel::dragging()
         QTRY_COMPARE(panel->pos(), start + QPoint(30, moveY - pressY));
     else
         QCOMPARE(panel->pos(), start);
+}
+
+void TestPanel::draggingByItsTexts()
+{
+    // Through the window, as the display delivers them: the press lands on
+    // the clock's label and the moves must still reach the panel.
+    const QPoint start = panel->pos();
+    const QPoint pressAt(20, 10);
+    const QLabel *clock = panel->findChild<QLabel *>(QStringLiteral("label_14"));
+    QVERIFY(clock);
+    QVERIFY(QRect(clock->mapTo(panel, QPoint(0, 0)), clock->size()).contains(pressAt));
+    QWindow *window = panel->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, pressAt);
+    QTest::mouseMove(window, pressAt + QPoint(30, 20));
+    // The panel moved with the pointer, so the pointer is back over the press point.
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, pressAt);
+    QTRY_COMPARE(panel->pos(), start + QPoint(30, 20));
 }
 
 void TestPanel::fillAndSeparator()

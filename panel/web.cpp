@@ -73,19 +73,20 @@ void web::refresh(QString address, int fiX, int fiY)
     setFixedSize(fiX, fiY);
     urladr = withScheme(address);
 
-    // A load of this very address still running answers this call too:
-    // starting it again would fetch the picture twice (the panel refreshes
-    // right after the window's own first load), and aborting a reply whose
-    // failure is already on its way from the network thread makes Qt warn
-    // "QNetworkReplyImplPrivate::error: Internal problem".
-    if (reply && reply->isRunning() && reply->request().url() == QUrl(urladr, QUrl::TolerantMode))
-        return;
-
     // A newer load supersedes one still running; only the newest reports.
+    // The older one is left to end on its own (its size guards and time-out
+    // still bound it) rather than aborted: aborting a reply whose failure is
+    // already on its way from the network thread makes Qt warn
+    // "QNetworkReplyImplPrivate::error: Internal problem", which happened at
+    // every start without a server, the panel refreshing right after the
+    // window's own first load.
     if (reply) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        QNetworkReply *superseded = reply;
+        disconnect(superseded, &QNetworkReply::finished, this, nullptr);
+        if (superseded->isFinished())
+            superseded->deleteLater();
+        else
+            connect(superseded, &QNetworkReply::finished, superseded, &QObject::deleteLater);
         reply = nullptr;
     }
     const quint64 number = ++loadNumber;

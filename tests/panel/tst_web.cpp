@@ -53,8 +53,8 @@ private slots:
     void refusedConnection();
     void transferTimeout();
     void newerLoadSupersedesOlder();
-    void sameAddressWhileLoading_data();
-    void sameAddressWhileLoading();
+    void supersededLoadEndsQuietly_data();
+    void supersededLoadEndsQuietly();
     void snapshotShowsTopLeft();
 
 private:
@@ -241,7 +241,7 @@ void TestWeb::newerLoadSupersedesOlder()
     QCOMPARE(window->view->pixmap(Qt::ReturnByValue).size(), QSize(1, 1));
 }
 
-void TestWeb::sameAddressWhileLoading_data()
+void TestWeb::supersededLoadEndsQuietly_data()
 {
     QTest::addColumn<bool>("refused");
     QTest::newRow("picture") << false;
@@ -257,7 +257,7 @@ void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 }
 } // namespace
 
-void TestWeb::sameAddressWhileLoading()
+void TestWeb::supersededLoadEndsQuietly()
 {
     QFETCH(bool, refused);
     QTcpServer closed;
@@ -273,19 +273,21 @@ void TestWeb::sameAddressWhileLoading()
     const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
     window->refresh(address, 500, 280);
     // Lets the request reach the network thread and its answer (or failure)
-    // come back as a queued event before the same address is asked for again.
+    // come back as a queued event before a newer load supersedes it.
     QCoreApplication::processEvents();
     QThread::msleep(200);
-    // A load that already ended makes the second call a load of its own.
+    // A load that already ended is not superseded.
     const int endedEarly = spy.count();
     window->refresh(address, 500, 280);
     QTRY_COMPARE(spy.count(), endedEarly + 1);
+    // Both loads reach the server; only the newest reports.
+    if (!refused)
+        QTRY_COMPARE(server->requests.size() - before, 2);
     QTest::qWait(100);
     qInstallMessageHandler(previous);
 
     QCOMPARE(spy.count(), endedEarly + 1);
     QCOMPARE(window->lastLoadSucceeded(), !refused);
-    QCOMPARE(server->requests.size() - before, refused ? 0 : 1 + endedEarly);
     QVERIFY2(capturedWarnings.isEmpty(), qPrintable(capturedWarnings.join(QLatin1Char('\n'))));
 }
 

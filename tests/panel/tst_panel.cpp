@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Qt::MouseButtons)
@@ -80,11 +81,15 @@ private:
     Panel *panel = nullptr;
     QColor block = Qt::red;
     QList<QUrl> opened;
+    QTemporaryDir scratch;
 };
 
 void TestPanel::initTestCase()
 {
-    // The page 2 thumbnail is read from obr/ in the working directory.
+    // The page 2 thumbnail is read from obr/ in the working directory: work in
+    // a directory of our own, so a run from the checkout never touches its obr/.
+    QVERIFY(scratch.isValid());
+    QVERIFY(QDir::setCurrent(scratch.path()));
     QDir().mkpath(QStringLiteral("obr"));
     QFile::remove(QStringLiteral("obr/meteoservermaly.png"));
     QVERIFY(QFile::copy(QStringLiteral(ORVANTA_SOURCE_DIR "/obr/meteoservermaly.png"),

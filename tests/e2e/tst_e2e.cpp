@@ -1,0 +1,247 @@
+// The real orvanta executable on an X server of its own (the test runs under
+// xvfb-run): a fresh working directory, a station image, a local stand-in for
+// the project's web server, and the window driven with xdotool like a user.
+#include "tests/support/fakehttpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(ORVANTA_FIXTURES_DIR);
+const QString Source = QStringLiteral(ORVANTA_SOURCE_DIR);
+const QString Executable = QStringLiteral(ORVANTA_EXECUTABLE);
+
+// The panel starts here, away from the main window, which maps at the top left.
+constexpr int PanelX = 1150;
+constexpr int PanelY = 760;
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> fileLines(const QString &path)
+{
+    QList<QByteArray> lines = readFile(path).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Replaces a file in one step, so the station never sees half an image.
+bool replaceFile(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    QFile f(temporary);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Runs xdotool; its output goes to output.
+bool xdotool(const QStringList &arguments, QString *output = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+QMap<QString, QString> formFields(const QByteArray &body)
+{
+    QMap<QString, QString> fields;
+    const QUrlQuery query(QString::fromLatin1(body));
+    for (const auto &item : query.queryItems(QUrl::FullyDecoded))
+        fields.insert(item.first, item.second);
+    return fields;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstCycle();
+    void newImageShowsAfterTheNextCycle();
+    void exitSavesThePanelPosition();
+
+private:
+    QString path(const QString &name) const { return work.filePath(name); }
+    QList<FakeHttpServer::Request> requestsTo(const QByteArray &p) const;
+
+    QTemporaryDir work;
+    FakeHttpServer server;
+    QProcess program;
+    QByteArray firstImage;
+};
+
+QList<FakeHttpServer::Request> TestEndToEnd::requestsTo(const QByteArray &p) const
+{
+    QList<FakeHttpServer::Request> result;
+    for (const auto &r : server.requests()) {
+        if (r.path() == p)
+            result << r;
+    }
+    return result;
+}
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    QVERIFY2(QFileInfo(Executable).isExecutable(), qPrintable(Executable));
+    QVERIFY(work.isValid());
+    for (const char *dir : {"obr", "images"})
+        QVERIFY(QFile::link(QDir(Source).filePath(QLatin1String(dir)), path(QLatin1String(dir))));
+
+    QVERIFY(server.listen());
+    server.setResponse("/orvanta/setserver.txt",
+                       FakeHttpServer::makeResponse(200, "http://127.0.0.1 /orvanta/setserver.txt 80 idem_spravne local\n"));
+    server.setResponse("/orvanta/add.php", FakeHttpServer::makeResponse(200, "ok\n"));
+    server.setResponse("/picture.png", FakeHttpServer::makeResponse(404, "none\n"));
+
+    // Every address the program could contact is the local server; the proxy
+    // is off but points there too.
+    const QString settingsText =
+        QStringLiteral("305\n1\n1\n48 612016\n19 131768\nobr/background/desktop.jpg\n%1\n%2\nGtk+ Style\n"
+                       "0 255 0\n0 0 0\n50\n0\n127.0.0.1\n%3\n%4\ntqlemin\n%5/picture.png\n")
+            .arg(PanelX)
+            .arg(PanelY)
+            .arg(server.port())
+            .arg(server.hostAndPort(), server.baseUrl());
+    QFile settingsFile(path(QStringLiteral("settings.txt")));
+    QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+    settingsFile.write(settingsText.toUtf8());
+    settingsFile.close();
+
+    firstImage = readFile(Fixtures + QStringLiteral("/station-image.bin"));
+    QVERIFY(!firstImage.isEmpty());
+    QVERIFY(replaceFile(path(QStringLiteral("station.bin")), firstImage));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(work.path());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(Executable, {QStringLiteral("--station-image"), path(QStringLiteral("station.bin"))});
+    QVERIFY(program.waitForStarted());
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+void TestEndToEnd::firstCycle()
+{
+    // The first cycle runs during start-up; the upload is its last network step.
+    QTRY_VERIFY_WITH_TIMEOUT(!requestsTo("/orvanta/add.php").isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("widget.png"))), 10000);
+
+    // The decoded values; the last two lines are the reading's hour and minute.
+    const QList<QByteArray> expected = fileLines(Fixtures + QStringLiteral("/station-image.value.txt"));
+    const QList<QByteArray> values = fileLines(path(QStringLiteral("value.txt")));
+    QCOMPARE(values.size(), expected.size());
+    QCOMPARE(values.mid(0, 11), expected.mid(0, 11));
+    QCOMPARE(readFile(path(QStringLiteral("hodnoty.txt"))),
+             readFile(Fixtures + QStringLiteral("/station-image.hodnoty.txt")));
+
+    const QImage picture(path(QStringLiteral("widget.png")));
+    QCOMPARE(picture.size(), QSize(1000, 715));
+
+    // The clock's first tick writes one line to each log.
+    for (const char *log : {"pressure.txt", "tout.txt", "tin.txt", "windspeed.txt", "windgust.txt"})
+        QTRY_COMPARE_WITH_TIMEOUT(fileLines(path(QLatin1String(log))).size(), 1, 5000);
+    QVERIFY(fileLines(path(QStringLiteral("tout.txt"))).first().endsWith("; -3.7"));
+    QVERIFY(fileLines(path(QStringLiteral("pressure.txt"))).first().endsWith("; 1015.0"));
+
+    QCOMPARE(requestsTo("/orvanta/setserver.txt").size(), 1);
+    QCOMPARE(requestsTo("/orvanta/setserver.txt").first().method, QByteArray("GET"));
+    const auto uploads = requestsTo("/orvanta/add.php");
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads.first().method, QByteArray("POST"));
+    const auto fields = formFields(uploads.first().body);
+    QCOMPARE(fields.value(QStringLiteral("ccc")), QStringLiteral("tqlemin"));
+    QCOMPARE(fields.value(QStringLiteral("latitude")), QStringLiteral("48.61201600"));
+    QCOMPARE(fields.value(QStringLiteral("longitude")), QStringLiteral("19.13176800"));
+    QCOMPARE(fields.value(QStringLiteral("altitude")), QStringLiteral("305"));
+    QCOMPARE(fields.value(QStringLiteral("temperature")), QStringLiteral("-3.7"));
+    QCOMPARE(fields.value(QStringLiteral("pressure")).toDouble(), 1015.03);
+    QCOMPARE(fields.value(QStringLiteral("humidity")), QStringLiteral("87"));
+    QCOMPARE(fields.value(QStringLiteral("wind")), QStringLiteral("3.4"));
+    QCOMPARE(fields.value(QStringLiteral("direction")), QStringLiteral("112.5"));
+    QCOMPARE(fields.value(QStringLiteral("timezone")), QStringLiteral("1"));
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
+void TestEndToEnd::newImageShowsAfterTheNextCycle()
+{
+    // The same image with another current record: 19.5 °C / 40 % indoors,
+    // 12.0 °C / 61 % outdoors, 1002.0 hPa, 2.0 / 4.1 m/s from the north.
+    QByteArray second = firstImage;
+    const int pointer = quint8(second[30]) | quint8(second[31]) << 8;
+    second.replace(pointer, 16, QByteArray::fromHex("0528c300" "3d7800" "2427" "1429" "00" "00" "0000" "00"));
+    const QDateTime changed = QDateTime::currentDateTime();
+    QVERIFY(replaceFile(path(QStringLiteral("station.bin")), second));
+
+    // The reading interval is one minute.
+    QTRY_VERIFY_WITH_TIMEOUT(fileLines(path(QStringLiteral("value.txt"))).value(0) == "19.5", 75000);
+    const QList<QByteArray> values = fileLines(path(QStringLiteral("value.txt")));
+    QCOMPARE(values.mid(0, 10),
+             QList<QByteArray>({"19.5", "40", "12.0", "61", "2.0", "4.1", "N", "0.0", "1002.0", "1029.7"}));
+    QVERIFY(QFileInfo(path(QStringLiteral("widget.png"))).lastModified() >= changed.addSecs(-1));
+    // Uploads go about every half hour, so this cycle sent none.
+    QCOMPARE(requestsTo("/orvanta/add.php").size(), 1);
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
+void TestEndToEnd::exitSavesThePanelPosition()
+{
+    // Drag the panel by its upper part from where it started.
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(PanelX + 20), QString::number(PanelY + 15),
+                      QStringLiteral("mousedown"), QStringLiteral("1"),
+                      QStringLiteral("mousemove"), QString::number(PanelX - 30), QString::number(PanelY - 15),
+                      QStringLiteral("mousemove"), QString::number(PanelX - 80), QString::number(PanelY - 45),
+                      QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    // Ctrl+Q, the Exit action, to the main window (shown: Xvfb has no tray).
+    QString windows;
+    QVERIFY2(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Orvanta$")},
+                     &windows),
+             "the main window is not shown");
+    const QString mainWindow = windows.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const QList<QByteArray> settingsLines = fileLines(path(QStringLiteral("settings.txt")));
+    QCOMPARE(settingsLines.size(), 18);
+    QCOMPARE(settingsLines.at(6).toInt(), PanelX - 100);
+    QCOMPARE(settingsLines.at(7).toInt(), PanelY - 60);
+    QCOMPARE(settingsLines.at(15), server.hostAndPort().toLatin1());
+    QCOMPARE(settingsLines.at(17), (server.baseUrl() + QStringLiteral("/picture.png")).toLatin1());
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"

@@ -1,0 +1,354 @@
+// Runs the real main window through thousands of reading cycles in one
+// process and checks that nothing piles up and nothing made up ever shows:
+//
+//   orvanta-longrun [--cycles N] [--station-faults] [--server-faults] [--seed S]
+//
+// The cycle is called directly (no timers); the clock moves one minute a
+// cycle, so the hourly logs are written too. Runs in the current directory
+// (it writes the program's files there) with every web address pointing at a
+// local server. Exit status 0 when every check held, 1 otherwise.
+//
+// --station-faults  the simulated station fails at random: absent, refusing
+//                   to open, failed, timed-out or short transfers, noise.
+//                   Every value in "value.txt", the logs and the uploads must
+//                   be one the station served (or the one kept before).
+// --server-faults   every cycle uploads and refreshes the web picture and the
+//                   server configuration while the server refuses, never
+//                   answers, answers noise, sends an endless body or closes
+//                   mid-answer. Requests must end by their time-outs.
+#include "app/mainwindow.h"
+#include "panel/panel.h"
+#include "panel/web.h"
+#include "server/communication.h"
+#include "station/simulatedstation.h"
+#include "station/stationreader.h"
+#include "tests/longrun/faultyserver.h"
+#include "tests/support/fakehttpserver.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkReply>
+#include <QSet>
+#include <QUrlQuery>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int Altitude = 305;
+constexpr int TransferTimeoutMs = 1000;
+
+qint64 residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4;   // pages of 4 KiB
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The decoded values of "value.txt" without the reading time.
+QByteArray valuesOf(const QByteArray &valueText)
+{
+    QList<QByteArray> lines = valueText.split('\n');
+    return lines.mid(0, 11).join('\n');
+}
+
+QByteArray randomRecord(std::mt19937 &random)
+{
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto word = [](int tenths) {
+        const int raw = tenths < 0 ? ((-tenths) | 0x8000) : tenths;
+        return QByteArray() + char(raw & 0xFF) + char((raw >> 8) & 0xFF);
+    };
+    QByteArray r(16, '\0');
+    r[0] = 5;
+    r[1] = char(pick(10, 99));
+    r.replace(2, 2, word(pick(-100, 350)));
+    r[4] = char(pick(10, 99));
+    r.replace(5, 2, word(pick(-300, 400)));
+    r.replace(7, 2, word(pick(9200, 10500)));
+    r[9] = char(pick(0, 200));
+    r[10] = char(pick(0, 250));
+    r[12] = char(pick(0, 15));
+    r.replace(13, 2, word(pick(0, 30000)));
+    return r;
+}
+
+struct Counts
+{
+    int window = 0;
+    int panel = 0;
+    int network = 0;
+    int webWindow = 0;
+    int topLevel = 0;
+    int replies = 0;
+};
+
+Counts countObjects(MainWindow *window)
+{
+    Counts c;
+    c.window = window->findChildren<QObject *>().size();
+    c.panel = panel->findChildren<QObject *>().size();
+    c.network = panel->comm->networkManager()->findChildren<QObject *>().size();
+    c.webWindow = panel->webView->findChildren<QObject *>().size();
+    c.topLevel = QApplication::topLevelWidgets().size();
+    c.replies = panel->findChildren<QNetworkReply *>().size() + panel->webView->findChildren<QNetworkReply *>().size();
+    return c;
+}
+
+void settle(int milliseconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+int failures = 0;
+void fail(const QString &what)
+{
+    ++failures;
+    if (failures <= 20)
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(what));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption cyclesOption(QStringLiteral("cycles"), QStringLiteral("Reading cycles to run."),
+                                          QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption stationFaults(QStringLiteral("station-faults"), QStringLiteral("The station fails at random."));
+    const QCommandLineOption serverFaults(QStringLiteral("server-faults"), QStringLiteral("The web server misbehaves."));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("S"),
+                                        QStringLiteral("1941"));
+    parser.addOptions({cyclesOption, stationFaults, serverFaults, seedOption});
+    parser.process(app);
+    const int cycles = qMax(1, parser.value(cyclesOption).toInt());
+    const bool withStationFaults = parser.isSet(stationFaults);
+    const bool withServerFaults = parser.isSet(serverFaults);
+    std::mt19937 random(parser.value(seedOption).toUInt());
+
+    const QDir source(QStringLiteral(ORVANTA_SOURCE_DIR));
+    for (const char *dir : {"obr", "images"}) {
+        if (!QFileInfo::exists(QLatin1String(dir)))
+            QFile::link(source.filePath(QLatin1String(dir)), QLatin1String(dir));
+    }
+    // Only the program's own files, so a run in the wrong place loses nothing else.
+    for (const char *f : {"settings.txt", "setserver.txt", "localsubor.txt", "value.txt", "hodnoty.txt", "pressure.txt",
+                          "tout.txt", "tin.txt", "windspeed.txt", "windgust.txt", "widget.png"})
+        QFile::remove(QLatin1String(f));
+
+    FakeHttpServer server;
+    FaultyServer faulty;
+    if (!server.listen() || !faulty.listen()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    server.setDefaultResponse(FakeHttpServer::makeResponse(200, "ok\n"));
+    const quint16 port = withServerFaults ? faulty.port() : server.port();
+    // Every cycle uploads when the reading interval is half an hour.
+    const int readingMinutes = withServerFaults ? 30 : 1;
+    {
+        QFile settingsFile(QStringLiteral("settings.txt"));
+        settingsFile.open(QIODevice::WriteOnly);
+        settingsFile.write(QStringLiteral("%1\n%2\n1\n48 612016\n19 131768\nobr/background/desktop.jpg\n10\n10\n"
+                                          "Gtk+ Style\n0 255 0\n0 0 0\n50\n0\n127.0.0.1\n%3\n127.0.0.1:%3\ntqlemin\n"
+                                          "http://127.0.0.1:%3/picture.png\n")
+                               .arg(Altitude)
+                               .arg(readingMinutes)
+                               .arg(port)
+                               .toUtf8());
+    }
+
+    QDateTime clock(QDate(2011, 3, 1), QTime(6, 0));
+    MainWindow::setClock([&clock] { return clock; });
+    MainWindow::setTrayAvailableOverride(0);
+
+    auto simulated = std::make_unique<SimulatedStation>();
+    SimulatedStation *station = simulated.get();
+    const QByteArray firstRecord = randomRecord(random);
+    station->setCurrentRecord(0x0100, firstRecord);
+
+    // What the station served, as the program must show it.
+    QSet<QByteArray> allowedValues;
+    QSet<QString> allowedTemperatures{QStringLiteral("0")};
+    QSet<QByteArray> allowedLogTemperatures{QByteArrayLiteral("0.0")};
+    auto allow = [&](const QByteArray &record) {
+        const RawValues raw = StationReader::rawFromRecord(reinterpret_cast<const quint8 *>(record.constData()), RawValues());
+        const QByteArray text = StationReader::valueText(raw, Altitude, 0, 0);
+        allowedValues.insert(valuesOf(text));
+        allowedLogTemperatures.insert(text.split('\n').value(2));
+        const CurrentReadings r = StationReader::readingsFromRaw(raw, Altitude);
+        allowedTemperatures.insert(QString::number(double(r.outdoorTemperature), 'g', 6));
+    };
+    allow(firstRecord);
+
+    auto *window = new MainWindow(std::move(simulated));
+    window->setExitHandler([](int) {});
+    if (withServerFaults) {
+        panel->comm->transferTimeoutMs = TransferTimeoutMs;
+        panel->webView->setTransferTimeout(TransferTimeoutMs);
+    }
+    settle(200);
+
+    const int warmUp = qMin(100, cycles / 3);
+    qint64 rssStart = residentKiB();
+    Counts countsStart = countObjects(window);
+    qint64 rssPeak = rssStart;
+    int uploadsChecked = 0;
+    int faultCycles = 0;
+    qint64 largestFile = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        clock = clock.addSecs(60);
+        const quint16 pointer = quint16(0x0100 + (cycle % 4000) * 16);
+        const QByteArray record = randomRecord(random);
+        station->setCurrentRecord(pointer, record);
+        allow(record);
+
+        station->setPresent(true);
+        station->setOpenFails(false);
+        station->clearFault();
+        station->setGarbageAnswers(false);
+        bool garbage = false;
+        bool clean = true;
+        if (withStationFaults) {
+            const int what = std::uniform_int_distribution<int>(0, 9)(random);
+            const int transfer = std::uniform_int_distribution<int>(1, 12)(random);
+            clean = what > 5;
+            switch (what) {
+            case 0: station->setPresent(false); break;
+            case 1: station->setOpenFails(true); break;
+            case 2: station->setFault(SimulatedStation::Fault::Error, transfer); break;
+            case 3: station->setFault(SimulatedStation::Fault::Timeout, transfer); break;
+            case 4: station->setFault(SimulatedStation::Fault::Short, transfer); break;
+            case 5: station->setGarbageAnswers(true); garbage = true; break;
+            default: break;
+            }
+            if (!clean)
+                ++faultCycles;
+        }
+        if (withServerFaults) {
+            faulty.setBehaviour(FaultyServer::Behaviour(std::uniform_int_distribution<int>(0, FaultyServer::BehaviourCount - 1)(random)));
+            panel->comm->LoadSetServer();
+            ++faultCycles;
+        }
+
+        QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection);
+        QMetaObject::invokeMethod(window, "nastavCas", Qt::DirectConnection);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Values: after a clean cycle exactly the record just served; after a
+        // faulty one a record served before. Noise the station answered is
+        // what it sent, so it becomes allowed.
+        const QByteArray values = valuesOf(readFile(QStringLiteral("value.txt")));
+        if (garbage) {
+            allowedValues.insert(values);
+            allowedLogTemperatures.insert(values.split('\n').value(2));
+            allowedTemperatures.insert(QString::number(double(window->readings().outdoorTemperature), 'g', 6));
+        } else if (clean) {
+            const QByteArray expected = valuesOf(StationReader::valueText(
+                StationReader::rawFromRecord(reinterpret_cast<const quint8 *>(record.constData()), RawValues()), Altitude, 0, 0));
+            if (values != expected)
+                fail(QStringLiteral("cycle %1: value.txt is not the record served").arg(cycle));
+        } else if (!allowedValues.contains(values)) {
+            fail(QStringLiteral("cycle %1: value.txt holds values never served").arg(cycle));
+        }
+
+        const QList<FakeHttpServer::Request> requests = server.requests();
+        for (; uploadsChecked < requests.size(); ++uploadsChecked) {
+            const FakeHttpServer::Request &r = requests.at(uploadsChecked);
+            if (r.method != "POST")
+                continue;
+            const QString temperature = QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(QStringLiteral("temperature"));
+            if (!allowedTemperatures.contains(temperature))
+                fail(QStringLiteral("cycle %1: upload of a temperature never served: %2").arg(cycle).arg(temperature));
+        }
+        if (requests.size() > 1000)
+            server.clearRequests(), uploadsChecked = 0;
+
+        if (cycle == warmUp) {
+            settle(withServerFaults ? TransferTimeoutMs + 500 : 100);
+            rssStart = residentKiB();
+            rssPeak = rssStart;
+            countsStart = countObjects(window);
+        }
+        if (cycle % 100 == 0) {
+            rssPeak = qMax(rssPeak, residentKiB());
+            for (const QFileInfo &info : QDir().entryInfoList(QDir::Files))
+                largestFile = qMax(largestFile, info.size());
+        }
+        if (cycle % 1000 == 0)
+            std::printf("%d cycles, %.0f s, resident %lld KiB\n", cycle, elapsed.elapsed() / 1000.0,
+                        residentKiB());
+    }
+
+    // Every request still running must end by its time-out.
+    settle(withServerFaults ? 3 * TransferTimeoutMs + 500 : 300);
+    const qint64 rssEnd = residentKiB();
+    const Counts countsEnd = countObjects(window);
+
+    for (const char *log : {"tout.txt"}) {
+        const QList<QByteArray> lines = readFile(QLatin1String(log)).split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            const QByteArray value = line.mid(line.indexOf("; ") + 2);
+            if (!allowedLogTemperatures.contains(value))
+                fail(QStringLiteral("%1: a value never served: %2").arg(QLatin1String(log), QString::fromLatin1(line)));
+        }
+    }
+    const qint64 configSize = QFileInfo(QStringLiteral("localsubor.txt")).size();
+    for (const QFileInfo &info : QDir().entryInfoList(QDir::Files))
+        largestFile = qMax(largestFile, info.size());
+
+    std::printf("cycles %d (%d with faults) in %.1f s\n", cycles, faultCycles, elapsed.elapsed() / 1000.0);
+    std::printf("resident memory: %lld KiB after %d cycles, %lld KiB at the end (growth %lld KiB, peak %lld KiB)\n",
+                rssStart, warmUp, rssEnd, rssEnd - rssStart, rssPeak);
+    std::printf("objects (start/end): window %d/%d, panel %d/%d, network manager %d/%d, web window %d/%d, "
+                "top-level widgets %d/%d, replies running %d/%d\n",
+                countsStart.window, countsEnd.window, countsStart.panel, countsEnd.panel, countsStart.network,
+                countsEnd.network, countsStart.webWindow, countsEnd.webWindow, countsStart.topLevel,
+                countsEnd.topLevel, countsStart.replies, countsEnd.replies);
+    std::printf("largest file %lld bytes, localsubor.txt %lld bytes\n", largestFile, configSize);
+    if (withServerFaults)
+        std::printf("faulty server: %d requests, %lld bytes sent, %d connections open\n", faulty.requestCount(),
+                    faulty.bytesSent(), faulty.openConnections());
+
+    if (rssEnd - rssStart > 2048)
+        fail(QStringLiteral("resident memory grew by %1 KiB").arg(rssEnd - rssStart));
+    if (countsEnd.window > countsStart.window || countsEnd.panel > countsStart.panel
+        || countsEnd.network > countsStart.network || countsEnd.webWindow > countsStart.webWindow
+        || countsEnd.topLevel > countsStart.topLevel)
+        fail(QStringLiteral("Qt objects piled up"));
+    if (countsEnd.replies != 0)
+        fail(QStringLiteral("%1 requests still running after their time-outs").arg(countsEnd.replies));
+    if (largestFile > 1024 * 1024 || configSize > 4096)
+        fail(QStringLiteral("a file grew out of bounds"));
+
+    delete window;
+    delete panel;
+    panel = nullptr;
+    std::printf("%s (%d failures)\n", failures ? "FAILED" : "passed", failures);
+    return failures ? 1 : 0;
+}

@@ -499,10 +499,14 @@ void TestMainWindow::informationStripAndUpload()
     QCOMPARE(form.queryItemValue(QStringLiteral("latitude")), QStringLiteral("48.61201600"));
     QCOMPARE(form.queryItemValue(QStringLiteral("timezone")), QStringLiteral("1"));
 
-    bool configRequested = false;
-    for (const FakeHttpServer::Request &r : server.requests())
-        configRequested |= r.path() == "/orvanta/setserver.txt";
-    QVERIFY(configRequested);
+    // The configuration download started first, but nothing says it arrives first.
+    auto configRequested = [this] {
+        for (const FakeHttpServer::Request &r : server.requests())
+            if (r.path() == "/orvanta/setserver.txt")
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(configRequested(), 5000);
 }
 
 void TestMainWindow::settingsOkRefreshesCoordinates()

@@ -335,7 +335,14 @@ int main(int argc, char *argv[])
         std::printf("faulty server: %d requests, %lld bytes sent, %d connections open\n", faulty.requestCount(),
                     faulty.bytesSent(), faulty.openConnections());
 
-    if (rssEnd - rssStart > 2048)
+    // AddressSanitizer keeps freed memory in quarantine, so there the
+    // resident size says nothing about leaks; its own checks do.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool memoryMeaningful = false;
+#else
+    const bool memoryMeaningful = true;
+#endif
+    if (memoryMeaningful && rssEnd - rssStart > 2048)
         fail(QStringLiteral("resident memory grew by %1 KiB").arg(rssEnd - rssStart));
     if (countsEnd.window > countsStart.window || countsEnd.panel > countsStart.panel
         || countsEnd.network > countsStart.network || countsEnd.webWindow > countsStart.webWindow

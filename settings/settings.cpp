@@ -281,7 +281,11 @@ void settings::on_pushButton_2_clicked()
 
 void settings::on_pushButton_3_clicked()
 {
-    backgroundPath = QFileDialog::getOpenFileName(this, tr("Open Image"), dataFile(QStringLiteral("obr/background/")));
+    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open Image"), dataFile(QStringLiteral("obr/background/")));
+    // A path too long for the settings file would be lost at the next start:
+    // keep the previous one instead. Cancelling still empties it, as before.
+    if (isStorableBackgroundPath(chosen))
+        backgroundPath = chosen;
     ui->lineEdit_6->setText(backgroundPath);
 }
 

@@ -174,8 +174,13 @@ SettingsData parseSettingsFile(const QByteArray &text)
         data.longitudeInteger = QString::fromUtf8(t[0]);
         data.longitudeFraction = QString::fromUtf8(t[1]);
     }
-    if (reader.take(1, backgroundLimit, &t))
-        data.backgroundPath = decodePathToken(t[0]);
+    if (reader.take(1, backgroundLimit, &t)) {
+        const QString path = decodePathToken(t[0]);
+        // Bytes that are not UTF-8 come back as longer replacement characters;
+        // a path that could not be written back as it is keeps the default.
+        if (isStorableBackgroundPath(path))
+            data.backgroundPath = path;
+    }
     if (reader.take(1, panelPositionLimit, &t))
         data.panelX = toInt(t[0]);
     if (reader.take(1, panelPositionLimit, &t))
@@ -224,7 +229,8 @@ QByteArray settingsFileText(const SettingsData &data)
          + coordinateFractionToken(data.latitudeFraction).toUtf8());
     line(coordinateIntegerToken(data.longitudeInteger).toUtf8() + ' '
          + coordinateFractionToken(data.longitudeFraction).toUtf8());
-    line(encodePathToken(data.backgroundPath));
+    line(encodePathToken(isStorableBackgroundPath(data.backgroundPath) ? data.backgroundPath
+                                                                       : defaults.backgroundPath));
     line(number(data.panelX));
     line(number(data.panelY));
     const QString style = joinedStyle(data.styleName);
@@ -300,6 +306,11 @@ QByteArray encodePathToken(const QString &path)
         }
     }
     return out;
+}
+
+bool isStorableBackgroundPath(const QString &path)
+{
+    return encodePathToken(path).size() <= backgroundLimit;
 }
 
 QString decodePathToken(const QByteArray &token)
@@ -381,7 +392,8 @@ bool isValidServerHost(const QString &text)
 
 bool isValidWebPictureUrl(const QString &text)
 {
-    if (text.isEmpty() || text.size() > webPictureLimit || hasSpaceOrControl(text))
+    // The limit is on the bytes written to the file, not on the characters.
+    if (text.isEmpty() || text.toUtf8().size() > webPictureLimit || hasSpaceOrControl(text))
         return false;
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())

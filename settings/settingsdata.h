@@ -70,6 +70,8 @@ int styleIndexOf(const QString &styleName);
 // The background path as one token: "-" for an empty path, and "%", white
 // space, control characters and a lone "-" percent-encoded.
 QByteArray encodePathToken(const QString &path);
+// True when the path's written token fits what the reader accepts.
+bool isStorableBackgroundPath(const QString &path);
 QString decodePathToken(const QByteArray &token);
 
 // A plain host name, IPv4 address or bracketed IPv6 address, optionally

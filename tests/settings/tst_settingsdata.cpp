@@ -318,6 +318,38 @@ private slots:
         QCOMPARE(r.styleName, QStringLiteral("Gtk+ Style"));
     }
 
+    void overLongWrittenFormsReadBackAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray head = "305\n1\n0\n48 0\n19 0\n";
+        const QByteArray tail = "\n10\n10\nGtk+ Style\n0 255 0\n0 0 0\n50\n0\nno_proxy\n0\n";
+        // 900 bytes that are not UTF-8: each reads as a replacement character
+        // three bytes long, too long to be written back as one token.
+        QTest::newRow("path of invalid bytes") << head + QByteArray(900, '\xff') + tail;
+        // 400 "%20": 1200 bytes when written again.
+        QByteArray spaces;
+        for (int i = 0; i < 400; ++i)
+            spaces += "%20";
+        QTest::newRow("path of many spaces") << head + "a" + spaces.left(990) + tail;
+        QTest::newRow("picture address with invalid bytes")
+            << head + "obr/background/desktop.jpg" + tail + "meteo.orvanta.net\ncode\nhttp://h/"
+                   + QByteArray(600, '\xe9') + "\n";
+    }
+
+    void overLongWrittenFormsReadBackAsWritten()
+    {
+        // Whatever is read is written so that the next start reads the same.
+        QFETCH(QByteArray, file);
+        const SettingsData first = parseSettingsFile(file);
+        const QByteArray written = settingsFileText(first);
+        const SettingsData second = parseSettingsFile(written);
+        QCOMPARE(settingsFileText(second), written);
+        QCOMPARE(second.backgroundPath, first.backgroundPath);
+        QCOMPARE(second.webPictureUrl, first.webPictureUrl);
+        for (const QByteArray &line : linesOf(written))
+            QVERIFY(line.size() <= 999);
+    }
+
     void writerKeepsTokensApart()
     {
         // Values that would break the token order are written as their defaults.

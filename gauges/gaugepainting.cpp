@@ -18,6 +18,14 @@ QPixmap transparentLayer(const QSize &size)
     return layer;
 }
 
+void clearLayer(QPixmap &layer, const QSize &size)
+{
+    if (layer.isNull() || layer.size() != size.expandedTo(QSize(1, 1)))
+        layer = transparentLayer(size);
+    else
+        layer.fill(Qt::transparent);
+}
+
 QPixmap loadPicture(const QString &relativePath)
 {
     QPixmap picture(dataFile(relativePath));
@@ -89,6 +97,25 @@ void drawRoundGlare(QPainter &painter, const QSize &size, qreal opacity)
     painter.drawEllipse(QRect(cx - w / 2, cy - h / 2, 2 * (w / 2), 2 * (h / 2)));
 }
 
+QPixmap roundGlareLayer(const QSize &size, qreal opacity)
+{
+    QPixmap layer = transparentLayer(size);
+    QPainter painter(&layer);
+    drawRoundGlare(painter, size, opacity);
+    return layer;
+}
+
+QPixmap stackLayers(const QSize &size, const QPixmap &lower, const QPixmap &upper,
+                    qreal upperOpacity)
+{
+    QPixmap layer = transparentLayer(size);
+    QPainter painter(&layer);
+    painter.drawPixmap(0, 0, lower);
+    painter.setOpacity(upperOpacity);
+    painter.drawPixmap(0, 0, upper);
+    return layer;
+}
+
 QPixmap dialTickLayer(const QSize &size)
 {
     QPixmap layer = transparentLayer(size);
@@ -97,8 +124,7 @@ QPixmap dialTickLayer(const QSize &size)
     return layer;
 }
 
-QPixmap dialNumeralLayer(const QSize &size, float minimum, float maximum, float value,
-                         const QString &unit)
+QPixmap dialScaleLayer(const QSize &size, float minimum, float maximum)
 {
     QPixmap layer = transparentLayer(size);
     QPainter painter(&layer);
@@ -106,14 +132,25 @@ QPixmap dialNumeralLayer(const QSize &size, float minimum, float maximum, float 
     const QVector<GaugeGeometry::Label> labels = GaugeGeometry::dialLabels(size, minimum, maximum);
     for (const GaugeGeometry::Label &label : labels)
         drawLabel(painter, label);
+    return layer;
+}
+
+QPixmap dialNumeralLayer(const QPixmap &scaleLayer, const QSize &size, float value,
+                         const QString &unit)
+{
+    // Painting on the copy detaches it, so the cached labels stay as they are.
+    QPixmap layer = scaleLayer;
+    QPainter painter(&layer);
+    painter.setFont(scaleFont(GaugeGeometry::dialFontSize(size.width())));
     drawLabel(painter, GaugeGeometry::dialReadout(size, value, unit));
     return layer;
 }
 
-QPixmap dialNeedleLayer(const QSize &size, const QPixmap &needlePicture, float rotation)
+void drawDialNeedle(QPixmap &layer, const QSize &size, const QPixmap &needlePicture,
+                    float rotation)
 {
     const int w = size.width();
-    QPixmap layer = transparentLayer(size);
+    clearLayer(layer, size);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -125,7 +162,6 @@ QPixmap dialNeedleLayer(const QSize &size, const QPixmap &needlePicture, float r
     painter.drawPixmap(-w / 2, -w / 2, needlePicture);
     painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
     painter.drawEllipse(QRect(-8, -8, 16, 16));
-    return layer;
 }
 
 } // namespace GaugePainting

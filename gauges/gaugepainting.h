@@ -16,6 +16,9 @@ namespace GaugePainting {
 
 // A transparent pixmap of the given size, the canvas of every layer.
 QPixmap transparentLayer(const QSize &size);
+// Makes the layer a transparent canvas of the given size again. Layers rebuilt at every
+// paint keep their pixmap while the widget keeps its size, which spares an allocation.
+void clearLayer(QPixmap &layer, const QSize &size);
 // A picture under obr/ relative to the working directory (or the installed copy, see
 // dataFile); a missing file gives a null pixmap, which paints as nothing.
 QPixmap loadPicture(const QString &relativePath);
@@ -32,11 +35,23 @@ QPixmap scratchLayer(const QSize &size, qreal opacity);
 
 // White radial glare over the ellipse inscribed in the widget.
 void drawRoundGlare(QPainter &painter, const QSize &size, qreal opacity);
+// The same glare, opacity included, as a picture: it depends only on the size, so the
+// gauges lay a cached copy over the glass instead of filling the gradient at every paint.
+QPixmap roundGlareLayer(const QSize &size, qreal opacity);
+
+// The lower layer with the upper one laid over it at the given opacity, on a canvas of the
+// given size: two layers that are always drawn one after the other, composed once.
+QPixmap stackLayers(const QSize &size, const QPixmap &lower, const QPixmap &upper,
+                    qreal upperOpacity);
 
 // Round dial layers (barometer, hygrometer).
 QPixmap dialTickLayer(const QSize &size);
-QPixmap dialNumeralLayer(const QSize &size, float minimum, float maximum, float value,
+// The eight scale labels alone; they change with the range and the size, not the value.
+QPixmap dialScaleLayer(const QSize &size, float minimum, float maximum);
+// The numeral layer: a copy of the scale labels with the value readout over them.
+QPixmap dialNumeralLayer(const QPixmap &scaleLayer, const QSize &size, float value,
                          const QString &unit);
-QPixmap dialNeedleLayer(const QSize &size, const QPixmap &needlePicture, float rotation);
+void drawDialNeedle(QPixmap &layer, const QSize &size, const QPixmap &needlePicture,
+                    float rotation);
 
 } // namespace GaugePainting

@@ -43,9 +43,10 @@ void NMBarometer::paintEvent(QPaintEvent *)
         drawSpodok();
         drawSkrabance();
     }
+    if (fullRepaint)
+        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
     painter.setOpacity(1.0);
-    painter.drawPixmap(0, 0, faceLayer);
-    painter.drawPixmap(0, 0, tickLayer);
+    painter.drawPixmap(0, 0, baseLayer);
 
     if (fullRepaint || numeralsStale)
         drawCisla(minimum, maximum);
@@ -55,13 +56,20 @@ void NMBarometer::paintEvent(QPaintEvent *)
     drawRucicka(value);
     painter.drawPixmap(GaugeGeometry::dialNeedleLayerOffset(size(), needlePicture.width()), needleLayer);
 
-    GaugePainting::drawRoundGlare(painter, size(), 0.9);
-
+    if (glareLayer.isNull() || glareLayer.size() != size()) {
+        glareLayer = GaugePainting::roundGlareLayer(size(), 0.9);
+        glassLayer = GaugePainting::stackLayers(size(), glareLayer, scratchLayer, 0.9);
+    }
     crackDrawn = GaugeGeometry::barometerShowsCrack(value);
-    if (crackDrawn)
+    painter.setOpacity(1.0);
+    if (crackDrawn) {
+        painter.drawPixmap(0, 0, glareLayer);
+        painter.setOpacity(0.9);
         painter.drawPixmap(0, 0, crackPicture);
-
-    painter.drawPixmap(0, 0, scratchLayer);
+        painter.drawPixmap(0, 0, scratchLayer);
+    } else {
+        painter.drawPixmap(0, 0, glassLayer);
+    }
     fullRepaint = false;
     ++paints;
 }
@@ -84,13 +92,19 @@ void NMBarometer::drawSkrabance()
 void NMBarometer::drawCisla(float from, float to)
 {
     fontSize = GaugeGeometry::dialFontSize(width());
-    numeralLayer = GaugePainting::dialNumeralLayer(size(), from, to, value, QStringLiteral("hPa"));
+    if (scaleLayer.isNull() || scaleSize != size() || scaleMinimum != from || scaleMaximum != to) {
+        scaleLayer = GaugePainting::dialScaleLayer(size(), from, to);
+        scaleSize = size();
+        scaleMinimum = from;
+        scaleMaximum = to;
+    }
+    numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, QStringLiteral("hPa"));
     numeralsStale = false;
     ++numeralBuilds;
 }
 
 void NMBarometer::drawRucicka(float shown)
 {
-    needleLayer = GaugePainting::dialNeedleLayer(size(), needlePicture,
-                                                 GaugeGeometry::dialRotation(shown, minimum, maximum));
+    GaugePainting::drawDialNeedle(needleLayer, size(), needlePicture,
+                                  GaugeGeometry::dialRotation(shown, minimum, maximum));
 }

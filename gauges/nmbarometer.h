@@ -40,6 +40,17 @@ private:
     QPixmap needleLayer;
     QPixmap faceLayer;
     QPixmap scratchLayer;
+    // Caches behind the layers: the scale labels for one size and range, and the glare
+    // for one size, so a paint after setValue only draws the readout and the needle.
+    QPixmap scaleLayer;
+    QSize scaleSize;
+    float scaleMinimum = 0.0f;
+    float scaleMaximum = 0.0f;
+    QPixmap glareLayer;
+    // Face under ticks (fixed after the first paint), and glare under scratches (for the
+    // paints without an overlay picture between the two).
+    QPixmap baseLayer;
+    QPixmap glassLayer;
     QPixmap needlePicture;
     QPixmap facePicture;
     QPixmap crackPicture;

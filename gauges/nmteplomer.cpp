@@ -44,9 +44,10 @@ void NMTeplomer::paintEvent(QPaintEvent *)
         drawCiselnik();
         drawSpodok();
     }
+    if (fullRepaint)
+        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
     painter.setOpacity(1.0);
-    painter.drawPixmap(0, 0, faceLayer);
-    painter.drawPixmap(0, 0, tickLayer);
+    painter.drawPixmap(0, 0, baseLayer);
 
     if (fullRepaint || numeralsStale)
         drawCisla(minimum, maximum);
@@ -56,13 +57,19 @@ void NMTeplomer::paintEvent(QPaintEvent *)
     drawRucicka(value);
     painter.drawPixmap(0, 0, needleLayer);
 
-    QRadialGradient glare(w / 4, h / 4, w / 2);
-    glare.setColorAt(0.0, Qt::white);
-    glare.setColorAt(1.0, Qt::transparent);
-    painter.setBrush(glare);
-    painter.setPen(QPen(Qt::transparent));
-    painter.setOpacity(0.9);
-    painter.drawRect(QRect(0, 0, w - 1, h - 1));
+    if (glareLayer.isNull() || glareLayer.size() != size()) {
+        glareLayer = GaugePainting::transparentLayer(size());
+        QPainter glarePainter(&glareLayer);
+        QRadialGradient glare(w / 4, h / 4, w / 2);
+        glare.setColorAt(0.0, Qt::white);
+        glare.setColorAt(1.0, Qt::transparent);
+        glarePainter.setBrush(glare);
+        glarePainter.setPen(QPen(Qt::transparent));
+        glarePainter.setOpacity(0.9);
+        glarePainter.drawRect(QRect(0, 0, w - 1, h - 1));
+    }
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, glareLayer);
 
     frostDrawn = GaugeGeometry::thermometerShowsFrost(value);
     if (frostDrawn) {
@@ -110,12 +117,20 @@ void NMTeplomer::drawCiselnik()
 void NMTeplomer::drawCisla(float from, float to)
 {
     fontSize = GaugeGeometry::thermometerFontSize(width());
-    numeralLayer = GaugePainting::transparentLayer(size());
+    if (scaleLayer.isNull() || scaleSize != size() || scaleMinimum != from || scaleMaximum != to) {
+        scaleLayer = GaugePainting::transparentLayer(size());
+        QPainter scalePainter(&scaleLayer);
+        scalePainter.setFont(GaugePainting::scaleFont(fontSize));
+        const QVector<GaugeGeometry::Label> labels = GaugeGeometry::thermometerLabels(size(), from, to);
+        for (const GaugeGeometry::Label &label : labels)
+            GaugePainting::drawLabel(scalePainter, label);
+        scaleSize = size();
+        scaleMinimum = from;
+        scaleMaximum = to;
+    }
+    // Painting on the copy detaches it; the cached scale stays as it is.
+    numeralLayer = scaleLayer;
     QPainter painter(&numeralLayer);
-    painter.setFont(GaugePainting::scaleFont(fontSize));
-    const QVector<GaugeGeometry::Label> labels = GaugeGeometry::thermometerLabels(size(), from, to);
-    for (const GaugeGeometry::Label &label : labels)
-        GaugePainting::drawLabel(painter, label);
     painter.setFont(GaugePainting::scaleFont(int(1.5 * fontSize)));
     GaugePainting::drawLabel(painter, GaugeGeometry::thermometerReadout(size(), value));
     numeralsStale = false;
@@ -127,7 +142,7 @@ void NMTeplomer::drawRucicka(float shown)
     const int w = width();
     const int h = height();
     const int top = GaugeGeometry::thermometerColumnTop(shown, minimum, maximum, h);
-    needleLayer = GaugePainting::transparentLayer(size());
+    GaugePainting::clearLayer(needleLayer, size());
     QPainter painter(&needleLayer);
     painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
     painter.setRenderHint(QPainter::Antialiasing);

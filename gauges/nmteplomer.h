@@ -38,6 +38,15 @@ private:
     QPixmap needleLayer;
     QPixmap faceLayer;
     QPixmap frostPicture;
+    // Caches behind the layers: body under ticks (fixed after the first paint), the scale
+    // for one size and range, and the glare for one size, so a paint after setValue only
+    // draws the readout and the column.
+    QPixmap baseLayer;
+    QPixmap scaleLayer;
+    QSize scaleSize;
+    float scaleMinimum = 0.0f;
+    float scaleMaximum = 0.0f;
+    QPixmap glareLayer;
     bool fullRepaint = true;
     bool numeralsStale = false;
     int fontSize = 0;

@@ -44,9 +44,10 @@ void NMVlhkomer::paintEvent(QPaintEvent *)
         drawSpodok();
         drawSkrabance();
     }
+    if (fullRepaint)
+        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
     painter.setOpacity(1.0);
-    painter.drawPixmap(0, 0, faceLayer);
-    painter.drawPixmap(0, 0, tickLayer);
+    painter.drawPixmap(0, 0, baseLayer);
 
     if (fullRepaint || numeralsStale)
         drawCisla(minimum, maximum);
@@ -56,14 +57,21 @@ void NMVlhkomer::paintEvent(QPaintEvent *)
     drawRucicka(value);
     painter.drawPixmap(GaugeGeometry::dialNeedleLayerOffset(size(), needlePicture.width()), needleLayer);
 
-    GaugePainting::drawRoundGlare(painter, size(), 0.9);
-
+    if (glareLayer.isNull() || glareLayer.size() != size()) {
+        glareLayer = GaugePainting::roundGlareLayer(size(), 0.9);
+        glassLayer = GaugePainting::stackLayers(size(), glareLayer, scratchLayer, 0.9);
+    }
     // drawnValue was just set for this paint's needle, so this follows the current value.
     dewDrawn = GaugeGeometry::hygrometerShowsDew(drawnValue);
-    if (dewDrawn)
+    painter.setOpacity(1.0);
+    if (dewDrawn) {
+        painter.drawPixmap(0, 0, glareLayer);
+        painter.setOpacity(0.9);
         painter.drawPixmap(0, 0, dewPicture);
-
-    painter.drawPixmap(0, 0, scratchLayer);
+        painter.drawPixmap(0, 0, scratchLayer);
+    } else {
+        painter.drawPixmap(0, 0, glassLayer);
+    }
     fullRepaint = false;
     ++paints;
 }
@@ -86,7 +94,13 @@ void NMVlhkomer::drawSkrabance()
 void NMVlhkomer::drawCisla(float from, float to)
 {
     fontSize = GaugeGeometry::dialFontSize(width());
-    numeralLayer = GaugePainting::dialNumeralLayer(size(), from, to, value, QStringLiteral("%"));
+    if (scaleLayer.isNull() || scaleSize != size() || scaleMinimum != from || scaleMaximum != to) {
+        scaleLayer = GaugePainting::dialScaleLayer(size(), from, to);
+        scaleSize = size();
+        scaleMinimum = from;
+        scaleMaximum = to;
+    }
+    numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, QStringLiteral("%"));
     numeralsStale = false;
     ++numeralBuilds;
 }
@@ -94,6 +108,6 @@ void NMVlhkomer::drawCisla(float from, float to)
 void NMVlhkomer::drawRucicka(float shown)
 {
     drawnValue = shown;
-    needleLayer = GaugePainting::dialNeedleLayer(size(), needlePicture,
-                                                 GaugeGeometry::dialRotation(shown, minimum, maximum));
+    GaugePainting::drawDialNeedle(needleLayer, size(), needlePicture,
+                                  GaugeGeometry::dialRotation(shown, minimum, maximum));
 }

@@ -44,9 +44,10 @@ void NMWind::paintEvent(QPaintEvent *)
         drawSpodok();
         drawSkrabance();
     }
+    if (fullRepaint)
+        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
     painter.setOpacity(1.0);
-    painter.drawPixmap(0, 0, faceLayer);
-    painter.drawPixmap(0, 0, tickLayer);
+    painter.drawPixmap(0, 0, baseLayer);
 
     if (fullRepaint || numeralsStale)
         drawCisla(minimum, maximum);
@@ -58,9 +59,11 @@ void NMWind::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, gustLayer);
     painter.drawPixmap(0, 0, needleLayer);
 
-    GaugePainting::drawRoundGlare(painter, size(), 0.9);
-
-    painter.drawPixmap(0, 0, scratchLayer);
+    if (glassLayer.isNull() || glassLayer.size() != size())
+        glassLayer = GaugePainting::stackLayers(size(), GaugePainting::roundGlareLayer(size(), 0.9),
+                                                scratchLayer, 0.9);
+    painter.setOpacity(1.0);
+    painter.drawPixmap(0, 0, glassLayer);
 
     // Read at every paint, so a replaced ring picture shows without a restart.
     const QPixmap ring = GaugePainting::loadPicture(QStringLiteral("obr/kruzok.png"));
@@ -100,20 +103,26 @@ void NMWind::drawCisla(float, float)
 {
     // The printed scale always reads 0 to 100; only the needles follow the range.
     fontSize = GaugeGeometry::windFontSize(width());
-    numeralLayer = GaugePainting::transparentLayer(size());
+    if (scaleLayer.isNull() || scaleLayer.size() != size()) {
+        scaleLayer = GaugePainting::transparentLayer(size());
+        QPainter scalePainter(&scaleLayer);
+        scalePainter.setFont(GaugePainting::scaleFont(fontSize));
+        const QVector<GaugeGeometry::Label> numerals = GaugeGeometry::windNumerals(size());
+        for (const GaugeGeometry::Label &numeral : numerals)
+            GaugePainting::drawLabel(scalePainter, numeral);
+    }
+    // Painting on the copy detaches it; the cached numerals stay as they are.
+    numeralLayer = scaleLayer;
     QPainter painter(&numeralLayer);
     painter.setFont(GaugePainting::scaleFont(fontSize));
-    const QVector<GaugeGeometry::Label> numerals = GaugeGeometry::windNumerals(size());
-    for (const GaugeGeometry::Label &numeral : numerals)
-        GaugePainting::drawLabel(painter, numeral);
     GaugePainting::drawLabel(painter, GaugeGeometry::windReadout(size(), value));
     numeralsStale = false;
     ++numeralBuilds;
 }
 
-QPixmap NMWind::needlePixmap(float speed, const QPen &pen) const
+void NMWind::drawNeedle(QPixmap &layer, float speed, const QPen &pen) const
 {
-    QPixmap layer = GaugePainting::transparentLayer(size());
+    GaugePainting::clearLayer(layer, size());
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(GaugeGeometry::windPivot(size()));
@@ -121,15 +130,14 @@ QPixmap NMWind::needlePixmap(float speed, const QPen &pen) const
     painter.setBrush(QColor(10, 10, 10));
     painter.setPen(pen);
     painter.drawPolygon(GaugeGeometry::windNeedle(height()), Qt::OddEvenFill);
-    return layer;
 }
 
 void NMWind::drawRucicka(float speed)
 {
-    needleLayer = needlePixmap(speed, QPen());
+    drawNeedle(needleLayer, speed, QPen());
 }
 
 void NMWind::drawRucickaGust(float gustSpeed)
 {
-    gustLayer = needlePixmap(gustSpeed, QPen(QColor(180, 0, 0)));
+    drawNeedle(gustLayer, gustSpeed, QPen(QColor(180, 0, 0)));
 }

@@ -30,7 +30,7 @@ private:
     void drawCisla(float minimum, float maximum);
     void drawRucicka(float speed);
     void drawRucickaGust(float gust);
-    QPixmap needlePixmap(float speed, const QPen &pen) const;
+    void drawNeedle(QPixmap &layer, float speed, const QPen &pen) const;
 
     int centerX = 0;
     int centerY = 0;
@@ -40,6 +40,12 @@ private:
     QPixmap gustLayer;
     QPixmap faceLayer;
     QPixmap scratchLayer;
+    // Caches behind the layers: face under ticks (fixed after the first paint), the scale
+    // numerals for one size, and glare under scratches for one size, so a paint after
+    // setValue only draws the readout and the needles.
+    QPixmap baseLayer;
+    QPixmap scaleLayer;
+    QPixmap glassLayer;
     QPixmap facePicture;
     bool fullRepaint = true;
     bool numeralsStale = false;

@@ -143,8 +143,12 @@ void web::replyFinished(QNetworkReply *finished)
     if (finished->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         qCDebug(lcPanel) << "web picture load failed:" << status << finished->errorString();
     } else {
-        QByteArray body = finished->read(maxDownloadBytes + 1);
-        if (body.size() > maxDownloadBytes) {
+        // Checked before reading: read(limit) would reserve the whole limit
+        // for every picture, however small.
+        QByteArray body;
+        if (finished->bytesAvailable() <= maxDownloadBytes)
+            body = finished->readAll();
+        if (finished->bytesAvailable() > 0 || body.size() > maxDownloadBytes) {
             qCDebug(lcPanel) << "web picture too large";
         } else {
             QBuffer buffer(&body);

@@ -1,110 +1,15 @@
 #include "gauges/nmbarometer.h"
 
 #include "gauges/gaugegeometry.h"
-#include "gauges/gaugepainting.h"
-
-#include <QPainter>
 
 NMBarometer::NMBarometer(QWidget *parent)
-    : QWidget(parent)
+    : RoundDial(parent, QStringLiteral("obr/prasklina.png"), QStringLiteral("hPa"))
 {
-    needlePicture = GaugePainting::loadPicture(QStringLiteral("obr/rucicka.png"));
-    facePicture = GaugePainting::loadPicture(QStringLiteral("obr/barometer.png"));
-    crackPicture = GaugePainting::loadPicture(QStringLiteral("obr/prasklina.png"));
 }
 
 NMBarometer::~NMBarometer() = default;
 
-void NMBarometer::setValue(float newValue)
+bool NMBarometer::overlayWanted() const
 {
-    value = newValue;
-    numeralsStale = true;
-    update();
-}
-
-void NMBarometer::setRange(float newMinimum, float newMaximum)
-{
-    minimum = newMinimum;
-    maximum = newMaximum;
-    numeralsStale = true;
-    update();
-}
-
-void NMBarometer::paintEvent(QPaintEvent *)
-{
-    centerX = width() / 2;
-    centerY = height() / 2;
-    QPainter painter(this);
-    painter.setPen(QPen(Qt::transparent));
-    painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
-
-    if (fullRepaint) {
-        drawCiselnik();
-        drawSpodok();
-        drawSkrabance();
-    }
-    if (fullRepaint)
-        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
-    painter.setOpacity(1.0);
-    painter.drawPixmap(0, 0, baseLayer);
-
-    if (fullRepaint || numeralsStale)
-        drawCisla(minimum, maximum);
-    painter.setOpacity(1.0);
-    painter.drawPixmap(0, 0, numeralLayer);
-
-    drawRucicka(value);
-    painter.drawPixmap(GaugeGeometry::dialNeedleLayerOffset(size(), needlePicture.width()), needleLayer);
-
-    if (glareLayer.isNull() || glareLayer.size() != size()) {
-        glareLayer = GaugePainting::roundGlareLayer(size(), 0.9);
-        glassLayer = GaugePainting::stackLayers(size(), glareLayer, scratchLayer, 0.9);
-    }
-    crackDrawn = GaugeGeometry::barometerShowsCrack(value);
-    painter.setOpacity(1.0);
-    if (crackDrawn) {
-        painter.drawPixmap(0, 0, glareLayer);
-        painter.setOpacity(0.9);
-        painter.drawPixmap(0, 0, crackPicture);
-        painter.drawPixmap(0, 0, scratchLayer);
-    } else {
-        painter.drawPixmap(0, 0, glassLayer);
-    }
-    fullRepaint = false;
-    ++paints;
-}
-
-void NMBarometer::drawSpodok()
-{
-    faceLayer = GaugePainting::scaledFace(facePicture, size());
-}
-
-void NMBarometer::drawCiselnik()
-{
-    tickLayer = GaugePainting::dialTickLayer(size());
-}
-
-void NMBarometer::drawSkrabance()
-{
-    scratchLayer = GaugePainting::scratchLayer(size(), 0.1);
-}
-
-void NMBarometer::drawCisla(float from, float to)
-{
-    fontSize = GaugeGeometry::dialFontSize(width());
-    if (scaleLayer.isNull() || scaleSize != size() || scaleMinimum != from || scaleMaximum != to) {
-        scaleLayer = GaugePainting::dialScaleLayer(size(), from, to);
-        scaleSize = size();
-        scaleMinimum = from;
-        scaleMaximum = to;
-    }
-    numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, QStringLiteral("hPa"));
-    numeralsStale = false;
-    ++numeralBuilds;
-}
-
-void NMBarometer::drawRucicka(float shown)
-{
-    GaugePainting::drawDialNeedle(needleLayer, size(), needlePicture,
-                                  GaugeGeometry::dialRotation(shown, minimum, maximum));
+    return GaugeGeometry::barometerShowsCrack(currentValue());
 }

@@ -55,6 +55,13 @@ int &trayOverride()
     return value;
 }
 
+// PNG quality of "widget.png" (1: the smallest file, zlib's slowest level).
+int &snapshotQuality()
+{
+    static int value = 1;
+    return value;
+}
+
 const char defaultBackground[] = "obr/background/desktop.jpg";
 
 } // namespace
@@ -67,6 +74,11 @@ void MainWindow::setClock(Clock clock)
 QDateTime MainWindow::now()
 {
     return clockSource()();
+}
+
+void MainWindow::setSnapshotQuality(int quality)
+{
+    snapshotQuality() = qBound(0, quality, 100);
 }
 
 void MainWindow::setTrayAvailableOverride(int available)
@@ -559,7 +571,7 @@ void MainWindow::savePNG()
     const QImage copy = image.copy(0, 0, 1000, 715);
     // Written whole, so a reader never sees half a picture.
     QSaveFile file(QStringLiteral("widget.png"));
-    if (file.open(QIODevice::WriteOnly) && copy.save(&file, "png", 1))
+    if (file.open(QIODevice::WriteOnly) && copy.save(&file, "png", snapshotQuality()))
         file.commit();
     else
         qCDebug(lcApp) << "could not save widget.png";

@@ -53,6 +53,10 @@ public:
     static void setClock(Clock clock);
     static QDateTime now();
 
+    // PNG quality of "widget.png"; 1 unless a long-run tool trades file size
+    // for speed.
+    static void setSnapshotQuality(int quality);
+
     // Tests force the tray's presence; -1 asks the desktop.
     static void setTrayAvailableOverride(int available);
 

@@ -149,9 +149,17 @@ void SimulatedStation::refreshDemo()
     m_lastSlot = now;
 }
 
+void SimulatedStation::note(const QString &entry)
+{
+    // The demo station runs for months: only the latest entries are kept.
+    m_log << entry;
+    if (m_log.size() > LogLimit)
+        m_log.removeFirst();
+}
+
 bool SimulatedStation::findStation()
 {
-    m_log << QStringLiteral("find");
+    note(QStringLiteral("find"));
     if (!m_present)
         return false;
     if (m_weather)
@@ -163,7 +171,7 @@ bool SimulatedStation::findStation()
 
 bool SimulatedStation::open()
 {
-    m_log << QStringLiteral("open");
+    note(QStringLiteral("open"));
     m_transfersSinceOpen = 0;
     m_pendingAddress = -1;
     m_open = m_present && !m_openFails;
@@ -172,8 +180,10 @@ bool SimulatedStation::open()
 
 int SimulatedStation::sendCommand(const quint8 *command8)
 {
-    m_log << QStringLiteral("send ") + hex(command8, 8);
+    note(QStringLiteral("send ") + hex(command8, 8));
     m_commands << QByteArray(reinterpret_cast<const char *>(command8), 8);
+    if (m_commands.size() > LogLimit)
+        m_commands.removeFirst();
     if (!m_open)
         return ErrorIo;
 
@@ -205,8 +215,7 @@ int SimulatedStation::readBlock(quint8 *buffer32)
     std::memset(buffer32, 0, 32);
     const int address = m_pendingAddress;
     m_pendingAddress = -1;
-    m_log << (address < 0 ? QStringLiteral("read -")
-                          : QStringLiteral("read %1").arg(address, 4, 16, QLatin1Char('0')));
+    note(address < 0 ? QStringLiteral("read -") : QStringLiteral("read %1").arg(address, 4, 16, QLatin1Char('0')));
     if (!m_open)
         return ErrorIo;
 
@@ -237,7 +246,7 @@ int SimulatedStation::readBlock(quint8 *buffer32)
 
 void SimulatedStation::close()
 {
-    m_log << QStringLiteral("close");
+    note(QStringLiteral("close"));
     m_open = false;
     m_pendingAddress = -1;
 }

@@ -81,13 +81,16 @@ public:
 
     // What was done to the station, one entry a call:
     // "find", "open", "send a1 00 e0 20 a1 00 e0 20", "read 00e0", "close".
-    // A read with no command to answer is logged as "read -".
+    // A read with no command to answer is logged as "read -". Only the
+    // latest LogLimit entries are kept (and as many commands).
+    static constexpr int LogLimit = 1024;
     QStringList log() const;
     // The command bytes received, in order.
     QList<QByteArray> commands() const;
     void clearLog();
 
 private:
+    void note(const QString &entry);
     void refreshDemo();
     void refreshImage();
 

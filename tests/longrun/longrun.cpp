@@ -37,6 +37,10 @@
 #include <cstdio>
 #include <random>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int Altitude = 305;
@@ -49,6 +53,19 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toLongLong() * 4;   // pages of 4 KiB
+}
+
+// Bytes the heap hands out at the moment (-1 where the C library does not
+// say). Against the resident size it tells a leak from memory that malloc
+// keeps after it was freed.
+qint64 heapInUseKiB()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+#else
+    return -1;
+#endif
 }
 
 QByteArray readFile(const QString &name)
@@ -117,6 +134,28 @@ void settle(int milliseconds)
     }
 }
 
+// Values served lately, each with the cycle it was last served in. Values
+// older than Window cycles are dropped, so the checks themselves stay small
+// however long the run; the program keeps the last good values through at
+// most a few faulty cycles in a row, never through a thousand.
+template <typename T>
+class RecentValues
+{
+public:
+    static constexpr int Window = 1000;
+
+    void insert(const T &value, int cycle) { m_lastServed.insert(value, cycle); }
+    bool contains(const T &value) const { return m_lastServed.contains(value); }
+    void forgetBefore(int cycle)
+    {
+        for (auto it = m_lastServed.begin(); it != m_lastServed.end();)
+            it = it.value() < cycle ? m_lastServed.erase(it) : std::next(it);
+    }
+
+private:
+    QHash<T, int> m_lastServed;
+};
+
 int failures = 0;
 void fail(const QString &what)
 {
@@ -138,12 +177,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption serverFaults(QStringLiteral("server-faults"), QStringLiteral("The web server misbehaves."));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("S"),
                                         QStringLiteral("1941"));
-    parser.addOptions({cyclesOption, stationFaults, serverFaults, seedOption});
+    const QCommandLineOption qualityOption(QStringLiteral("png-quality"),
+                                           QStringLiteral("PNG quality of widget.png (the program uses 1)."),
+                                           QStringLiteral("Q"), QStringLiteral("1"));
+    const QCommandLineOption reportOption(QStringLiteral("report-every"),
+                                          QStringLiteral("Print memory figures every N cycles."), QStringLiteral("N"),
+                                          QStringLiteral("1000"));
+    parser.addOptions({cyclesOption, stationFaults, serverFaults, seedOption, qualityOption, reportOption});
     parser.process(app);
     const int cycles = qMax(1, parser.value(cyclesOption).toInt());
     const bool withStationFaults = parser.isSet(stationFaults);
     const bool withServerFaults = parser.isSet(serverFaults);
     std::mt19937 random(parser.value(seedOption).toUInt());
+    const int reportEvery = qMax(1, parser.value(reportOption).toInt());
+    MainWindow::setSnapshotQuality(parser.value(qualityOption).toInt());
 
     const QDir source(QStringLiteral(ORVANTA_SOURCE_DIR));
     for (const char *dir : {"obr", "images"}) {
@@ -187,18 +234,20 @@ int main(int argc, char *argv[])
     station->setCurrentRecord(0x0100, firstRecord);
 
     // What the station served, as the program must show it.
-    QSet<QByteArray> allowedValues;
-    QSet<QString> allowedTemperatures{QStringLiteral("0")};
+    // The logs are checked at the end, so their set keeps every value.
+    RecentValues<QByteArray> allowedValues;
+    RecentValues<QString> allowedTemperatures;
     QSet<QByteArray> allowedLogTemperatures{QByteArrayLiteral("0.0")};
-    auto allow = [&](const QByteArray &record) {
+    allowedTemperatures.insert(QStringLiteral("0"), 0);
+    auto allow = [&](const QByteArray &record, int cycle) {
         const RawValues raw = StationReader::rawFromRecord(reinterpret_cast<const quint8 *>(record.constData()), RawValues());
         const QByteArray text = StationReader::valueText(raw, Altitude, 0, 0);
-        allowedValues.insert(valuesOf(text));
+        allowedValues.insert(valuesOf(text), cycle);
         allowedLogTemperatures.insert(text.split('\n').value(2));
         const CurrentReadings r = StationReader::readingsFromRaw(raw, Altitude);
-        allowedTemperatures.insert(QString::number(double(r.outdoorTemperature), 'g', 6));
+        allowedTemperatures.insert(QString::number(double(r.outdoorTemperature), 'g', 6), cycle);
     };
-    allow(firstRecord);
+    allow(firstRecord, 0);
 
     auto *window = new MainWindow(std::move(simulated));
     window->setExitHandler([](int) {});
@@ -210,11 +259,23 @@ int main(int argc, char *argv[])
 
     const int warmUp = qMin(100, cycles / 3);
     qint64 rssStart = residentKiB();
+    qint64 heapStart = heapInUseKiB();
     Counts countsStart = countObjects(window);
     qint64 rssPeak = rssStart;
     int uploadsChecked = 0;
     int faultCycles = 0;
+    // The picture is rewritten whole each cycle; its size depends on the PNG
+    // quality, not on the time run. Every other file must stay small.
     qint64 largestFile = 0;
+    qint64 pictureSize = 0;
+    auto measureFiles = [&largestFile, &pictureSize] {
+        for (const QFileInfo &info : QDir().entryInfoList(QDir::Files)) {
+            if (info.fileName() == QLatin1String("widget.png"))
+                pictureSize = qMax(pictureSize, info.size());
+            else
+                largestFile = qMax(largestFile, info.size());
+        }
+    };
     QElapsedTimer elapsed;
     elapsed.start();
 
@@ -223,7 +284,7 @@ int main(int argc, char *argv[])
         const quint16 pointer = quint16(0x0100 + (cycle % 4000) * 16);
         const QByteArray record = randomRecord(random);
         station->setCurrentRecord(pointer, record);
-        allow(record);
+        allow(record, cycle);
 
         station->setPresent(true);
         station->setOpenFails(false);
@@ -263,9 +324,9 @@ int main(int argc, char *argv[])
         // what it sent, so it becomes allowed.
         const QByteArray values = valuesOf(readFile(QStringLiteral("value.txt")));
         if (garbage) {
-            allowedValues.insert(values);
+            allowedValues.insert(values, cycle);
             allowedLogTemperatures.insert(values.split('\n').value(2));
-            allowedTemperatures.insert(QString::number(double(window->readings().outdoorTemperature), 'g', 6));
+            allowedTemperatures.insert(QString::number(double(window->readings().outdoorTemperature), 'g', 6), cycle);
         } else if (clean) {
             const QByteArray expected = valuesOf(StationReader::valueText(
                 StationReader::rawFromRecord(reinterpret_cast<const quint8 *>(record.constData()), RawValues()), Altitude, 0, 0));
@@ -286,26 +347,33 @@ int main(int argc, char *argv[])
         }
         if (requests.size() > 1000)
             server.clearRequests(), uploadsChecked = 0;
+        if (cycle % RecentValues<QString>::Window == 0) {
+            allowedValues.forgetBefore(cycle - RecentValues<QString>::Window);
+            allowedTemperatures.forgetBefore(cycle - RecentValues<QString>::Window);
+        }
 
         if (cycle == warmUp) {
             settle(withServerFaults ? TransferTimeoutMs + 500 : 100);
             rssStart = residentKiB();
+            heapStart = heapInUseKiB();
             rssPeak = rssStart;
             countsStart = countObjects(window);
         }
         if (cycle % 100 == 0) {
             rssPeak = qMax(rssPeak, residentKiB());
-            for (const QFileInfo &info : QDir().entryInfoList(QDir::Files))
-                largestFile = qMax(largestFile, info.size());
+            measureFiles();
         }
-        if (cycle % 1000 == 0)
-            std::printf("%d cycles, %.0f s, resident %lld KiB\n", cycle, elapsed.elapsed() / 1000.0,
-                        residentKiB());
+        if (cycle % reportEvery == 0) {
+            std::printf("%d cycles, %.0f s, resident %lld KiB, heap in use %lld KiB\n", cycle,
+                        elapsed.elapsed() / 1000.0, residentKiB(), heapInUseKiB());
+            std::fflush(stdout);
+        }
     }
 
     // Every request still running must end by its time-out.
     settle(withServerFaults ? 3 * TransferTimeoutMs + 500 : 300);
     const qint64 rssEnd = residentKiB();
+    const qint64 heapEnd = heapInUseKiB();
     const Counts countsEnd = countObjects(window);
 
     for (const char *log : {"tout.txt"}) {
@@ -319,18 +387,20 @@ int main(int argc, char *argv[])
         }
     }
     const qint64 configSize = QFileInfo(QStringLiteral("localsubor.txt")).size();
-    for (const QFileInfo &info : QDir().entryInfoList(QDir::Files))
-        largestFile = qMax(largestFile, info.size());
+    measureFiles();
 
     std::printf("cycles %d (%d with faults) in %.1f s\n", cycles, faultCycles, elapsed.elapsed() / 1000.0);
     std::printf("resident memory: %lld KiB after %d cycles, %lld KiB at the end (growth %lld KiB, peak %lld KiB)\n",
                 rssStart, warmUp, rssEnd, rssEnd - rssStart, rssPeak);
+    std::printf("heap in use: %lld KiB after %d cycles, %lld KiB at the end (growth %lld KiB)\n", heapStart, warmUp,
+                heapEnd, heapEnd - heapStart);
     std::printf("objects (start/end): window %d/%d, panel %d/%d, network manager %d/%d, web window %d/%d, "
                 "top-level widgets %d/%d, replies running %d/%d\n",
                 countsStart.window, countsEnd.window, countsStart.panel, countsEnd.panel, countsStart.network,
                 countsEnd.network, countsStart.webWindow, countsEnd.webWindow, countsStart.topLevel,
                 countsEnd.topLevel, countsStart.replies, countsEnd.replies);
-    std::printf("largest file %lld bytes, localsubor.txt %lld bytes\n", largestFile, configSize);
+    std::printf("largest file %lld bytes, widget.png %lld bytes, localsubor.txt %lld bytes\n", largestFile,
+                pictureSize, configSize);
     if (withServerFaults)
         std::printf("faulty server: %d requests, %lld bytes sent, %d connections open\n", faulty.requestCount(),
                     faulty.bytesSent(), faulty.openConnections());
@@ -350,7 +420,7 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("Qt objects piled up"));
     if (countsEnd.replies != 0)
         fail(QStringLiteral("%1 requests still running after their time-outs").arg(countsEnd.replies));
-    if (largestFile > 1024 * 1024 || configSize > 4096)
+    if (largestFile > 1024 * 1024 || pictureSize > 4 * 1024 * 1024 || configSize > 4096)
         fail(QStringLiteral("a file grew out of bounds"));
 
     delete window;

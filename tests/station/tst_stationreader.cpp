@@ -87,6 +87,7 @@ private slots:
     void demoWeatherOverTwoDays();
     void demoIsRepeatable();
     void demoPointerWraps();
+    void logKeepsOnlyLatest();
 };
 
 void TestStationReader::init()
@@ -519,4 +520,27 @@ void TestStationReader::demoPointerWraps()
 }
 
 QTEST_GUILESS_MAIN(TestStationReader)
+void TestStationReader::logKeepsOnlyLatest()
+{
+    // The demo station reads every minute for months; what it notes of each
+    // call must not grow with it, while the latest cycle stays whole.
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    const int cycles = 3 * SimulatedStation::LogLimit / 22 + 1;   // 22 entries a cycle
+    for (int i = 0; i < cycles; ++i)
+        QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    QCOMPARE(station.log().size(), SimulatedStation::LogLimit);
+    QCOMPARE(station.commands().size(), SimulatedStation::LogLimit);
+    QCOMPARE(station.log().last(), QStringLiteral("close"));
+    QCOMPARE(station.log().mid(station.log().size() - 4),
+             QStringList({"send a1 0a 30 20 a1 0a 30 20", "read 0a30", "send 00 0a 30 0a 30 00 00 00", "close"}));
+    QCOMPARE(station.commands().last(), QByteArray::fromHex("000a300a30000000"));
+
+    station.clearLog();
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    QCOMPARE(station.log().size(), 22);
+}
+
 #include "tst_stationreader.moc"

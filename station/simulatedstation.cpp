@@ -186,6 +186,8 @@ int SimulatedStation::sendCommand(const quint8 *command8)
         m_commands.removeFirst();
     if (!m_open)
         return ErrorIo;
+    if (!m_present)
+        return ErrorNoDevice;
 
     ++m_transfersSinceOpen;
     if (m_fault != Fault::None && m_transfersSinceOpen == m_faultTransfer) {
@@ -194,6 +196,9 @@ int SimulatedStation::sendCommand(const quint8 *command8)
             return ErrorIo;
         case Fault::Timeout:
             return ErrorTimeout;
+        case Fault::Unplugged:
+            m_present = false;
+            return ErrorNoDevice;
         case Fault::Short:
             return 4;
         case Fault::None:
@@ -218,6 +223,8 @@ int SimulatedStation::readBlock(quint8 *buffer32)
     note(address < 0 ? QStringLiteral("read -") : QStringLiteral("read %1").arg(address, 4, 16, QLatin1Char('0')));
     if (!m_open)
         return ErrorIo;
+    if (!m_present)
+        return ErrorNoDevice;
 
     ++m_transfersSinceOpen;
     int length = 32;
@@ -227,6 +234,9 @@ int SimulatedStation::readBlock(quint8 *buffer32)
             return ErrorIo;
         case Fault::Timeout:
             return ErrorTimeout;
+        case Fault::Unplugged:
+            m_present = false;
+            return ErrorNoDevice;
         case Fault::Short:
             length = 16;
             break;

@@ -25,12 +25,16 @@ public:
     static constexpr int MemorySize = 0x10000;
     static constexpr int ErrorIo = -1;        // the values libusb uses
     static constexpr int ErrorTimeout = -7;
+    static constexpr int ErrorNoDevice = -4;
 
     enum class Fault {
         None,
         Error,      // the transfer fails with ErrorIo
         Timeout,    // the transfer fails with ErrorTimeout
         Short,      // a command sends 4 bytes, a read answers 16 bytes
+        Unplugged,  // the station goes away: this transfer and every later one
+                    // fail with ErrorNoDevice, and it stays absent until
+                    // setPresent(true)
     };
 
     // A present station whose memory is all zero.

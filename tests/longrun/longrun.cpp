@@ -9,7 +9,8 @@
 // local server. Exit status 0 when every check held, 1 otherwise.
 //
 // --station-faults  the simulated station fails at random: absent, refusing
-//                   to open, failed, timed-out or short transfers, noise.
+//                   to open, failed, timed-out or short transfers, unplugged
+//                   amid a cycle, noise.
 //                   Every value in "value.txt", the logs and the uploads must
 //                   be one the station served (or the one kept before).
 // --server-faults   every cycle uploads and refreshes the web picture and the
@@ -293,9 +294,9 @@ int main(int argc, char *argv[])
         bool garbage = false;
         bool clean = true;
         if (withStationFaults) {
-            const int what = std::uniform_int_distribution<int>(0, 9)(random);
-            const int transfer = std::uniform_int_distribution<int>(1, 12)(random);
-            clean = what > 5;
+            const int what = std::uniform_int_distribution<int>(0, 10)(random);
+            const int transfer = std::uniform_int_distribution<int>(1, 19)(random);
+            clean = what > 6;
             switch (what) {
             case 0: station->setPresent(false); break;
             case 1: station->setOpenFails(true); break;
@@ -303,6 +304,7 @@ int main(int argc, char *argv[])
             case 3: station->setFault(SimulatedStation::Fault::Timeout, transfer); break;
             case 4: station->setFault(SimulatedStation::Fault::Short, transfer); break;
             case 5: station->setGarbageAnswers(true); garbage = true; break;
+            case 6: station->setFault(SimulatedStation::Fault::Unplugged, transfer); break;
             default: break;
             }
             if (!clean)

@@ -198,6 +198,7 @@ void TestStationReader::failedTransferChangesNothing_data()
     const int error = int(SimulatedStation::Fault::Error);
     const int timeout = int(SimulatedStation::Fault::Timeout);
     const int shortOne = int(SimulatedStation::Fault::Short);
+    const int unplugged = int(SimulatedStation::Fault::Unplugged);
     QTest::newRow("open fails") << error << 0 << 0;
     QTest::newRow("first command fails") << error << 1 << 1;
     QTest::newRow("first read times out") << timeout << 2 << 2;
@@ -207,6 +208,8 @@ void TestStationReader::failedTransferChangesNothing_data()
     QTest::newRow("record command times out") << timeout << 17 << 17;
     QTest::newRow("short record read") << shortOne << 18 << 18;
     QTest::newRow("closing transfer fails") << error << 19 << 19;
+    QTest::newRow("unplugged amid the fixed block") << unplugged << 6 << 6;
+    QTest::newRow("unplugged at the record read") << unplugged << 18 << 18;
 }
 
 void TestStationReader::failedTransferChangesNothing()
@@ -245,6 +248,14 @@ void TestStationReader::failedTransferChangesNothing()
     const QStringList log = station.log();
     QCOMPARE(log.size(), 3 + transfersTried);   // find, open, ..., close
     QCOMPARE(log.last(), QStringLiteral("close"));
+
+    if (SimulatedStation::Fault(fault) == SimulatedStation::Fault::Unplugged) {
+        // Still away at the next cycle: not connected, nothing changes.
+        QVERIFY(!reader.readCycle(305.0, 15, 1, readings));
+        QCOMPARE(fileBytes("value.txt"), valueBefore);
+        QVERIFY(sameReadings(readings, readingsBefore));
+        station.setPresent(true);   // plugged in again
+    }
 
     // The next cycle tries again and gets the new record.
     station.setOpenFails(false);

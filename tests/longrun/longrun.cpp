@@ -347,8 +347,10 @@ int main(int argc, char *argv[])
             if (!allowedTemperatures.contains(temperature))
                 fail(QStringLiteral("cycle %1: upload of a temperature never served: %2").arg(cycle).arg(temperature));
         }
-        if (requests.size() > 1000)
-            server.clearRequests(), uploadsChecked = 0;
+        // The server runs on this thread, so nothing arrives between the
+        // copy above and this: every request is checked once, none is kept.
+        server.clearRequests();
+        uploadsChecked = 0;
         if (cycle % RecentValues<QString>::Window == 0) {
             allowedValues.forgetBefore(cycle - RecentValues<QString>::Window);
             allowedTemperatures.forgetBefore(cycle - RecentValues<QString>::Window);

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 // A picture larger than this is not decoded, however small its file is.
 constexpr int maxPictureSide = 8192;
@@ -80,9 +82,11 @@ void web::refresh(QString address, int fiX, int fiY)
     // "QNetworkReplyImplPrivate::error: Internal problem", which happened at
     // every start without a server, the panel refreshing right after the
     // window's own first load.
+    // Nothing reads it any more, so at most one read buffer of it waits
+    // until its time-out.
     if (reply) {
         QNetworkReply *superseded = reply;
-        disconnect(superseded, &QNetworkReply::finished, this, nullptr);
+        disconnect(superseded, nullptr, this, nullptr);
         if (superseded->isFinished())
             superseded->deleteLater();
         else
@@ -112,6 +116,11 @@ void web::refresh(QString address, int fiX, int fiY)
     request.setMaximumRedirectsAllowed(maxRedirects);
     QNetworkReply *current = manager->get(request);
     reply = current;
+    // Qt's network thread reads no further while this much waits unread, and
+    // each arrival is moved into the body at once, so even an answer that
+    // never ends holds no more than the bound.
+    current->setReadBufferSize(readChunkBytes);
+    auto body = std::make_shared<QByteArray>();
 
     // A body larger than the bound is never kept: refused on its announced
     // length, or as soon as more than that has arrived.
@@ -122,16 +131,23 @@ void web::refresh(QString address, int fiX, int fiY)
             current->abort();
         }
     });
-    connect(current, &QNetworkReply::readyRead, this, [current] {
-        if (current->bytesAvailable() > maxDownloadBytes) {
+    connect(current, &QNetworkReply::readyRead, this, [current, body] {
+        if (body->size() + current->bytesAvailable() > maxDownloadBytes) {
             qCDebug(lcPanel) << "web picture too large, aborted";
+            *body = QByteArray();
             current->abort();
+            return;
         }
+        body->append(current->readAll());
     });
-    connect(current, &QNetworkReply::finished, this, [this, current] { replyFinished(current); });
+    connect(current, &QNetworkReply::finished, this, [this, current, body] {
+        QByteArray taken;
+        taken.swap(*body);
+        replyFinished(current, taken);
+    });
 }
 
-void web::replyFinished(QNetworkReply *finished)
+void web::replyFinished(QNetworkReply *finished, QByteArray body)
 {
     finished->deleteLater();
     if (finished != reply)
@@ -143,12 +159,12 @@ void web::replyFinished(QNetworkReply *finished)
     if (finished->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         qCDebug(lcPanel) << "web picture load failed:" << status << finished->errorString();
     } else {
-        // Checked before reading: read(limit) would reserve the whole limit
-        // for every picture, however small.
-        QByteArray body;
-        if (finished->bytesAvailable() <= maxDownloadBytes)
-            body = finished->readAll();
-        if (finished->bytesAvailable() > 0 || body.size() > maxDownloadBytes) {
+        // What is still unread is checked before it is read: read(limit)
+        // would reserve the whole limit for every picture, however small.
+        const bool fits = body.size() + finished->bytesAvailable() <= maxDownloadBytes;
+        if (fits)
+            body += finished->readAll();
+        if (!fits) {
             qCDebug(lcPanel) << "web picture too large";
         } else {
             QBuffer buffer(&body);

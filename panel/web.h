@@ -28,6 +28,8 @@ public:
 
     // Bounds on one download; a larger body is aborted and counts as a failed load.
     static constexpr qint64 maxDownloadBytes = 4 * 1024 * 1024;
+    // What Qt may hold unread for a load before it stops reading the socket.
+    static constexpr qint64 readChunkBytes = 256 * 1024;
     static constexpr int defaultTransferTimeoutMs = 30000;
     void setTransferTimeout(int milliseconds) { transferTimeoutMs = milliseconds; }
 
@@ -49,7 +51,7 @@ public slots:
 
 private:
     void finishLoad(bool ok, const QImage &image);
-    void replyFinished(QNetworkReply *reply);
+    void replyFinished(QNetworkReply *reply, QByteArray body);
 
     QNetworkAccessManager *manager = nullptr;
     QPointer<QNetworkReply> reply;

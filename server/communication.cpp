@@ -18,6 +18,9 @@ namespace {
 
 const char setServerFileName[] = "setserver.txt";
 const char downloadFileName[] = "localsubor.txt";
+// The answer to an upload is not used. It is read away as it arrives; one
+// longer than this (a broken or hostile server) ends the request.
+constexpr qint64 maxUploadAnswer = 64 * 1024;
 
 bool writeSetServerFile(const ServerConfig &config)
 {
@@ -277,6 +280,16 @@ void communication::upload(const UploadReading &reading, bool throughProxy, int 
     const QByteArray body =
         uploadFormBody(reading, throughProxy ? UploadRoute::Proxy : UploadRoute::Direct, code);
     QNetworkReply *reply = send(via, request, &body);
+    // Without a bound Qt's network thread would keep the whole answer, however
+    // long it goes on, until the request's deadline.
+    reply->setReadBufferSize(maxUploadAnswer);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, received = qint64(0)]() mutable {
+        received += reply->skip(reply->bytesAvailable());
+        if (received > maxUploadAnswer && reply->isRunning()) {
+            qCDebug(lcServer) << "upload answer too long, aborted";
+            reply->abort();
+        }
+    });
     if (via != manager)
         connect(reply, &QNetworkReply::finished, via, &QObject::deleteLater);
 }

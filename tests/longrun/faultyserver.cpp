@@ -97,6 +97,8 @@ void FaultyServer::onReadyRead(QTcpSocket *socket)
 
 void FaultyServer::feedEndless(QTcpSocket *socket)
 {
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
     const QByteArray chunk(64 * 1024, 'z');
     socket->write(chunk);
     sent += chunk.size();

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QNetworkReply>
 #include <QSet>
 #include <QUrlQuery>
@@ -54,6 +55,32 @@ qint64 residentKiB()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toLongLong() * 4;   // pages of 4 KiB
+}
+
+// Resident memory once malloc has given back what it holds free. After a
+// burst of parallel downloads the allocator keeps freed pages for later
+// (how many depends on how the burst fell, not on how long the run was), so
+// growth is measured on this figure.
+qint64 settledResidentKiB()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    return residentKiB();
+}
+
+// The most the process has ever had resident (VmHWM): catches a burst that
+// is freed again before the next sample.
+qint64 highWaterKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
 // Bytes the heap hands out at the moment (-1 where the C library does not
@@ -157,6 +184,22 @@ private:
     QHash<T, int> m_lastServed;
 };
 
+// Messages Qt or the program printed, by text, so a run shows what it said.
+QMap<QString, int> &messages()
+{
+    static QMap<QString, int> counts;
+    return counts;
+}
+
+void countMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    if (text.startsWith(QLatin1String("QStandardPaths:")))
+        return;   // no XDG_RUNTIME_DIR on a build machine
+    ++messages()[text];
+}
+
 int failures = 0;
 void fail(const QString &what)
 {
@@ -169,6 +212,7 @@ void fail(const QString &what)
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(countMessage);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -252,6 +296,8 @@ int main(int argc, char *argv[])
 
     auto *window = new MainWindow(std::move(simulated));
     window->setExitHandler([](int) {});
+    bool configRunning = true;   // the window started one
+    QObject::connect(panel->comm, &communication::configurationChecked, [&configRunning] { configRunning = false; });
     if (withServerFaults) {
         panel->comm->transferTimeoutMs = TransferTimeoutMs;
         panel->webView->setTransferTimeout(TransferTimeoutMs);
@@ -312,7 +358,12 @@ int main(int argc, char *argv[])
         }
         if (withServerFaults) {
             faulty.setBehaviour(FaultyServer::Behaviour(std::uniform_int_distribution<int>(0, FaultyServer::BehaviourCount - 1)(random)));
-            panel->comm->LoadSetServer();
+            // The program downloads one configuration at a time; a new one
+            // starts as soon as the last has ended.
+            if (!configRunning) {
+                configRunning = true;
+                panel->comm->LoadSetServer();
+            }
             ++faultCycles;
         }
 
@@ -358,7 +409,7 @@ int main(int argc, char *argv[])
 
         if (cycle == warmUp) {
             settle(withServerFaults ? TransferTimeoutMs + 500 : 100);
-            rssStart = residentKiB();
+            rssStart = settledResidentKiB();
             heapStart = heapInUseKiB();
             rssPeak = rssStart;
             countsStart = countObjects(window);
@@ -376,7 +427,8 @@ int main(int argc, char *argv[])
 
     // Every request still running must end by its time-out.
     settle(withServerFaults ? 3 * TransferTimeoutMs + 500 : 300);
-    const qint64 rssEnd = residentKiB();
+    const qint64 rssEndRaw = residentKiB();
+    const qint64 rssEnd = settledResidentKiB();
     const qint64 heapEnd = heapInUseKiB();
     const Counts countsEnd = countObjects(window);
 
@@ -394,8 +446,11 @@ int main(int argc, char *argv[])
     measureFiles();
 
     std::printf("cycles %d (%d with faults) in %.1f s\n", cycles, faultCycles, elapsed.elapsed() / 1000.0);
-    std::printf("resident memory: %lld KiB after %d cycles, %lld KiB at the end (growth %lld KiB, peak %lld KiB)\n",
+    std::printf("resident memory (freed memory given back): %lld KiB after %d cycles, %lld KiB at the end (growth %lld KiB, peak %lld KiB)\n",
                 rssStart, warmUp, rssEnd, rssEnd - rssStart, rssPeak);
+    const qint64 highWater = highWaterKiB();
+    std::printf("highest resident memory of the run: %lld KiB; at the end %lld KiB before malloc_trim\n", highWater,
+                rssEndRaw);
     std::printf("heap in use: %lld KiB after %d cycles, %lld KiB at the end (growth %lld KiB)\n", heapStart, warmUp,
                 heapEnd, heapEnd - heapStart);
     std::printf("objects (start/end): window %d/%d, panel %d/%d, network manager %d/%d, web window %d/%d, "
@@ -409,6 +464,9 @@ int main(int argc, char *argv[])
         std::printf("faulty server: %d requests, %lld bytes sent, %d connections open\n", faulty.requestCount(),
                     faulty.bytesSent(), faulty.openConnections());
 
+    for (auto it = messages().cbegin(); it != messages().cend(); ++it)
+        std::printf("message printed %d times: %s\n", it.value(), qPrintable(it.key()));
+
     // AddressSanitizer keeps freed memory in quarantine, so there the
     // resident size says nothing about leaks; its own checks do.
 #if defined(__SANITIZE_ADDRESS__)
@@ -418,6 +476,13 @@ int main(int argc, char *argv[])
 #endif
     if (memoryMeaningful && rssEnd - rssStart > 2048)
         fail(QStringLiteral("resident memory grew by %1 KiB").arg(rssEnd - rssStart));
+    // The program's own target; a burst above it (say an endless answer
+    // buffered whole) counts even when it was given back. With server faults
+    // the run squeezes half-hour intervals into a tenth of a second, so up to
+    // a dozen picture loads (each bounded to 4 MiB) are in flight at once.
+    const qint64 highWaterLimit = (withServerFaults ? 128 : 80) * 1024;
+    if (memoryMeaningful && highWater > highWaterLimit)
+        fail(QStringLiteral("resident memory reached %1 KiB").arg(highWater));
     if (countsEnd.window > countsStart.window || countsEnd.panel > countsStart.panel
         || countsEnd.network > countsStart.network || countsEnd.webWindow > countsStart.webWindow
         || countsEnd.topLevel > countsStart.topLevel)

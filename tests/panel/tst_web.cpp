@@ -1,4 +1,5 @@
 #include "localhttpserver.h"
+#include "tests/support/fakehttpserver.h"
 #include "tests/support/loopbackmanager.h"
 #include "panel/web.h"
 
@@ -52,6 +53,7 @@ private slots:
     void otherSchemesAreNotFetched();
     void refusedConnection();
     void transferTimeout();
+    void endlessAnswerIsCut();
     void newerLoadSupersedesOlder();
     void supersededLoadEndsQuietly_data();
     void supersededLoadEndsQuietly();
@@ -227,6 +229,29 @@ void TestWeb::transferTimeout()
     window->refresh(server->url(QStringLiteral("/silent")), 500, 280);
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
     QVERIFY(!window->lastLoadSucceeded());
+}
+
+void TestWeb::endlessAnswerIsCut()
+{
+    // A picture that never ends: the load fails as soon as more than the
+    // bound has come, long before its 30 s time-out, and no more than about
+    // the bound is ever taken from the server.
+    FakeHttpServer endless;
+    QVERIFY(endless.listen());
+    endless.setMode(FakeHttpServer::Mode::Endless);
+    web *window = makeWindow(QStringLiteral("/world.gif"));
+    window->setTransferTimeout(30000);
+    QSignalSpy spy(window, &web::nacitane);
+    QElapsedTimer clock;
+    clock.start();
+    window->refresh(endless.baseUrl() + QStringLiteral("/world.gif"), 500, 280);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(!window->lastLoadSucceeded());
+    QTRY_COMPARE(endless.openConnections(), 0);
+    const qint64 sent = endless.endlessBytesSent();
+    QVERIFY2(sent > web::maxDownloadBytes, qPrintable(QString::number(sent)));
+    QVERIFY2(sent < web::maxDownloadBytes + 16 * 1024 * 1024, qPrintable(QString::number(sent)));
 }
 
 void TestWeb::newerLoadSupersedesOlder()

@@ -78,6 +78,7 @@ private slots:
     void severalUploadsInFlight();
     void hangingServerIsDropped();
     void refusedUploadIsSilent();
+    void endlessUploadAnswerIsCut();
 
     void configAdoption_data();
     void configAdoption();
@@ -294,6 +295,28 @@ void tst_Communication::refusedUploadIsSilent()
     upload(*comm, example(), false);
     QCOMPARE(liveReplies(&shared), 1);
     QTRY_COMPARE(liveReplies(&shared), 0);
+}
+
+void tst_Communication::endlessUploadAnswerIsCut()
+{
+    // A server that answers an upload with an endless body: the request ends
+    // long before its 30 s deadline, and no more than a bounded part of the
+    // answer is ever taken in.
+    QNetworkAccessManager shared;
+    auto comm = makeCommunication(&shared);
+    comm->transferTimeoutMs = 30000;   // the program's own
+    web->setMode(FakeHttpServer::Mode::Endless);
+    QElapsedTimer clock;
+    clock.start();
+    upload(*comm, example(), false);
+    QTRY_COMPARE(web->requestCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(liveReplies(&shared), 0, 10000);
+    QVERIFY2(clock.elapsed() < 10000, "ended by its deadline, not by its length");
+    QTRY_COMPARE(web->openConnections(), 0);
+    const qint64 sent = web->endlessBytesSent();
+    QVERIFY(sent > 64 * 1024);
+    // What the socket buffers on both sides hold, plus the bounded read buffer.
+    QVERIFY2(sent < 32 * 1024 * 1024, qPrintable(QString::number(sent)));
 }
 
 void tst_Communication::configAdoption_data()

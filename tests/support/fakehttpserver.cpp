@@ -180,6 +180,20 @@ void FakeHttpServer::answer(QTcpSocket *socket, const Request &request)
     case Mode::Drop:
         socket->abort();
         break;
+    case Mode::Endless: {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+        // A new chunk whenever the last one is nearly out, for as long as the
+        // peer keeps reading; the connection closing ends it.
+        auto feed = [this, socket] {
+            if (socket->bytesToWrite() < 64 * 1024) {
+                const QByteArray chunk(64 * 1024, 'z');
+                endlessSent += socket->write(chunk);
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, this, feed);
+        feed();
+        break;
+    }
     }
 }
 

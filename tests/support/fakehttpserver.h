@@ -49,7 +49,9 @@ public:
         Respond,  // answer at once
         Hold,     // keep answers until releaseHeld()
         Silent,   // read the request, never answer
-        Drop      // close the connection as soon as a request is complete
+        Drop,     // close the connection as soon as a request is complete
+        Endless   // answer 200 and then send body bytes for as long as the
+                  // connection stays open
     };
 
     explicit FakeHttpServer(QObject *parent = nullptr);
@@ -74,6 +76,8 @@ public:
     QList<Request> requests() const { return received; }
     int requestCount() const { return received.size(); }
     int openConnections() const;
+    // Body bytes sent by Endless answers.
+    qint64 endlessBytesSent() const { return endlessSent; }
     void clearRequests() { received.clear(); }
 
 signals:
@@ -92,4 +96,5 @@ private:
     QHash<QTcpSocket *, QByteArray> buffers;
     QList<QPair<QTcpSocket *, Response>> held;
     QList<Request> received;
+    qint64 endlessSent = 0;
 };

@@ -18,6 +18,7 @@
 //                   answers, answers noise, sends an endless body or closes
 //                   mid-answer. Requests must end by their time-outs.
 #include "app/mainwindow.h"
+#include "logs/loglines.h"
 #include "panel/panel.h"
 #include "panel/web.h"
 #include "server/communication.h"
@@ -278,20 +279,47 @@ int main(int argc, char *argv[])
     const QByteArray firstRecord = randomRecord(random);
     station->setCurrentRecord(0x0100, firstRecord);
 
-    // What the station served, as the program must show it.
-    // The logs are checked at the end, so their set keeps every value.
+    // What the station served, as the program must show it: the lines of
+    // "value.txt", the value each hourly log would take and the measured
+    // fields of an upload.
+    struct LogCheck
+    {
+        const char *file;
+        double (*field)(const CurrentReadings &);
+        LogValueKind kind;
+        RecentValues<QByteArray> allowed;
+        QByteArray lastLine;
+    };
+    LogCheck logs[] = {
+        {LogFile::pressure, [](const CurrentReadings &r) { return r.relativePressure; }, LogValueKind::Computed, {}, {}},
+        {LogFile::outdoorTemperature, [](const CurrentReadings &r) { return double(r.outdoorTemperature); },
+         LogValueKind::Reading, {}, {}},
+        {LogFile::indoorTemperature, [](const CurrentReadings &r) { return double(r.indoorTemperature); },
+         LogValueKind::Reading, {}, {}},
+        {LogFile::windSpeed, [](const CurrentReadings &r) { return double(r.windSpeed); }, LogValueKind::Reading, {}, {}},
+        {LogFile::windGust, [](const CurrentReadings &r) { return double(r.windGust); }, LogValueKind::Reading, {}, {}},
+    };
+    auto logValue = [](const QByteArray &line) { return line.mid(line.indexOf("; ") + 2).trimmed(); };
+    // The panel hands the upload floats, as the form writes them.
+    auto general = [](float v) { return QString::number(double(v), 'g', 6); };
+    auto uploadKey = [&general](const CurrentReadings &r) {
+        return QStringList{general(r.outdoorTemperature), general(r.relativePressure), general(r.outdoorHumidity),
+                           general(r.windSpeed), general(r.windDirectionDegrees)}
+            .join(QLatin1Char(' '));
+    };
     RecentValues<QByteArray> allowedValues;
-    RecentValues<QString> allowedTemperatures;
-    QSet<QByteArray> allowedLogTemperatures{QByteArrayLiteral("0.0")};
-    allowedTemperatures.insert(QStringLiteral("0"), 0);
+    RecentValues<QString> allowedUploads;
+    auto allowReadings = [&](const CurrentReadings &r, int cycle) {
+        allowedUploads.insert(uploadKey(r), cycle);
+        for (LogCheck &log : logs)
+            log.allowed.insert(logValue(logLine(clock, log.field(r), log.kind)), cycle);
+    };
     auto allow = [&](const QByteArray &record, int cycle) {
         const RawValues raw = StationReader::rawFromRecord(reinterpret_cast<const quint8 *>(record.constData()), RawValues());
-        const QByteArray text = StationReader::valueText(raw, Altitude, 0, 0);
-        allowedValues.insert(valuesOf(text), cycle);
-        allowedLogTemperatures.insert(text.split('\n').value(2));
-        const CurrentReadings r = StationReader::readingsFromRaw(raw, Altitude);
-        allowedTemperatures.insert(QString::number(double(r.outdoorTemperature), 'g', 6), cycle);
+        allowedValues.insert(valuesOf(StationReader::valueText(raw, Altitude, 0, 0)), cycle);
+        allowReadings(StationReader::readingsFromRaw(raw, Altitude), cycle);
     };
+    allowReadings(CurrentReadings(), 0);   // before the first reading
     allow(firstRecord, 0);
 
     auto *window = new MainWindow(std::move(simulated));
@@ -310,6 +338,8 @@ int main(int argc, char *argv[])
     Counts countsStart = countObjects(window);
     qint64 rssPeak = rssStart;
     int uploadsChecked = 0;
+    int uploadsSeen = 0;
+    int logLinesChecked = 0;
     int faultCycles = 0;
     // The picture is rewritten whole each cycle; its size depends on the PNG
     // quality, not on the time run. Every other file must stay small.
@@ -378,8 +408,7 @@ int main(int argc, char *argv[])
         const QByteArray values = valuesOf(readFile(QStringLiteral("value.txt")));
         if (garbage) {
             allowedValues.insert(values, cycle);
-            allowedLogTemperatures.insert(values.split('\n').value(2));
-            allowedTemperatures.insert(QString::number(double(window->readings().outdoorTemperature), 'g', 6), cycle);
+            allowReadings(window->readings(), cycle);
         } else if (clean) {
             const QByteArray expected = valuesOf(StationReader::valueText(
                 StationReader::rawFromRecord(reinterpret_cast<const quint8 *>(record.constData()), RawValues()), Altitude, 0, 0));
@@ -394,9 +423,26 @@ int main(int argc, char *argv[])
             const FakeHttpServer::Request &r = requests.at(uploadsChecked);
             if (r.method != "POST")
                 continue;
-            const QString temperature = QUrlQuery(QString::fromLatin1(r.body)).queryItemValue(QStringLiteral("temperature"));
-            if (!allowedTemperatures.contains(temperature))
-                fail(QStringLiteral("cycle %1: upload of a temperature never served: %2").arg(cycle).arg(temperature));
+            ++uploadsSeen;
+            const QUrlQuery form(QString::fromLatin1(r.body));
+            QStringList fields;
+            for (const char *name : {"temperature", "pressure", "humidity", "wind", "direction"})
+                fields << form.queryItemValue(QLatin1String(name));
+            if (!allowedUploads.contains(fields.join(QLatin1Char(' '))))
+                fail(QStringLiteral("cycle %1: upload of values never served: %2").arg(cycle).arg(fields.join(QLatin1Char(' '))));
+        }
+        // A new hourly line must hold a value served lately.
+        for (LogCheck &log : logs) {
+            const QByteArray text = readFile(QLatin1String(log.file)).trimmed();
+            const QByteArray line = text.mid(text.lastIndexOf('\n') + 1);
+            if (line.isEmpty() || line == log.lastLine)
+                continue;
+            log.lastLine = line;
+            ++logLinesChecked;
+            if (!log.allowed.contains(logValue(line)))
+                fail(QStringLiteral("cycle %1: %2 logs a value never served: %3")
+                         .arg(cycle)
+                         .arg(QLatin1String(log.file), QString::fromLatin1(line)));
         }
         // The server runs on this thread, so nothing arrives between the
         // copy above and this: every request is checked once, none is kept.
@@ -404,7 +450,9 @@ int main(int argc, char *argv[])
         uploadsChecked = 0;
         if (cycle % RecentValues<QString>::Window == 0) {
             allowedValues.forgetBefore(cycle - RecentValues<QString>::Window);
-            allowedTemperatures.forgetBefore(cycle - RecentValues<QString>::Window);
+            allowedUploads.forgetBefore(cycle - RecentValues<QString>::Window);
+            for (LogCheck &log : logs)
+                log.allowed.forgetBefore(cycle - RecentValues<QString>::Window);
         }
 
         if (cycle == warmUp) {
@@ -432,16 +480,6 @@ int main(int argc, char *argv[])
     const qint64 heapEnd = heapInUseKiB();
     const Counts countsEnd = countObjects(window);
 
-    for (const char *log : {"tout.txt"}) {
-        const QList<QByteArray> lines = readFile(QLatin1String(log)).split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.isEmpty())
-                continue;
-            const QByteArray value = line.mid(line.indexOf("; ") + 2);
-            if (!allowedLogTemperatures.contains(value))
-                fail(QStringLiteral("%1: a value never served: %2").arg(QLatin1String(log), QString::fromLatin1(line)));
-        }
-    }
     const qint64 configSize = QFileInfo(QStringLiteral("localsubor.txt")).size();
     measureFiles();
 
@@ -458,6 +496,7 @@ int main(int argc, char *argv[])
                 countsStart.window, countsEnd.window, countsStart.panel, countsEnd.panel, countsStart.network,
                 countsEnd.network, countsStart.webWindow, countsEnd.webWindow, countsStart.topLevel,
                 countsEnd.topLevel, countsStart.replies, countsEnd.replies);
+    std::printf("checked: %d uploads, %d new log lines\n", uploadsSeen, logLinesChecked);
     std::printf("largest file %lld bytes, widget.png %lld bytes, localsubor.txt %lld bytes\n", largestFile,
                 pictureSize, configSize);
     if (withServerFaults)
@@ -487,6 +526,11 @@ int main(int argc, char *argv[])
         || countsEnd.network > countsStart.network || countsEnd.webWindow > countsStart.webWindow
         || countsEnd.topLevel > countsStart.topLevel)
         fail(QStringLiteral("Qt objects piled up"));
+    // The checks above must have had something to look at.
+    if (!withServerFaults && cycles >= 60 && uploadsSeen == 0)
+        fail(QStringLiteral("no upload reached the server"));
+    if (cycles >= 120 && logLinesChecked == 0)
+        fail(QStringLiteral("no log line was written"));
     if (countsEnd.replies != 0)
         fail(QStringLiteral("%1 requests still running after their time-outs").arg(countsEnd.replies));
     if (largestFile > 1024 * 1024 || pictureSize > 4 * 1024 * 1024 || configSize > 4096)

@@ -1,7 +1,7 @@
 // Developer tool: paints the panel collapsed and open on pages 2 and 3 with
 // sample values over a coloured desktop and writes the pictures to a folder.
 //   orvanta-panel-look <output folder>
-#include "localhttpserver.h"
+#include "tests/support/fakehttpserver.h"
 #include "panel/gbutton.h"
 #include "panel/panel.h"
 #include "panel/web.h"
@@ -88,15 +88,15 @@ int main(int argc, char **argv)
     QDir().mkpath(out.path());
     QDir::setCurrent(QStringLiteral(ORVANTA_SOURCE_DIR));
 
-    LocalHttpServer server;
+    FakeHttpServer server;
     if (!server.listen())
         return 1;
     const QByteArray picture = samplePicture();
-    server.handler = [&picture](const HttpRequest &request) {
+    server.setHandler([&picture](const FakeHttpServer::Request &request) {
         if (request.target.endsWith("/world.png"))
-            return HttpResponse{200, "image/png", picture};
-        return HttpResponse{200, "text/plain", "ok"};
-    };
+            return FakeHttpServer::makeTypedResponse(200, "image/png", picture);
+        return FakeHttpServer::makeTypedResponse(200, "text/plain", "ok");
+    });
 
     QNetworkAccessManager manager;
     Panel panel(nullptr, server.url(QStringLiteral("/world.png")), &manager);

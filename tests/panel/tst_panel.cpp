@@ -1,4 +1,4 @@
-#include "localhttpserver.h"
+#include "tests/support/fakehttpserver.h"
 #include "tests/support/loopbackmanager.h"
 #include "panel/gbutton.h"
 #include "panel/obr.h"
@@ -76,7 +76,7 @@ private:
     int pictureRequests() const;
     QLabel *label(const char *name) const;
 
-    LocalHttpServer *server = nullptr;
+    FakeHttpServer *server = nullptr;
     LoopbackManager *manager = nullptr;
     Panel *panel = nullptr;
     QColor block = Qt::red;
@@ -100,15 +100,15 @@ void TestPanel::init()
 {
     block = Qt::red;
     opened.clear();
-    server = new LocalHttpServer;
+    server = new FakeHttpServer;
     QVERIFY(server->listen());
-    server->handler = [this](const HttpRequest &request) {
+    server->setHandler([this](const FakeHttpServer::Request &request) {
         if (request.target.endsWith("/world.png"))
-            return HttpResponse{200, "image/png", pagePicture(block)};
+            return FakeHttpServer::makeTypedResponse(200, "image/png", pagePicture(block));
         if (request.target.endsWith("/orvanta/add.php"))
-            return HttpResponse{200, "text/plain", "ok"};
-        return HttpResponse{404, "text/plain", "missing"};
-    };
+            return FakeHttpServer::makeTypedResponse(200, "text/plain", "ok");
+        return FakeHttpServer::makeTypedResponse(404, "text/plain", "missing");
+    });
     manager = new LoopbackManager;
     panel = new Panel(nullptr, server->url(QStringLiteral("/world.png")), manager);
     panel->comm->serverHost = server->hostAndPort();
@@ -202,7 +202,8 @@ void TestPanel::uploadCarriesTheReadings()
     feed();
     QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), 1);
     QByteArray body;
-    for (const HttpRequest &request : qAsConst(server->requests))
+    const QList<FakeHttpServer::Request> requests = server->requests();
+    for (const FakeHttpServer::Request &request : requests)
         if (request.method == "POST")
             body = request.body;
     // Direct form: coordinates with eight decimals, then outdoor temperature,
@@ -220,7 +221,8 @@ void TestPanel::proxyFormGoesThroughTheProxy()
     feed(1, server->port());
     QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), 1);
     QByteArray body;
-    for (const HttpRequest &request : qAsConst(server->requests))
+    const QList<FakeHttpServer::Request> requests = server->requests();
+    for (const FakeHttpServer::Request &request : requests)
         if (request.method == "POST")
             body = request.body;
     QVERIFY2(body.contains("&latitude=48&longitude=19&altitude=305"), body.constData());

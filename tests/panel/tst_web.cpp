@@ -1,4 +1,3 @@
-#include "localhttpserver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/loopbackmanager.h"
 #include "panel/web.h"
@@ -63,32 +62,46 @@ private:
     // A window that has finished its first load from the local server.
     web *makeWindow(const QString &path);
 
-    LocalHttpServer *server = nullptr;
+    FakeHttpServer *server = nullptr;
     LoopbackManager *manager = nullptr;
     QList<web *> windows;
 };
 
 void TestWeb::init()
 {
-    server = new LocalHttpServer;
+    server = new FakeHttpServer;
     QVERIFY(server->listen());
-    server->handler = [](const HttpRequest &request) {
+    server->setHandler([](const FakeHttpServer::Request &request) {
         const QByteArray path = request.target;
         if (path == "/pic.png")
-            return HttpResponse{200, "image/png", pngOf(QColor(0, 128, 255), 600, 300)};
+            return FakeHttpServer::makeTypedResponse(200, "image/png",
+                                                     pngOf(QColor(0, 128, 255), 600, 300));
         if (path == "/world.gif")
-            return HttpResponse{200, "image/gif", redGif()};
+            return FakeHttpServer::makeTypedResponse(200, "image/gif", redGif());
         if (path == "/text")
-            return HttpResponse{200, "text/html", "<html>not a picture</html>"};
-        if (path == "/huge")
-            return HttpResponse{200, "image/png", QByteArray(64 * 1024, 'x'), true,
-                                10 * 1024 * 1024};
-        if (path == "/flood")
-            return HttpResponse{200, "image/png", QByteArray(5 * 1024 * 1024, 'x'), true, -2};
-        if (path == "/silent")
-            return HttpResponse{200, "image/png", QByteArray(), false};
-        return HttpResponse{404, "text/html", "<html>missing</html>"};
-    };
+            return FakeHttpServer::makeTypedResponse(200, "text/html", "<html>not a picture</html>");
+        if (path == "/huge") {
+            // Announces far more than it sends and then waits.
+            auto response = FakeHttpServer::makeTypedResponse(200, "image/png",
+                                                              QByteArray(64 * 1024, 'x'));
+            response.announcedLength = 10 * 1024 * 1024;
+            return response;
+        }
+        if (path == "/flood") {
+            // No length: the body ends when the connection closes.
+            auto response = FakeHttpServer::makeTypedResponse(200, "image/png",
+                                                              QByteArray(5 * 1024 * 1024, 'x'));
+            response.sendContentLength = false;
+            return response;
+        }
+        if (path == "/silent") {
+            // Takes the request and never says a word.
+            FakeHttpServer::Response response;
+            response.answer = false;
+            return response;
+        }
+        return FakeHttpServer::makeTypedResponse(404, "text/html", "<html>missing</html>");
+    });
     manager = new LoopbackManager;
 }
 
@@ -198,13 +211,13 @@ void TestWeb::otherSchemesAreNotFetched()
 {
     QFETCH(QString, address);
     web *window = makeWindow(QStringLiteral("/pic.png"));
-    const int before = server->requests.size();
+    const int before = server->requestCount();
     QSignalSpy spy(window, &web::nacitane);
     window->refresh(address.contains(QLatin1String("%1")) ? address.arg(server->port()) : address,
                     500, 280);
     QTRY_COMPARE(spy.count(), 1);
     QVERIFY(!window->lastLoadSucceeded());
-    QCOMPARE(server->requests.size(), before);
+    QCOMPARE(server->requestCount(), before);
 }
 
 void TestWeb::refusedConnection()
@@ -292,7 +305,7 @@ void TestWeb::supersededLoadEndsQuietly()
     closed.close();
 
     web *window = makeWindow(QStringLiteral("/world.gif"));
-    const int before = server->requests.size();
+    const int before = server->requestCount();
     QSignalSpy spy(window, &web::nacitane);
     capturedWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
@@ -307,7 +320,7 @@ void TestWeb::supersededLoadEndsQuietly()
     QTRY_COMPARE(spy.count(), endedEarly + 1);
     // Both loads reach the server; only the newest reports.
     if (!refused)
-        QTRY_COMPARE(server->requests.size() - before, 2);
+        QTRY_COMPARE(server->requestCount() - before, 2);
     QTest::qWait(100);
     qInstallMessageHandler(previous);
 

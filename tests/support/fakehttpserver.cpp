@@ -95,6 +95,34 @@ FakeHttpServer::Response FakeHttpServer::makeResponse(int status, const QByteArr
     return response;
 }
 
+FakeHttpServer::Response FakeHttpServer::makeTypedResponse(int status, const QByteArray &contentType,
+                                                           const QByteArray &body)
+{
+    Response response = makeResponse(status, body);
+    response.headers = {qMakePair(QByteArray("Content-Type"), contentType)};
+    return response;
+}
+
+void FakeHttpServer::setHandler(Handler newHandler)
+{
+    handler = std::move(newHandler);
+}
+
+int FakeHttpServer::count(const QByteArray &method, const QByteArray &path) const
+{
+    int n = 0;
+    for (const Request &request : received) {
+        if (request.method == method && request.target.endsWith(path))
+            ++n;
+    }
+    return n;
+}
+
+QString FakeHttpServer::url(const QString &path) const
+{
+    return baseUrl() + path;
+}
+
 void FakeHttpServer::releaseHeld()
 {
     const auto pending = held;
@@ -167,13 +195,20 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
 
 void FakeHttpServer::answer(QTcpSocket *socket, const Request &request)
 {
-    const Response response = responses.value(request.path(), defaultResponse);
+    // Only asked when an answer is due: a handler may count or record its calls.
+    auto chosen = [this, &request] {
+        return handler ? handler(request) : responses.value(request.path(), defaultResponse);
+    };
     switch (mode) {
-    case Mode::Respond:
-        write(socket, response);
+    case Mode::Respond: {
+        const Response response = chosen();
+        // The handler may have closed the server, and with it this connection.
+        if (buffers.contains(socket))
+            write(socket, response);
         break;
+    }
     case Mode::Hold:
-        held.append({socket, response});
+        held.append({socket, chosen()});
         break;
     case Mode::Silent:
         break;
@@ -199,11 +234,16 @@ void FakeHttpServer::answer(QTcpSocket *socket, const Request &request)
 
 void FakeHttpServer::write(QTcpSocket *socket, const Response &response)
 {
+    if (!response.answer)
+        return;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     for (const auto &h : response.headers)
         out += h.first + ": " + h.second + "\r\n";
     if (response.sendContentLength)
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += "Content-Length: "
+               + QByteArray::number(response.announcedLength >= 0 ? response.announcedLength
+                                                                   : qint64(response.body.size()))
+               + "\r\n";
     else
         out += "Connection: close\r\n";
     out += "\r\n";

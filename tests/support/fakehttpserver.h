@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -14,7 +16,8 @@ class QTcpSocket;
 // it arrived and answers with canned responses, so it can stand in for the
 // project's web server or for an HTTP proxy (a proxied request simply has an
 // absolute URI as its target). It can also stay silent, drop connections or
-// hold its answers back until told to send them.
+// hold its answers back until told to send them, and a test can hand it a
+// handler that picks the answer for each request.
 class FakeHttpServer : public QObject
 {
     Q_OBJECT
@@ -43,7 +46,15 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         // Without a Content-Length the body ends when the connection closes.
         bool sendContentLength = true;
+        // false: nothing at all is said to this request and the connection
+        // stays open, as a server that hangs mid-exchange would leave it.
+        bool answer = true;
+        // At 0 or more, the Content-Length announced instead of the body's own
+        // size (with sendContentLength); the connection stays open, so a
+        // client waiting for more than was sent is left waiting.
+        qint64 announcedLength = -1;
     };
+    using Handler = std::function<Response(const Request &)>;
 
     enum class Mode {
         Respond,  // answer at once
@@ -69,12 +80,22 @@ public:
     void setResponse(const QByteArray &path, const Response &response);
     void setDefaultResponse(const Response &response);
     static Response makeResponse(int status, const QByteArray &body, bool sendContentLength = true);
+    // The same with another Content-Type. A name of its own, as a string in
+    // place of makeResponse's flag would quietly turn into true.
+    static Response makeTypedResponse(int status, const QByteArray &contentType, const QByteArray &body);
+    // Picks the answer for every request instead of the canned responses
+    // (Respond and Hold; the mode still decides whether and when it goes out).
+    // An empty handler brings the canned responses back.
+    void setHandler(Handler handler);
 
     // Sends every held answer.
     void releaseHeld();
 
     QList<Request> requests() const { return received; }
     int requestCount() const { return received.size(); }
+    // Requests whose method matches and whose target ends with the path.
+    int count(const QByteArray &method, const QByteArray &path) const;
+    QString url(const QString &path) const;  // baseUrl() + path
     int openConnections() const;
     // Body bytes sent by Endless answers.
     qint64 endlessBytesSent() const { return endlessSent; }
@@ -93,6 +114,7 @@ private:
     Mode mode = Mode::Respond;
     QHash<QByteArray, Response> responses;
     Response defaultResponse;
+    Handler handler;
     QHash<QTcpSocket *, QByteArray> buffers;
     QList<QPair<QTcpSocket *, Response>> held;
     QList<Request> received;

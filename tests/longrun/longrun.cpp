@@ -2,6 +2,7 @@
 // process and checks that nothing piles up and nothing made up ever shows:
 //
 //   orvanta-longrun [--cycles N] [--station-faults] [--server-faults] [--seed S]
+//                   [--png-quality Q] [--report-every N]
 //
 // The cycle is called directly (no timers); the clock moves one minute a
 // cycle, so the hourly logs are written too. Runs in the current directory
@@ -13,10 +14,11 @@
 //                   amid a cycle, noise.
 //                   Every value in "value.txt", the logs and the uploads must
 //                   be one the station served (or the one kept before).
-// --server-faults   every cycle uploads and refreshes the web picture and the
-//                   server configuration while the server refuses, never
-//                   answers, answers noise, sends an endless body or closes
-//                   mid-answer. Requests must end by their time-outs.
+// --server-faults   every cycle uploads and refreshes the web picture, and a
+//                   configuration download starts whenever the last has
+//                   ended, while the server refuses, never answers, answers
+//                   noise, sends an endless body or closes mid-answer.
+//                   Requests must end by their time-outs.
 #include "app/mainwindow.h"
 #include "logs/loglines.h"
 #include "panel/panel.h"
@@ -516,10 +518,8 @@ int main(int argc, char *argv[])
     if (memoryMeaningful && rssEnd - rssStart > 2048)
         fail(QStringLiteral("resident memory grew by %1 KiB").arg(rssEnd - rssStart));
     // The program's own target; a burst above it (say an endless answer
-    // buffered whole) counts even when it was given back. With server faults
-    // the run squeezes half-hour intervals into a tenth of a second, so up to
-    // a dozen picture loads (each bounded to 4 MiB) are in flight at once.
-    const qint64 highWaterLimit = (withServerFaults ? 128 : 80) * 1024;
+    // buffered whole) counts even when it was given back.
+    const qint64 highWaterLimit = 80 * 1024;
     if (memoryMeaningful && highWater > highWaterLimit)
         fail(QStringLiteral("resident memory reached %1 KiB").arg(highWater));
     if (countsEnd.window > countsStart.window || countsEnd.panel > countsStart.panel

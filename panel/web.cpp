@@ -76,14 +76,12 @@ void web::refresh(QString address, int fiX, int fiY)
     urladr = withScheme(address);
 
     // A newer load supersedes one still running; only the newest reports.
-    // The older one is left to end on its own (its size guards and time-out
-    // still bound it) rather than aborted: aborting a reply whose failure is
-    // already on its way from the network thread makes Qt warn
-    // "QNetworkReplyImplPrivate::error: Internal problem", which happened at
-    // every start without a server, the panel refreshing right after the
-    // window's own first load.
-    // Nothing reads it any more, so at most one read buffer of it waits
-    // until its time-out.
+    // The older one is left to end on its own rather than aborted: aborting a
+    // reply whose failure is already on its way from the network thread makes
+    // Qt warn "QNetworkReplyImplPrivate::error: Internal problem", which
+    // happened at every start without a server, the panel refreshing right
+    // after the window's own first load. Nothing reads it any more, so it
+    // holds at most one read buffer until its time-out ends it.
     if (reply) {
         QNetworkReply *superseded = reply;
         disconnect(superseded, nullptr, this, nullptr);

@@ -339,7 +339,6 @@ int main(int argc, char *argv[])
     qint64 heapStart = heapInUseKiB();
     Counts countsStart = countObjects(window);
     qint64 rssPeak = rssStart;
-    int uploadsChecked = 0;
     int uploadsSeen = 0;
     int logLinesChecked = 0;
     int faultCycles = 0;
@@ -421,8 +420,7 @@ int main(int argc, char *argv[])
         }
 
         const QList<FakeHttpServer::Request> requests = server.requests();
-        for (; uploadsChecked < requests.size(); ++uploadsChecked) {
-            const FakeHttpServer::Request &r = requests.at(uploadsChecked);
+        for (const FakeHttpServer::Request &r : requests) {
             if (r.method != "POST")
                 continue;
             ++uploadsSeen;
@@ -449,7 +447,6 @@ int main(int argc, char *argv[])
         // The server runs on this thread, so nothing arrives between the
         // copy above and this: every request is checked once, none is kept.
         server.clearRequests();
-        uploadsChecked = 0;
         if (cycle % RecentValues<QString>::Window == 0) {
             allowedValues.forgetBefore(cycle - RecentValues<QString>::Window);
             allowedUploads.forgetBefore(cycle - RecentValues<QString>::Window);

@@ -3,23 +3,22 @@
 
 #include "informationstrip.h"
 
+#include "common/clock.h"
 #include "common/datafile.h"
+#include "engine/readingengine.h"
 
 #include "gauges/nmbarometer.h"
 #include "gauges/nmcompass.h"
 #include "gauges/nmteplomer.h"
 #include "gauges/nmvlhkomer.h"
 #include "gauges/nmwind.h"
-#include "logs/loglines.h"
 #include "panel/panel.h"
 #include "server/communication.h"
 #include "settings/settings.h"
 #include "settings/widgetstyle.h"
-#include "sky/stormcheck.h"
 #include "sky/sun.h"
 #include "sky/weatherpicture.h"
-#include "station/libusbtransport.h"
-#include "station/stationreader.h"
+#include "station/stationtransport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +32,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -42,12 +40,6 @@ Q_LOGGING_CATEGORY(lcApp, "orvanta.app", QtWarningMsg)
 Panel *panel = nullptr;
 
 namespace {
-
-MainWindow::Clock &clockSource()
-{
-    static MainWindow::Clock clock = [] { return QDateTime::currentDateTime(); };
-    return clock;
-}
 
 int &trayOverride()
 {
@@ -66,16 +58,6 @@ const char defaultBackground[] = "obr/background/desktop.jpg";
 
 } // namespace
 
-void MainWindow::setClock(Clock clock)
-{
-    clockSource() = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
-}
-
-QDateTime MainWindow::now()
-{
-    return clockSource()();
-}
-
 void MainWindow::setSnapshotQuality(int quality)
 {
     snapshotQuality() = qBound(0, quality, 100);
@@ -86,13 +68,10 @@ void MainWindow::setTrayAvailableOverride(int available)
     trayOverride() = available;
 }
 
-MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetworkAccessManager *network,
-                       QWidget *parent)
-    : QMainWindow(parent), form(new Ui::MainWindow), transport(std::move(stationTransport))
+MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAccessManager *network,
+                       const Clock *clockSource, QWidget *parent)
+    : QMainWindow(parent), form(new Ui::MainWindow), clock(clockSource ? *clockSource : Clock::system())
 {
-    if (!transport)
-        transport = std::make_unique<LibusbTransport>();
-    station = std::make_unique<StationReader>(transport.get());
     exitHandler = [](int code) { QCoreApplication::exit(code); };
 
     setVisible(false);
@@ -102,6 +81,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetw
 
     absoluteBarometer = new NMBarometer();
     settingsObj = new settings();
+    settingsValue = settingsObj->value();
     compass = new NMCompass();
     relativeBarometer = new NMBarometer();
     windGauge = new NMWind();
@@ -109,34 +89,25 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetw
     indoorThermometer = new NMTeplomer();
     outdoorHygrometer = new NMVlhkomer();
     indoorHygrometer = new NMVlhkomer();
-    panel = new Panel(nullptr, settingsObj->webPictureUrl, network);
+    panel = new Panel(nullptr, settingsValue.webPictureUrl, network, clock);
+    panel->applySettings(settingsValue);
 
-    panel->comm->proxyEnabled = settingsObj->proxyEnabled;
-    panel->comm->proxyHost = settingsObj->proxyHost;
-    panel->comm->proxyPort = settingsObj->proxyPort;
-    panel->comm->serverHost = settingsObj->serverHost;
-    panel->comm->accessCode = settingsObj->accessCode;
-    panel->comm->LoadSetServer();
+    comm = new communication(network, this);
+    comm->applySettings(settingsValue);
+    connect(comm, &communication::configurationChecked, panel, [this] { panel->setStationSite(comm->serverUrl); });
+    comm->LoadSetServer();
+    panel->setStationSite(comm->serverUrl);
 
-    latitude = 48.612016;
-    longitude = 19.131768;
-    timeZone = 0.0;
+    readingEngine = std::make_unique<ReadingEngine>(std::move(transport), clock, settingsValue);
+    reading = readingEngine->latest();
+
     absoluteBarometer->setRange(920.0f, 1080.0f);
     relativeBarometer->setRange(920.0f, 1080.0f);
 
     setFixedSize(1000, 715);
-    stormActive = false;
-    stationConnected = false;
     setAttribute(Qt::WA_TranslucentBackground);
 
-    readingMinutes = 1;
-    stationAltitude = double(settingsObj->getMNM());
-    readingMinutes = settingsObj->ReadingTime();
-
-    installStartupStyle(settingsObj->styleName);
-
-    backgroundPath = settingsObj->backgroundPath.isEmpty() ? QString::fromLatin1(defaultBackground)
-                                                           : settingsObj->backgroundPath;
+    installStartupStyle(settingsValue.styleName);
 
     form->gridLayout->addWidget(absoluteBarometer, 0, 0);
     form->gridLayout_2->addWidget(compass, 0, 0);
@@ -158,9 +129,14 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetw
     form->label_9->setPixmap(outdoor);
     form->label_10->setPixmap(indoor);
 
-    readingTimer = new QTimer(this);
-    connect(readingTimer, &QTimer::timeout, this, &MainWindow::readfromUSB);
-    connect(settingsObj, SIGNAL(OKklik()), this, SLOT(OK_Setting()));
+    // Every part that uses a setting takes the applied value from the dialog.
+    connect(settingsObj, &settings::applied, readingEngine.get(), &ReadingEngine::applySettings);
+    connect(settingsObj, &settings::applied, comm, &communication::applySettings);
+    connect(settingsObj, &settings::applied, panel, &Panel::applySettings);
+    connect(settingsObj, &settings::applied, this, &MainWindow::OK_Setting);
+
+    connect(readingEngine.get(), &ReadingEngine::readingReady, this, &MainWindow::showReading);
+    connect(readingEngine.get(), &ReadingEngine::uploadDue, this, &MainWindow::uploadDue);
 
     // The context menu's "E&xit" leaves without saving. Ctrl+Q belongs to the
     // Exit action alone: two actions on one key would make Qt fire neither.
@@ -169,8 +145,6 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetw
     addAction(quitAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    getCas();
-    calculateSunrise();
     createActions();
     createTrayIcon();
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
@@ -192,19 +166,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> stationTransport, QNetw
 
     setWindowTitle(tr("Orvanta"));
 
-    readfromUSB();
-    pridaj();
+    readingEngine->start();
 
-    stormCheckTimer = new QTimer(this);
-    connect(stormCheckTimer, &QTimer::timeout, this, &MainWindow::Burka);
-    stormCheckTimer->start(1800000);
-    clockTimer = new QTimer(this);
-    connect(clockTimer, &QTimer::timeout, this, &MainWindow::nastavCas);
-    clockTimer->start(500);
-    stormTimer = new QTimer(this);
-    connect(stormTimer, &QTimer::timeout, this, &MainWindow::BurkaVyp);
-
-    panel->move(settingsObj->panelX, settingsObj->panelY);
+    panel->move(settingsValue.panelX, settingsValue.panelY);
     panel->show();
 
     // Only the tray opens a hidden window; without one the window starts shown.
@@ -222,26 +186,26 @@ void MainWindow::setExitHandler(std::function<void(int)> handler)
     exitHandler = std::move(handler);
 }
 
-// --- the reading cycle -------------------------------------------------------
-
-void MainWindow::UpdateSettings()
+bool MainWindow::isStormActive() const
 {
-    stationAltitude = double(settingsObj->getMNM());
-    readingMinutes = settingsObj->ReadingTime();
-    readingTimer->stop();
-    readingTimer->start(qMax(1, readingMinutes) * 60000);
+    return readingEngine->isStormActive();
 }
+
+double MainWindow::rememberedPressure() const
+{
+    return readingEngine->rememberedPressure();
+}
+
+// --- presenting a reading ------------------------------------------------------
 
 void MainWindow::readfromUSB()
 {
-    UpdateSettings();
-    stationConnected = station->readCycle(stationAltitude, readingHour, readingMinute, current);
-    // The storm check needs a starting pressure; the first good reading gives it.
-    if (stationConnected && !isPlausiblePressure(previousPressure) && isPlausiblePressure(current.relativePressure))
-        previousPressure = current.relativePressure;
+    readingEngine->runCycle();
+}
 
-    getCas();
-    calculateSunrise();
+void MainWindow::showReading(const Reading &next)
+{
+    reading = next;
     setIcon(1);
     pridaj();
     setNewValue();
@@ -249,8 +213,18 @@ void MainWindow::readfromUSB()
     savePNG();
 }
 
+void MainWindow::uploadDue(const Reading &due)
+{
+    // The web picture follows the upload pace; only a reading the station gave
+    // goes up, never values kept from before.
+    panel->refreshWebPicture();
+    if (due.fresh)
+        comm->uploadReading(due.values);
+}
+
 void MainWindow::pridaj()
 {
+    const CurrentReadings &current = reading.values;
     absoluteBarometer->setValue(current.absolutePressure);
     relativeBarometer->setValue(float(current.relativePressure));
     const float jitter = float(std::rand() % 6) - 3.0f;
@@ -264,12 +238,12 @@ void MainWindow::pridaj()
     outdoorHygrometer->setValue(float(current.outdoorHumidity));
     indoorHygrometer->setValue(float(current.indoorHumidity));
 
-    if (!stationConnected) {
+    if (!reading.stationConnected) {
         trayIcon->setToolTip(tr("USB is not connected."));
         return;
     }
     const auto num = [](double v) { return QString::number(v, 'g', 6); };
-    const QDateTime when = now();
+    const QDateTime when = reading.time;
     trayIcon->setToolTip(tr("Out T: ") + num(current.outdoorTemperature) + QStringLiteral("   ")
                          + tr("In T: ") + num(current.indoorTemperature) + QStringLiteral("\n")
                          + tr("Out H: ") + num(current.outdoorHumidity) + QStringLiteral("%   ")
@@ -281,27 +255,13 @@ void MainWindow::pridaj()
 
 void MainWindow::setNewValue()
 {
-    timeZone = double(settingsObj->timeZone);
-    handOverToPanel();
+    panel->setObr(weatherPicture, reading.values);
 }
 
-void MainWindow::handOverToPanel()
+void MainWindow::OK_Setting(const SettingsData &applied)
 {
-    panel->setFarbaPisma(settingsObj->textColor);
-    panel->setFarbaPanelu(settingsObj->panelColor);
-    panel->setOpacityPanel(settingsObj->panelOpacity);
-    panel->setObr(latitude, longitude, float(stationAltitude), weatherPicture, current.outdoorTemperature,
-                  current.indoorTemperature, float(current.outdoorHumidity), float(current.indoorHumidity),
-                  float(current.relativePressure), current.absolutePressure, current.windSpeed,
-                  current.windDirectionName, current.windDirectionDegrees, int(timeZone), spareText,
-                  settingsObj->proxyEnabled, settingsObj->proxyHost, settingsObj->proxyPort);
-}
-
-void MainWindow::OK_Setting()
-{
-    latitude = settingsObj->getLatitude();
-    longitude = settingsObj->getLongitude();
-    setNewValue();
+    settingsValue = applied;
+    update();
 }
 
 void MainWindow::zobraz()
@@ -325,86 +285,24 @@ void MainWindow::Notice()
 
 void MainWindow::koniec()
 {
-    settingsObj->panelX = panel->x();
-    settingsObj->panelY = panel->y();
+    settingsObj->setPanelPosition(panel->pos());
     settingsObj->saveSettings();
     exitHandler(0);
 }
 
-// --- hourly logs -------------------------------------------------------------
-
 void MainWindow::SaveMemory()
 {
-    pressure();
-    TOutdoor();
-    TIndoor();
-    WindSpeed();
-    WindSpeedGust();
+    readingEngine->writeHourlyLogs();
 }
 
-void MainWindow::appendLog(const char *fileName, double value, bool decodedReading)
-{
-    const QByteArray line = logLine(now(), value, decodedReading ? LogValueKind::Reading : LogValueKind::Computed);
-    if (!appendLogLine(QString::fromUtf8(fileName), line))
-        qCDebug(lcApp) << "could not append to" << fileName;
-}
-
-void MainWindow::pressure()
-{
-    appendLog("pressure.txt", current.relativePressure, false);
-}
-
-void MainWindow::TOutdoor()
-{
-    appendLog("tout.txt", current.outdoorTemperature, true);
-}
-
-void MainWindow::TIndoor()
-{
-    appendLog("tin.txt", current.indoorTemperature, true);
-}
-
-void MainWindow::WindSpeed()
-{
-    appendLog("windspeed.txt", current.windSpeed, true);
-}
-
-void MainWindow::WindSpeedGust()
-{
-    appendLog("windgust.txt", current.windGust, true);
-}
-
-// --- sky, weather picture, storm, clock ---------------------------------------
-
-void MainWindow::calculateSunrise()
-{
-    latitude = settingsObj->getLatitude();
-    longitude = settingsObj->getLongitude();
-    timeZone = double(settingsObj->getTimeZone());
-    SunRiseSunSet(latitude, longitude, timeZone, now());
-    sunsetTime.setTime(sunsetQTime());
-    sunriseTime.setTime(sunriseQTime());
-}
+// --- weather picture, storm, clock ---------------------------------------------
 
 void MainWindow::setIcon(int)
 {
-    calculateSunrise();
-    const QDateTime when = now();
-
-    WeatherInputs in;
-    in.stationConnected = stationConnected;
-    in.relativePressure = current.relativePressure;
-    in.outdoorHumidity = current.outdoorHumidity;
-    in.outdoorTemperature = current.outdoorTemperature;
-    in.stormActive = stormActive;
-    in.now = when.time();
-    in.sunrise = sunriseTime.time();
-    in.sunset = sunsetTime.time();
-
     QPixmap picture(dataFile(QStringLiteral("images/default.png")));
     picture.fill(Qt::transparent);
     QString shown;
-    for (const QString &file : weatherPictureSteps(in)) {
+    for (const QString &file : weatherPictureSteps(reading.weather)) {
         if (picture.load(dataFile(file)))
             shown = file;
     }
@@ -420,34 +318,17 @@ void MainWindow::setIcon(int)
 
 void MainWindow::Burka()
 {
-    if (stormCheck(previousPressure, current.relativePressure)) {
-        stormActive = true;
-        stormTimer->start(1200000);
-    }
+    readingEngine->checkStorm();
 }
 
 void MainWindow::BurkaVyp()
 {
-    stormTimer->stop();
-    stormActive = false;
-}
-
-void MainWindow::getCas()
-{
-    const QTime t = now().time();
-    timeText = t.toString(Qt::TextDate);
-    readingHour = t.hour();
-    readingMinute = t.minute();
+    readingEngine->endStorm();
 }
 
 void MainWindow::nastavCas()
 {
-    const QDateTime when = now();
-    // An unset mark has no hour, so the first tick always writes the logs.
-    if (!hourMark.isValid() || when.time().hour() != hourMark.time().hour()) {
-        SaveMemory();
-        hourMark = when;
-    }
+    readingEngine->checkHour();
     panel->cas();
 }
 
@@ -455,12 +336,11 @@ void MainWindow::nastavCas()
 
 void MainWindow::panelP()
 {
-    timeZone = double(settingsObj->timeZone);
     if (panel->isVisible()) {
         panel->hide();
         return;
     }
-    handOverToPanel();
+    setNewValue();
     panel->show();
 }
 
@@ -472,15 +352,15 @@ void MainWindow::UpdatePanel()
     p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Normal, false));
     p.setPen(Qt::black);
 
-    for (const StripText &t : informationStripTexts(timeText, current.windDirectionName, current.rain, Out))
+    const QString timeText = reading.time.time().toString(Qt::TextDate);
+    for (const StripText &t : informationStripTexts(timeText, reading.values.windDirectionName, reading.values.rain,
+                                                    reading.sun))
         p.drawText(t.at, t.text);
 
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(QRect(20, -5, 80, 80), weatherPicture);
     p.end();
-
-    panel->readingMinutes = qMax(1, readingMinutes);
     infoStrip = strip;
 }
 
@@ -579,6 +459,8 @@ void MainWindow::savePNG()
 
 const QPixmap &MainWindow::backgroundPicture()
 {
+    const QString backgroundPath = settingsValue.backgroundPath.isEmpty() ? QString::fromLatin1(defaultBackground)
+                                                                         : settingsValue.backgroundPath;
     if (backgroundPath != backgroundLoadedFrom) {
         background = QPixmap(dataFile(backgroundPath));
         backgroundLoadedFrom = backgroundPath;
@@ -594,8 +476,6 @@ void MainWindow::paintEvent(QPaintEvent *)
     p.setBrush(QColor(100, 100, 100));
     p.drawRect(0, 0, width() - 1, height() - 1);
 
-    backgroundPath = settingsObj->backgroundPath.isEmpty() ? QString::fromLatin1(defaultBackground)
-                                                           : settingsObj->backgroundPath;
     p.drawPixmap(0, 0, backgroundPicture());
 
     p.setRenderHint(QPainter::Antialiasing, false);

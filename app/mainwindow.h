@@ -1,8 +1,8 @@
 #pragma once
 
-#include "station/currentreadings.h"
+#include "engine/reading.h"
+#include "settings/settingsdata.h"
 
-#include <QDateTime>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -10,18 +10,19 @@
 #include <functional>
 #include <memory>
 
+class Clock;
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
-class QTimer;
 class NMBarometer;
 class NMCompass;
 class NMTeplomer;
 class NMVlhkomer;
 class NMWind;
 class Panel;
-class StationReader;
+class ReadingEngine;
 class StationTransport;
+class communication;
 class settings;
 
 namespace Ui {
@@ -31,27 +32,22 @@ class MainWindow;
 // The one desktop panel of the program.
 extern Panel *panel;
 
-// The main window: owns the station link, the latest readings, the gauges, the
-// settings, the tray icon and every timer, and runs the reading cycle that
-// feeds all of them. It starts hidden when there is a system tray to open it
-// from, and shown otherwise.
+// The main window: builds the parts of the program and wires them, and
+// presents what the reading engine hands it on the gauges, the information
+// strip, the tray and the panel. It starts hidden when there is a system tray
+// to open it from, and shown otherwise.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     // The window takes the station transport; without one it talks to USB.
     // The network manager (not owned) carries every web request; without one
-    // the panel makes its own.
+    // the parts make their own. The clock (not owned, outliving the window)
+    // is the whole program's "now"; without one it is the desktop's clock.
     explicit MainWindow(std::unique_ptr<StationTransport> transport = {}, QNetworkAccessManager *network = nullptr,
-                        QWidget *parent = nullptr);
+                        const Clock *clock = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // Where "now" comes from (tests replace it); the default is the local clock.
-    static void setClock(Clock clock);
-    static QDateTime now();
 
     // PNG quality of "widget.png"; 1 unless a long-run tool trades file size
     // for speed.
@@ -67,10 +63,13 @@ public:
     void setIcon(int);
 
     // Read-only views for the program's tests and tools.
-    const CurrentReadings &readings() const { return current; }
-    bool isStationConnected() const { return stationConnected; }
-    bool isStormActive() const { return stormActive; }
-    double rememberedPressure() const { return previousPressure; }
+    const Reading &latestReading() const { return reading; }
+    const CurrentReadings &readings() const { return reading.values; }
+    bool isStationConnected() const { return reading.stationConnected; }
+    bool isStormActive() const;
+    double rememberedPressure() const;
+    ReadingEngine *engine() const { return readingEngine.get(); }
+    communication *serverLink() const { return comm; }
     QSystemTrayIcon *tray() const { return trayIcon; }
     settings *settingsObject() const { return settingsObj; }
     const QPixmap &currentWeatherPicture() const { return weatherPicture; }
@@ -78,17 +77,20 @@ public:
     const QString &currentPictureFile() const { return weatherPictureFile; }
     bool trayAvailable() const { return hasTray; }
 
+public slots:
+    // Presents one reading: gauges, tooltip, weather picture, panel, strip
+    // and "widget.png".
+    void showReading(const Reading &reading);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private slots:
-    void calculateSunrise();
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void pridaj();
     void readfromUSB();
-    void getCas();
     void about();
     void savePNG();
     void zobraz();
@@ -99,24 +101,16 @@ private slots:
     void nastavCas();
     void setNewValue();
     void WSettings();
-    void UpdateSettings();
     void Notice();
     void SaveMemory();
-    void pressure();
     void UpdatePanel();
-    void TOutdoor();
-    void TIndoor();
-    void WindSpeed();
-    void WindSpeedGust();
-    void OK_Setting();
+    void OK_Setting(const SettingsData &settings);
     void hideWindow();
+    void uploadDue(const Reading &reading);
 
 private:
-    // Colours, opacity, picture and readings to the panel (which paces the upload).
-    void handOverToPanel();
     void createActions();
     void createTrayIcon();
-    void appendLog(const char *fileName, double value, bool decodedReading);
     const QPixmap &backgroundPicture();
 
     Ui::MainWindow *form;
@@ -129,34 +123,15 @@ private:
     NMVlhkomer *outdoorHygrometer = nullptr;
     NMVlhkomer *indoorHygrometer = nullptr;
     settings *settingsObj = nullptr;
+    communication *comm = nullptr;
 
-    std::unique_ptr<StationTransport> transport;
-    std::unique_ptr<StationReader> station;
-    CurrentReadings current;
-    bool stationConnected = false;
+    const Clock &clock;
+    std::unique_ptr<ReadingEngine> readingEngine;
+    Reading reading;
+    SettingsData settingsValue;
 
-    int readingMinutes = 1;
-    double stationAltitude = 0.0;
-    double latitude = 0.0;
-    double longitude = 0.0;
-    double timeZone = 0.0;
-    QString backgroundPath;
     QPixmap weatherPicture;
     QString weatherPictureFile;
-    QString timeText;
-    int readingHour = 0;
-    int readingMinute = 0;
-    QDateTime sunriseTime;
-    QDateTime sunsetTime;
-    QDateTime hourMark;
-    bool stormActive = false;
-    double previousPressure = 0.0;
-    QString spareText;
-
-    QTimer *readingTimer = nullptr;
-    QTimer *stormCheckTimer = nullptr;
-    QTimer *clockTimer = nullptr;
-    QTimer *stormTimer = nullptr;
 
     QMenu *fileMenu = nullptr;
     QMenu *settingsMenu = nullptr;

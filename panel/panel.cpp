@@ -7,6 +7,7 @@
 #include "panel/panellog.h"
 #include "panel/web.h"
 #include "settings/defaults.h"
+#include "settings/settingsdata.h"
 #include "ui_panel.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -25,10 +27,11 @@ constexpr int panelWidth = 150;
 constexpr int lastDragRow = 304;
 }
 
-Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManager *manager)
+Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManager *manager, const Clock &clock)
     : QMainWindow(parent, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                           | Qt::CustomizeWindowHint | Qt::WindowStaysOnBottomHint)
     , ui(new Ui::Panel)
+    , clock(clock)
 {
     ui->setupUi(this);
     // The labels only show text and pictures. A press on one would make it the
@@ -42,7 +45,6 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     webView = new web(nullptr, pictureUrl, manager);
     thumb1 = new Obr(this);
     thumb2 = new Obr(this);
-    comm = new communication(manager, this);
 
     button1 = new GButton(this);
     button2 = new GButton(this);
@@ -70,6 +72,9 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     Web();
     Web2();
     cas();
+    clockTimer = new QTimer(this);
+    connect(clockTimer, &QTimer::timeout, this, &Panel::cas);
+    clockTimer->start(500);
 
     // The window deliberately stays open to the mouse: the tabs, thumbnails
     // and dragging all need its presses.
@@ -97,31 +102,8 @@ QPalette Panel::textPalette() const
     return palette;
 }
 
-void Panel::setObr(double latitude, double longitude, float altitude, QPixmap weatherPicture,
-                   float outdoorTemperature, float indoorTemperature, float outdoorHumidity,
-                   float indoorHumidity, float relativePressure, float absolutePressure,
-                   float windSpeed, QString windDirectionName, float windDirectionDegrees,
-                   int timeZone, QString userName, int proxyEnabled, QString proxyHost,
-                   int proxyPort)
+void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values)
 {
-    // About every half hour whatever the reading interval; an interval of 0 or
-    // less (not yet copied in, or a bad setting) counts as one minute.
-    const int callsPerUpload = 30 / qMax(1, readingMinutes);
-    if (uploadCounter >= callsPerUpload) {
-        webView->refresh(pictureUrl, 500, 280);
-        if (proxyEnabled == 1) {
-            comm->SendToServer(proxyPort, proxyHost, latitude, longitude, altitude,
-                               outdoorTemperature, relativePressure, outdoorHumidity, windSpeed,
-                               windDirectionDegrees, windDirectionName, timeZone, userName);
-        } else {
-            comm->SendToServer(latitude, longitude, altitude, outdoorTemperature,
-                               relativePressure, outdoorHumidity, windSpeed,
-                               windDirectionDegrees, windDirectionName, timeZone, userName);
-        }
-        uploadCounter = 0;
-    }
-    ++uploadCounter;
-
     QPixmap scaled(110, 100);
     scaled.fill(Qt::transparent);
     if (!weatherPicture.isNull()) {
@@ -155,14 +137,16 @@ void Panel::setObr(double latitude, double longitude, float altitude, QPixmap we
     ui->label_18->setText(tr("Abs.:"));
     ui->label_23->setText(tr("Wind:"));
 
-    ui->label_3->setText(QString::number(double(outdoorTemperature), 'g', 6));
-    ui->label_5->setText(QString::number(double(indoorTemperature), 'g', 6));
-    ui->label_10->setText(QString::number(double(outdoorHumidity), 'g', 6));
-    ui->label_11->setText(QString::number(double(indoorHumidity), 'g', 6));
-    ui->label_21->setText(QString::number(double(relativePressure), 'g', 6));
-    ui->label_22->setText(QString::number(double(absolutePressure), 'g', 6));
-    ui->label_25->setText(QString::number(double(windSpeed), 'g', 6));
-    ui->label_26->setText(windDirectionName);
+    // The panel shows the values in single precision, as it always has.
+    const auto shown = [](double v) { return QString::number(double(float(v)), 'g', 6); };
+    ui->label_3->setText(shown(values.outdoorTemperature));
+    ui->label_5->setText(shown(values.indoorTemperature));
+    ui->label_10->setText(shown(values.outdoorHumidity));
+    ui->label_11->setText(shown(values.indoorHumidity));
+    ui->label_21->setText(shown(values.relativePressure));
+    ui->label_22->setText(shown(values.absolutePressure));
+    ui->label_25->setText(shown(values.windSpeed));
+    ui->label_26->setText(values.windDirectionName);
 }
 
 void Panel::setFarbaPisma(QColor colour)
@@ -170,6 +154,31 @@ void Panel::setFarbaPisma(QColor colour)
     farbaP = colour;
     for (GButton *button : {button1, button2, button3})
         button->setFPB(farbaP);
+}
+
+void Panel::applySettings(const SettingsData &settings)
+{
+    setFarbaPisma(settings.textColor);
+    setFarbaPanelu(settings.panelColor);
+    setOpacityPanel(settings.panelOpacity);
+    setWebPictureUrl(settings.webPictureUrl);
+    const QPalette palette = textPalette();
+    const QList<QLabel *> labels = ui->centralwidget->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label != ui->label)
+            label->setPalette(palette);
+    }
+    update();
+}
+
+void Panel::refreshWebPicture()
+{
+    webView->refresh(pictureUrl, 500, 280);
+}
+
+void Panel::setStationSite(const QString &serverUrl)
+{
+    stationSite = serverUrl;
 }
 
 void Panel::setFarbaPanelu(QColor colour)
@@ -186,9 +195,10 @@ void Panel::cas()
 {
     const QPalette palette = textPalette();
     ui->label_14->setPalette(palette);
-    ui->label_14->setText(QTime::currentTime().toString(Qt::TextDate));
+    const QDateTime now = clock.now();
+    ui->label_14->setText(now.time().toString(Qt::TextDate));
     ui->label_15->setPalette(palette);
-    ui->label_15->setText(QDate::currentDate().toString(Qt::TextDate));
+    ui->label_15->setText(now.date().toString(Qt::TextDate));
 }
 
 void Panel::mousePressEvent(QMouseEvent *event)
@@ -328,7 +338,7 @@ void Panel::zobrazWeb()
 
 void Panel::zobrazWeb2()
 {
-    const QUrl url(comm->serverUrl + QStringLiteral("/orvanta/orvanta.php"), QUrl::TolerantMode);
+    const QUrl url(stationSite + QStringLiteral("/orvanta/orvanta.php"), QUrl::TolerantMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {

@@ -6,12 +6,15 @@
 #include <QPointer>
 #include <QString>
 
-#include "server/communication.h"
+#include "common/clock.h"
+#include "station/currentreadings.h"
 
+struct SettingsData;
 class GButton;
 class Obr;
 class QNetworkAccessManager;
 class QPropertyAnimation;
+class QTimer;
 class web;
 
 namespace Ui {
@@ -20,37 +23,34 @@ class Panel;
 
 // The translucent desktop summary: clock, weather picture and the latest
 // readings, with three tabs that fold a lower part open to show web pictures.
-// It also paces the upload of readings and the refresh of the web picture.
+// It only presents: readings, settings and the moments to refresh the web
+// picture are handed to it.
 class Panel : public QMainWindow
 {
     Q_OBJECT
 public:
     // An empty picture address means the built-in world weather summary. The
-    // manager is not owned; it is shared by the web picture and the uploads.
+    // manager is not owned; it carries the web picture. The clock (not owned)
+    // drives the panel's clock and date.
     explicit Panel(QWidget *parent = nullptr, const QString &webPictureUrl = QString(),
-                   QNetworkAccessManager *manager = nullptr);
+                   QNetworkAccessManager *manager = nullptr, const Clock &clock = Clock::system());
     ~Panel() override;
 
-    void setObr(double latitude, double longitude, float altitude, QPixmap weatherPicture,
-                float outdoorTemperature, float indoorTemperature, float outdoorHumidity,
-                float indoorHumidity, float relativePressure, float absolutePressure,
-                float windSpeed, QString windDirectionName, float windDirectionDegrees,
-                int timeZone, QString userName, int proxyEnabled, QString proxyHost,
-                int proxyPort);
+    // Shows the weather picture and the readings.
+    void setObr(const QPixmap &weatherPicture, const CurrentReadings &values);
 
     // The web picture refreshed with every upload.
     QString webPictureUrl() const { return pictureUrl; }
     void setWebPictureUrl(const QString &address);
 
+    // The project's web site, whose station page the page 2 thumbnail opens.
+    void setStationSite(const QString &serverUrl);
+
     int currentPage() const { return page; }
     int isExpanded() const { return expanded; }
-    int uploadCount() const { return uploadCounter; }
+    QColor textColour() const { return farbaP; }
+    QColor backgroundColour() const { return farbaPP; }
 
-    // Reading interval in minutes, copied in by the main window; starts at 1
-    // so the pacing never divides by zero.
-    int readingMinutes = 1;
-
-    communication *comm = nullptr;   // owned; the main window fills its proxy and server fields
     web *webView = nullptr;          // owned top-level "Web Image:" window
     Obr *thumb1 = nullptr;           // page 3 thumbnail
     Obr *thumb2 = nullptr;           // page 2 thumbnail
@@ -65,6 +65,10 @@ public slots:
     void setFarbaPisma(QColor farbaP);
     void setFarbaPanelu(QColor farbaPP);
     void setOpacityPanel(int opacity);
+    // Colours, opacity and the web picture address; the whole panel repaints.
+    void applySettings(const SettingsData &settings);
+    // Loads the web picture again (it follows the uploads).
+    void refreshWebPicture();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -86,12 +90,14 @@ private:
 
     Ui::Panel *ui = nullptr;
     QString pictureUrl;
+    QString stationSite;
+    const Clock &clock;
+    QTimer *clockTimer = nullptr;
     int dragX = 0;
     int dragY = 0;
     int expanded = 0;
     int page = 0;
     int paintedPage = 0;
-    int uploadCounter = 30;
     QPointer<QPropertyAnimation> expandAnimation;
     QPointer<QPropertyAnimation> collapseAnimation;
     QColor farbaP = QColor(100, 100, 255, 255);

@@ -1,5 +1,8 @@
 #include "server/communication.h"
 
+#include "settings/settingsdata.h"
+#include "station/currentreadings.h"
+
 #include "server/serverconfig.h"
 #include "server/uploadform.h"
 #include "settings/defaults.h"
@@ -317,4 +320,31 @@ QNetworkAccessManager *communication::managerWithProxy(const QNetworkProxy &prox
     auto *proxied = new QNetworkAccessManager(this);
     proxied->setProxy(proxy);
     return proxied;
+}
+
+void communication::applySettings(const SettingsData &settings)
+{
+    proxyEnabled = settings.proxyEnabled;
+    proxyHost = settings.proxyHost;
+    proxyPort = settings.proxyPort;
+    serverHost = settings.serverHost;
+    accessCode = settings.accessCode;
+    placeLatitude = settings.latitude();
+    placeLongitude = settings.longitude();
+    placeAltitude = float(settings.altitude);
+    placeTimeZone = settings.timeZone;
+}
+
+void communication::uploadReading(const CurrentReadings &values)
+{
+    // The form's user name field has always gone up empty.
+    if (proxyEnabled == 1) {
+        SendToServer(proxyPort, proxyHost, placeLatitude, placeLongitude, placeAltitude, values.outdoorTemperature,
+                     float(values.relativePressure), float(values.outdoorHumidity), values.windSpeed,
+                     values.windDirectionDegrees, values.windDirectionName, placeTimeZone, QString());
+    } else {
+        SendToServer(placeLatitude, placeLongitude, placeAltitude, values.outdoorTemperature,
+                     float(values.relativePressure), float(values.outdoorHumidity), values.windSpeed,
+                     values.windDirectionDegrees, values.windDirectionName, placeTimeZone, QString());
+    }
 }

@@ -9,6 +9,8 @@ class QNetworkAccessManager;
 class QNetworkProxy;
 class QNetworkReply;
 class QNetworkRequest;
+struct CurrentReadings;
+struct SettingsData;
 struct UploadReading;
 
 // Talks to the project's web server: keeps the server configuration
@@ -36,6 +38,12 @@ public:
                       float wind, float direction, QString, int timezone, QString username);
 
     void all();
+
+    // The server, access code, proxy and the station's place from the
+    // settings; the next request uses them.
+    void applySettings(const SettingsData &settings);
+    // Uploads the readings, with the station's place from the settings.
+    void uploadReading(const CurrentReadings &values);
 
     QNetworkAccessManager *networkManager() const { return manager; }
 
@@ -74,6 +82,10 @@ private:
 
     QNetworkAccessManager *manager = nullptr;
     bool ownsManager = false;
+    double placeLatitude = 0.0;
+    double placeLongitude = 0.0;
+    float placeAltitude = 0.0f;
+    int placeTimeZone = 0;
     QNetworkReply *configReply = nullptr;
     QNetworkAccessManager *configManager = nullptr;  // set while a proxied download runs
     QFile downloadFile;

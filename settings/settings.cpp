@@ -81,6 +81,15 @@ void settings::load()
     else
         qCDebug(lcSettings) << "cannot read settings.txt, using the defaults:" << file.errorString();
     apply(data);
+    m_applied = currentData();
+}
+
+void settings::setPanelPosition(const QPoint &position)
+{
+    panelX = position.x();
+    panelY = position.y();
+    m_applied.panelX = panelX;
+    m_applied.panelY = panelY;
 }
 
 void settings::apply(const SettingsData &data)
@@ -271,6 +280,8 @@ void settings::on_pushButton_clicked()
     ui->label_13->setText(styleName);
     takeServerFields();
     saveSettings();
+    m_applied = currentData();
+    emit applied(m_applied);
     emit OKklik();
 }
 

@@ -3,6 +3,7 @@
 #include "settings/settingsdata.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -23,25 +24,12 @@ public:
     explicit settings(QWidget *parent = nullptr);
     ~settings() override;
 
-    int altitude = 0;           // metres above sea level
-    int readingTime = 1;        // minutes between readings
-    int timeZone = 0;           // whole hours east of UTC
-    double latitude = 0.0;      // degrees, north positive
-    double longitude = 0.0;     // degrees, east positive
-    QString backgroundPath;     // main window background; empty means the default picture
-    int panelX = 0;             // desktop panel position, set by the main window at quit
-    int panelY = 0;
-    QString styleName;
-    int styleIndex = 0;         // position of styleName in the style list
-    QColor textColor;           // panel text
-    QColor panelColor;          // panel background
-    int panelOpacity = 0;       // percent
-    int proxyEnabled = 0;       // 1 = use the HTTP proxy
-    QString proxyHost;
-    int proxyPort = 0;
-    QString serverHost;         // the project's web server, "host" or "host:port"
-    QString accessCode;         // upload access code
-    QString webPictureUrl;      // picture on the panel's web page
+    // The settings in force: what the file held at start, or what OK applied
+    // last. Edits in the open dialog are not part of it until OK.
+    const SettingsData &value() const { return m_applied; }
+
+    // The panel's place on the desktop, saved with the settings at quit.
+    void setPanelPosition(const QPoint &position);
 
 public slots:
     int getMNM();
@@ -55,6 +43,9 @@ public slots:
 
 signals:
     void OKklik();
+    // OK was pressed and the settings saved: the new value, once, for every
+    // part of the program that uses a setting.
+    void applied(const SettingsData &settings);
 
 private slots:
     void createFileSettings();
@@ -78,4 +69,27 @@ private:
     void takeServerFields();
 
     Ui::settings *ui;
+    SettingsData m_applied;
+
+    // What the dialog holds while it is edited.
+    int altitude = 0;           // metres above sea level
+    int readingTime = 1;        // minutes between readings
+    int timeZone = 0;           // whole hours east of UTC
+    double latitude = 0.0;      // degrees, north positive
+    double longitude = 0.0;     // degrees, east positive
+    QString backgroundPath;     // main window background; empty means the default picture
+    int panelX = 0;             // desktop panel position
+    int panelY = 0;
+    QString styleName;
+    int styleIndex = 0;         // position of styleName in the style list
+    QColor textColor;           // panel text
+    QColor panelColor;          // panel background
+    int panelOpacity = 0;       // percent
+    int proxyEnabled = 0;       // 1 = use the HTTP proxy
+    QString proxyHost;
+    int proxyPort = 0;
+    QString serverHost;         // the project's web server, "host" or "host:port"
+    QString accessCode;         // upload access code
+    QString webPictureUrl;      // picture on the panel's web page
+
 };

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QMetaType>
 #include <QUrl>
 
 // Everything "settings.txt" holds, with the values a fresh installation starts
@@ -42,6 +43,8 @@ struct SettingsData
     // so the file can stay at fifteen lines.
     bool serverLinesAreDefault() const;
 };
+
+Q_DECLARE_METATYPE(SettingsData)
 
 // Reads the whitespace-separated tokens of "settings.txt" in their fixed order.
 // Missing or over-long tokens leave the value at its default; words where a

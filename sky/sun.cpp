@@ -1,5 +1,7 @@
 #include "sun.h"
 
+#include <QMutex>
+
 #include "skylog.h"
 
 #include <cmath>
@@ -151,6 +153,15 @@ void formatHourMinute(char (&text)[10], double hours)
     else
         std::snprintf(wide, sizeof wide, "%d%d:%d%d", 0, h, 0, m);
     qstrncpy(text, wide, sizeof text);
+}
+
+SunResult sunFor(double latitude, double longitude, double timeZone, const QDateTime &localNow)
+{
+    // The model keeps its working values in module state; one caller at a time.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    SunRiseSunSet(latitude, longitude, timeZone, localNow);
+    return Out;
 }
 
 void SunRiseSunSet(double latitude, double longitude, double timeZone)

@@ -38,6 +38,9 @@ void SunRiseSunSet(double latitude, double longitude, double timeZone);
 // Same computation for a given local date and time (seconds are ignored).
 void SunRiseSunSet(double latitude, double longitude, double timeZone, const QDateTime &localNow);
 
+// The same computation handed back as a value; safe to call from any thread.
+SunResult sunFor(double latitude, double longitude, double timeZone, const QDateTime &localNow);
+
 // Hour and minute as set by the last showhrmn call.
 int sunShownHour();
 int sunShownMinute();

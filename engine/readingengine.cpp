@@ -1,0 +1,183 @@
+#include "engine/readingengine.h"
+
+#include "common/clock.h"
+#include "logs/loglines.h"
+#include "sky/stormcheck.h"
+#include "station/libusbtransport.h"
+#include "station/stationreader.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcEngine, "orvanta.engine", QtWarningMsg)
+
+namespace {
+
+struct HourlyLog
+{
+    const char *file;
+    double CurrentReadings::*wide;
+    float CurrentReadings::*narrow;
+    LogValueKind kind;
+};
+
+// The relative pressure is worked out from the altitude, so its tenths are cut;
+// the others were decoded in tenths and log exactly that tenth.
+const HourlyLog hourlyLogs[] = {
+    {LogFile::pressure, &CurrentReadings::relativePressure, nullptr, LogValueKind::Computed},
+    {LogFile::outdoorTemperature, nullptr, &CurrentReadings::outdoorTemperature, LogValueKind::Reading},
+    {LogFile::indoorTemperature, nullptr, &CurrentReadings::indoorTemperature, LogValueKind::Reading},
+    {LogFile::windSpeed, nullptr, &CurrentReadings::windSpeed, LogValueKind::Reading},
+    {LogFile::windGust, nullptr, &CurrentReadings::windGust, LogValueKind::Reading},
+};
+
+} // namespace
+
+ReadingEngine::ReadingEngine(std::unique_ptr<StationTransport> transport, const Clock &clock,
+                             const SettingsData &settings, QObject *parent)
+    : QObject(parent)
+    , m_transport(std::move(transport))
+    , m_clock(clock)
+    , m_settings(settings)
+    , m_pacer(settings.readingTime)
+{
+    qRegisterMetaType<Reading>();
+    qRegisterMetaType<SettingsData>();
+    if (!m_transport)
+        m_transport = std::make_unique<LibusbTransport>();
+    m_station = std::make_unique<StationReader>(m_transport.get());
+
+    const QTime start = m_clock.now().time();
+    m_stampHour = start.hour();
+    m_stampMinute = start.minute();
+    m_latest.time = m_clock.now();
+    fillSky(m_latest);
+
+    m_readingTimer = new QTimer(this);
+    connect(m_readingTimer, &QTimer::timeout, this, &ReadingEngine::runCycle);
+    m_hourTimer = new QTimer(this);
+    connect(m_hourTimer, &QTimer::timeout, this, &ReadingEngine::checkHour);
+    m_stormCheckTimer = new QTimer(this);
+    connect(m_stormCheckTimer, &QTimer::timeout, this, &ReadingEngine::checkStorm);
+    m_stormTimer = new QTimer(this);
+    m_stormTimer->setSingleShot(true);
+    connect(m_stormTimer, &QTimer::timeout, this, &ReadingEngine::endStorm);
+}
+
+ReadingEngine::~ReadingEngine() = default;
+
+QStringList ReadingEngine::hourlyLogFiles()
+{
+    QStringList files;
+    for (const HourlyLog &log : hourlyLogs)
+        files << QString::fromLatin1(log.file);
+    return files;
+}
+
+int ReadingEngine::readingIntervalMs() const
+{
+    return m_pacer.readingMinutes() * 60000;
+}
+
+void ReadingEngine::start()
+{
+    runCycle();
+    m_stormCheckTimer->start(StormCheckMs);
+    m_hourTimer->start(HourCheckMs);
+}
+
+void ReadingEngine::applySettings(const SettingsData &settings)
+{
+    const int before = m_pacer.readingMinutes();
+    m_settings = settings;
+    m_pacer.setReadingMinutes(settings.readingTime);
+    if (m_readingTimer->isActive() && m_pacer.readingMinutes() != before)
+        m_readingTimer->start(readingIntervalMs());
+}
+
+void ReadingEngine::runCycle()
+{
+    m_readingTimer->start(readingIntervalMs());
+
+    CurrentReadings values = m_latest.values;
+    Reading reading;
+    reading.stationConnected = m_station->readCycle(double(m_settings.altitude), m_stampHour, m_stampMinute, values);
+    reading.fresh = reading.stationConnected && m_station->lastCycleDecoded();
+    m_everDecoded = m_everDecoded || reading.fresh;
+    reading.everDecoded = m_everDecoded;
+    reading.values = values;
+
+    // The storm check needs a starting pressure; the first good reading gives it.
+    if (reading.fresh && !isPlausiblePressure(m_previousPressure) && isPlausiblePressure(values.relativePressure))
+        m_previousPressure = values.relativePressure;
+
+    reading.time = m_clock.now();
+    m_stampHour = reading.time.time().hour();
+    m_stampMinute = reading.time.time().minute();
+    reading.stormActive = m_stormActive;
+    fillSky(reading);
+    m_latest = reading;
+
+    emit readingReady(reading);
+    if (m_pacer.countReading())
+        emit uploadDue(reading);
+}
+
+void ReadingEngine::fillSky(Reading &reading) const
+{
+    const double timeZone = double(m_settings.timeZone);
+    reading.sun = sunFor(m_settings.latitude(), m_settings.longitude(), timeZone, reading.time);
+    WeatherInputs &in = reading.weather;
+    in.stationConnected = reading.stationConnected;
+    in.relativePressure = reading.values.relativePressure;
+    in.outdoorHumidity = reading.values.outdoorHumidity;
+    in.outdoorTemperature = reading.values.outdoorTemperature;
+    in.stormActive = reading.stormActive;
+    in.now = reading.time.time();
+    in.sunrise = sunriseQTime(reading.sun);
+    in.sunset = sunsetQTime(reading.sun);
+}
+
+void ReadingEngine::checkHour()
+{
+    const QDateTime when = m_clock.now();
+    // An unset mark has no hour, so the first check always writes the logs.
+    if (m_hourMark.isValid() && when.time().hour() == m_hourMark.time().hour())
+        return;
+    m_hourMark = when;
+    writeHourlyLogs();
+    emit hourMarked(when);
+}
+
+void ReadingEngine::writeHourlyLogs()
+{
+    // Only values the station gave: no station yet, or none any more, writes nothing.
+    if (!m_latest.everDecoded || !m_latest.stationConnected) {
+        qCDebug(lcEngine) << "no reading to log";
+        return;
+    }
+    const QDateTime when = m_clock.now();
+    for (const HourlyLog &log : hourlyLogs) {
+        const double value = log.wide ? m_latest.values.*log.wide : double(m_latest.values.*log.narrow);
+        if (!appendLogLine(QString::fromLatin1(log.file), logLine(when, value, log.kind)))
+            qCWarning(lcEngine) << "could not append to" << log.file;
+    }
+}
+
+void ReadingEngine::checkStorm()
+{
+    if (stormCheck(m_previousPressure, m_latest.values.relativePressure)) {
+        m_stormActive = true;
+        m_stormTimer->start(StormDurationMs);
+        emit stormChanged(true);
+    }
+}
+
+void ReadingEngine::endStorm()
+{
+    m_stormTimer->stop();
+    if (!m_stormActive)
+        return;
+    m_stormActive = false;
+    emit stormChanged(false);
+}

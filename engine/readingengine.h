@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/reading.h"
+#include "engine/uploadpacer.h"
+#include "settings/settingsdata.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <memory>
+
+class Clock;
+class QTimer;
+class StationReader;
+class StationTransport;
+
+// The reading engine: runs the station cycle on its timer, keeps the latest
+// values, watches the pressure for a storm, writes the hourly logs, works out
+// the sun and the inputs of the weather picture, and paces the uploads. It
+// owns no widget and reaches into nothing else: it takes settings as a value
+// and hands every result on as a value through its signals, so it can run on
+// a thread of its own.
+class ReadingEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int StormCheckMs = 30 * 60 * 1000;
+    static constexpr int StormDurationMs = 20 * 60 * 1000;
+    static constexpr int HourCheckMs = 500;
+
+    // Without a transport the engine talks to USB. The clock is not owned and
+    // must outlive the engine.
+    ReadingEngine(std::unique_ptr<StationTransport> transport, const Clock &clock,
+                  const SettingsData &settings, QObject *parent = nullptr);
+    ~ReadingEngine() override;
+
+    // Runs the first cycle now and starts the timers.
+    void start();
+
+    // The last reading handed out (an empty one before the first cycle).
+    const Reading &latest() const { return m_latest; }
+    bool isStormActive() const { return m_stormActive; }
+    double rememberedPressure() const { return m_previousPressure; }
+    int readingIntervalMs() const;
+
+    // The files the hourly logs go to, in the order they are written.
+    static QStringList hourlyLogFiles();
+
+public slots:
+    // New settings take effect at once: the reading interval restarts the
+    // timer, the altitude counts from the next cycle on, the place moves the sun.
+    void applySettings(const SettingsData &settings);
+    void runCycle();
+    // Writes the hourly logs when the hour of the clock changed.
+    void checkHour();
+    void writeHourlyLogs();
+    void checkStorm();
+    void endStorm();
+
+signals:
+    void readingReady(const Reading &reading);
+    // A reading to upload (and a moment to refresh the web picture).
+    void uploadDue(const Reading &reading);
+    // The hour changed and the hourly logs were handled.
+    void hourMarked(const QDateTime &when);
+    void stormChanged(bool active);
+
+private:
+    void fillSky(Reading &reading) const;
+
+    std::unique_ptr<StationTransport> m_transport;
+    std::unique_ptr<StationReader> m_station;
+    const Clock &m_clock;
+    SettingsData m_settings;
+    UploadPacer m_pacer;
+
+    Reading m_latest;
+    bool m_everDecoded = false;
+    bool m_stormActive = false;
+    double m_previousPressure = 0.0;
+    int m_stampHour = 0;      // "value.txt" carries the time of the cycle before
+    int m_stampMinute = 0;
+    QDateTime m_hourMark;
+
+    QTimer *m_readingTimer = nullptr;
+    QTimer *m_hourTimer = nullptr;
+    QTimer *m_stormCheckTimer = nullptr;
+    QTimer *m_stormTimer = nullptr;
+};

@@ -1,0 +1,307 @@
+#include "engine/readingengine.h"
+#include "station/simulatedstation.h"
+#include "tests/support/manualclock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// One 16-byte record: humidities in %, temperatures and pressure in tenths,
+// wind bytes in tenths of m/s, a direction sector and a rain count.
+QByteArray record(int inHum, int inTemp, int outHum, int outTemp, int pressure, int speed, int gust,
+                  int sector = 5, int rain = 0)
+{
+    auto word = [](int tenths) {
+        const int raw = tenths < 0 ? ((-tenths) | 0x8000) : tenths;
+        return QByteArray() + char(raw & 0xFF) + char((raw >> 8) & 0xFF);
+    };
+    QByteArray r(16, '\0');
+    r[1] = char(inHum);
+    r.replace(2, 2, word(inTemp));
+    r[4] = char(outHum);
+    r.replace(5, 2, word(outTemp));
+    r.replace(7, 2, word(pressure));
+    r[9] = char(speed);
+    r[10] = char(gust);
+    r[12] = char(sector);
+    r.replace(13, 2, word(rain));
+    return r;
+}
+
+QList<QByteArray> lines(const QString &name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> result = f.readAll().split('\n');
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+SettingsData seaLevel(int readingMinutes = 1)
+{
+    SettingsData s;
+    s.altitude = 0;
+    s.readingTime = readingMinutes;
+    return s;
+}
+
+} // namespace
+
+// The reading engine without any window: cycles, logs, storm, pacing, settings.
+class TestReadingEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch;
+    ManualClock clock;
+    SimulatedStation *station = nullptr;
+
+    std::unique_ptr<ReadingEngine> makeEngine(const QByteArray &current, const SettingsData &settings = seaLevel())
+    {
+        auto simulated = std::make_unique<SimulatedStation>();
+        if (!current.isEmpty())
+            simulated->setCurrentRecord(0x0100, current);
+        station = simulated.get();
+        return std::make_unique<ReadingEngine>(std::move(simulated), clock, settings);
+    }
+
+    QTimer *timerWithInterval(ReadingEngine *engine, int interval)
+    {
+        const auto timers = engine->findChildren<QTimer *>();
+        for (QTimer *t : timers)
+            if (t->isActive() && t->interval() == interval)
+                return t;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir::setCurrent(scratch.path()));
+    }
+
+    void init()
+    {
+        for (const QString &f : QDir().entryList({QStringLiteral("*.txt")}, QDir::Files))
+            QFile::remove(f);
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(8, 59, 58)));
+    }
+
+    void readingCarriesTheDecodedValues()
+    {
+        auto engine = makeEngine(record(43, 213, 87, -123, 9873, 34, 7));
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        engine->start();
+        QCOMPARE(ready.count(), 1);
+        const Reading r = ready.first().first().value<Reading>();
+        QVERIFY(r.stationConnected);
+        QVERIFY(r.fresh);
+        QCOMPARE(r.time, clock.now());
+        QCOMPARE(r.values.outdoorTemperature, -12.3f);
+        QCOMPARE(r.values.indoorHumidity, 43.0);
+        QCOMPARE(r.values.relativePressure, 987.3);
+        QCOMPARE(r.weather.relativePressure, 987.3);
+        QCOMPARE(r.weather.now, clock.now().time());
+        QVERIFY(r.weather.stationConnected);
+        QVERIFY(r.sun.latitude != 0.0 || r.sun.longitude != 0.0);
+    }
+
+    void hourlyLogsFollowTheClock()
+    {
+        auto engine = makeEngine(record(43, 213, 87, -123, 10000, 34, 7));
+        engine->start();
+        QSignalSpy marked(engine.get(), &ReadingEngine::hourMarked);
+
+        QVERIFY(!QFile::exists(QStringLiteral("tout.txt")));
+        engine->checkHour();
+        QCOMPARE(marked.count(), 1);
+        QCOMPARE(lines(QStringLiteral("tout.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; -12.3");
+        QCOMPARE(lines(QStringLiteral("tin.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 21.3");
+        QCOMPARE(lines(QStringLiteral("windspeed.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 3.4");
+        QCOMPARE(lines(QStringLiteral("windgust.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 0.7");
+        QCOMPARE(lines(QStringLiteral("pressure.txt")), QList<QByteArray>() << "5.12.2026 08:59:58; 1000.0");
+
+        // Same hour: nothing more.
+        clock.advanceSecs(1);
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
+        QCOMPARE(marked.count(), 1);
+
+        // The next hour appends one line to each log.
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0)));
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("pressure.txt")).size(), 2);
+        QCOMPARE(lines(QStringLiteral("tout.txt")).last(), QByteArray("5.12.2026 09:00:00; -12.3"));
+
+        // A clock set back an hour counts as a change of hour too.
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(8, 30, 0)));
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("windgust.txt")).size(), 3);
+    }
+
+    void noStationLogsAndUploadsNothing()
+    {
+        auto engine = makeEngine(QByteArray());
+        station->setPresent(false);
+        QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
+        engine->start();
+        engine->checkHour();
+        for (const QString &file : ReadingEngine::hourlyLogFiles())
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+        // The pace still ticks (the web picture follows it), but nothing in the
+        // reading came from a station.
+        QCOMPARE(due.count(), 1);
+        const Reading r = due.first().first().value<Reading>();
+        QVERIFY(!r.fresh);
+        QVERIFY(!r.everDecoded);
+        QVERIFY(!r.stationConnected);
+    }
+
+    void stationGoneStopsTheLogs()
+    {
+        auto engine = makeEngine(record(43, 213, 87, -123, 9873, 34, 7));
+        engine->start();
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
+        station->setPresent(false);
+        engine->runCycle();
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0)));
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
+    }
+
+    void failedTransferKeepsTheValues()
+    {
+        auto engine = makeEngine(record(43, 224, 87, -37, 9873, 34, 61));
+        engine->start();
+        station->setCurrentRecord(0x0100, record(50, 100, 50, 100, 10000, 0, 0));
+        station->setFault(SimulatedStation::Fault::Timeout, 12);
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        engine->runCycle();
+        Reading r = ready.last().first().value<Reading>();
+        QVERIFY(r.stationConnected);
+        QVERIFY(!r.fresh);
+        QVERIFY(r.everDecoded);
+        QCOMPARE(r.values.outdoorTemperature, -3.7f);
+
+        station->clearFault();
+        engine->runCycle();
+        r = ready.last().first().value<Reading>();
+        QVERIFY(r.fresh);
+        QCOMPARE(r.values.outdoorTemperature, 10.0f);
+    }
+
+    void stormAlarm_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("alarm");
+        QTest::newRow("fall past 10 hPa") << 10120 << 10019 << true;
+        QTest::newRow("fall of exactly 10 hPa") << 10120 << 10020 << false;
+        QTest::newRow("rise") << 10020 << 10120 << false;
+    }
+
+    void stormAlarm()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, alarm);
+        auto engine = makeEngine(record(43, 224, 50, 150, first, 10, 20));
+        engine->start();
+        // The first good reading gives the storm check its starting point.
+        QCOMPARE(engine->rememberedPressure(), first / 10.0);
+        station->setCurrentRecord(0x0100, record(43, 224, 50, 150, second, 10, 20));
+        engine->runCycle();
+        QSignalSpy changed(engine.get(), &ReadingEngine::stormChanged);
+        engine->checkStorm();
+        QCOMPARE(engine->isStormActive(), alarm);
+        QCOMPARE(changed.count(), alarm ? 1 : 0);
+        QCOMPARE(engine->rememberedPressure(), second / 10.0);
+
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        engine->runCycle();
+        const Reading r = ready.first().first().value<Reading>();
+        QCOMPARE(r.stormActive, alarm);
+        QCOMPARE(r.weather.stormActive, alarm);
+    }
+
+    void stormEndsAfterItsTimer()
+    {
+        auto engine = makeEngine(record(43, 224, 50, 150, 10120, 10, 20));
+        engine->start();
+        station->setCurrentRecord(0x0100, record(43, 224, 50, 150, 9900, 10, 20));
+        engine->runCycle();
+        engine->checkStorm();
+        QVERIFY(engine->isStormActive());
+        QTimer *stormTimer = timerWithInterval(engine.get(), ReadingEngine::StormDurationMs);
+        QVERIFY(stormTimer);
+        // Let the alarm's twenty minutes run out at once.
+        stormTimer->start(1);
+        QTRY_VERIFY(!engine->isStormActive());
+    }
+
+    void uploadsArePaced()
+    {
+        auto engine = makeEngine(record(43, 224, 50, 150, 10120, 10, 20), seaLevel(5));
+        QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
+        engine->start();
+        QList<int> uploaded;
+        if (due.count() == 1)
+            uploaded << 1;
+        for (int n = 2; n <= 13; ++n) {
+            const int before = due.count();
+            engine->runCycle();
+            if (due.count() > before)
+                uploaded << n;
+        }
+        QCOMPARE(uploaded, (QList<int>{1, 7, 13}));
+        QVERIFY(due.last().first().value<Reading>().fresh);
+    }
+
+    void settingsTakeEffectAtOnce()
+    {
+        auto engine = makeEngine(record(43, 224, 50, 150, 10000, 10, 20));
+        engine->start();
+        QVERIFY(timerWithInterval(engine.get(), 60000));
+        QCOMPARE(engine->latest().values.relativePressure, 1000.0);
+
+        SettingsData changed = seaLevel(5);
+        changed.altitude = 110;
+        changed.latitudeInteger = QStringLiteral("69");
+        changed.latitudeFraction = QStringLiteral("65");
+        engine->applySettings(changed);
+        // The reading interval restarts at once; the altitude counts from the next cycle.
+        QVERIFY(timerWithInterval(engine.get(), 300000));
+        QVERIFY(!timerWithInterval(engine.get(), 60000));
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        engine->runCycle();
+        const Reading r = ready.first().first().value<Reading>();
+        QCOMPARE(r.values.relativePressure, 1010.0);
+        QCOMPARE(r.sun.latitude, 69.65);
+    }
+
+    void valueFileCarriesTheTimeOfTheCycleBefore()
+    {
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(10, 7, 0)));
+        auto engine = makeEngine(record(43, 224, 50, 150, 10000, 10, 20));
+        engine->start();
+        QCOMPARE(lines(QStringLiteral("value.txt")).mid(11), (QList<QByteArray>{"10", "7"}));
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(11, 8, 0)));
+        engine->runCycle();
+        QCOMPARE(lines(QStringLiteral("value.txt")).mid(11), (QList<QByteArray>{"10", "7"}));
+        engine->runCycle();
+        QCOMPARE(lines(QStringLiteral("value.txt")).mid(11), (QList<QByteArray>{"11", "8"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadingEngine)
+#include "tst_readingengine.moc"

@@ -82,6 +82,8 @@ void settings::load()
         qCDebug(lcSettings) << "cannot read settings.txt, using the defaults:" << file.errorString();
     apply(data);
     m_applied = currentData();
+    // A style name the list does not offer is kept as it was written.
+    m_applied.styleName = styleName;
 }
 
 void settings::setPanelPosition(const QPoint &position)

@@ -28,6 +28,9 @@ public:
     // last. Edits in the open dialog are not part of it until OK.
     const SettingsData &value() const { return m_applied; }
 
+    // What the dialog holds now, edits not yet applied included.
+    SettingsData edited() { return currentData(); }
+
     // The panel's place on the desktop, saved with the settings at quit.
     void setPanelPosition(const QPoint &position);
 

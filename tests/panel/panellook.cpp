@@ -100,18 +100,23 @@ int main(int argc, char **argv)
 
     QNetworkAccessManager manager;
     Panel panel(nullptr, server.url(QStringLiteral("/world.png")), &manager);
-    panel.comm->serverHost = server.hostAndPort();
-    panel.comm->serverUrl = server.url(QString());
+    panel.setStationSite(server.url(QString()));
     QSignalSpy loaded(panel.webView, &web::nacitane);
     loaded.wait(3000);
 
     panel.setFarbaPisma(QColor(255, 255, 255));
     panel.setFarbaPanelu(QColor(10, 20, 60));
     panel.setOpacityPanel(55);
-    panel.readingMinutes = 5;
-    panel.setObr(48.15, 17.11, 140, QPixmap(QStringLiteral("images/polooblacnoden.png")), 21.5f,
-                 23.4f, 56.0f, 41.0f, 1013.25f, 996.4f, 3.6f, QStringLiteral("NNE"), 22.5f, 1,
-                 QStringLiteral("look"), 0, QString(), 0);
+    CurrentReadings values;
+    values.outdoorTemperature = 21.5f;
+    values.indoorTemperature = 23.4f;
+    values.outdoorHumidity = 56.0;
+    values.indoorHumidity = 41.0;
+    values.relativePressure = 1013.25;
+    values.absolutePressure = 996.4f;
+    values.windSpeed = 3.6f;
+    values.windDirectionName = QStringLiteral("NNE");
+    panel.setObr(QPixmap(QStringLiteral("images/polooblacnoden.png")), values);
     panel.cas();
     panel.show();
     if (!QTest::qWaitForWindowExposed(&panel))

@@ -4,6 +4,8 @@
 #include "panel/obr.h"
 #include "panel/panel.h"
 #include "panel/web.h"
+#include "settings/settingsdata.h"
+#include "tests/support/manualclock.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -32,9 +34,19 @@ QByteArray pagePicture(const QColor &block)
     return data;
 }
 
+CurrentReadings readingsOf(float v)
+{
+    CurrentReadings r;
+    r.outdoorTemperature = r.indoorTemperature = v;
+    r.outdoorHumidity = r.indoorHumidity = r.relativePressure = v;
+    r.absolutePressure = r.windSpeed = v;
+    r.windDirectionName = QStringLiteral("NNE");
+    return r;
+}
+
 } // namespace
 
-// The desktop panel: pacing, values, tabs, dragging, thumbnails and its window.
+// The desktop panel: values, settings, clock, tabs, dragging, thumbnails and its window.
 class TestPanel : public QObject
 {
     Q_OBJECT
@@ -46,10 +58,8 @@ private slots:
     void init();
     void cleanup();
 
-    void pacing_data();
-    void pacing();
-    void uploadCarriesTheReadings();
-    void proxyFormGoesThroughTheProxy();
+    void settingsRepaintTheWholePanel();
+    void clockFollowsTheProgramClock();
     void values_data();
     void values();
     void captionsAndColours();
@@ -70,7 +80,7 @@ private slots:
     void windowKind();
 
 private:
-    void feed(int proxyEnabled = 0, int proxyPort = 0);
+    void feed();
     void settle();
     void clickTab(GButton *button);
     int pictureRequests() const;
@@ -82,6 +92,7 @@ private:
     QColor block = Qt::red;
     QList<QUrl> opened;
     QTemporaryDir scratch;
+    ManualClock clock;
 };
 
 void TestPanel::initTestCase()
@@ -110,9 +121,9 @@ void TestPanel::init()
         return FakeHttpServer::makeTypedResponse(404, "text/plain", "missing");
     });
     manager = new LoopbackManager;
-    panel = new Panel(nullptr, server->url(QStringLiteral("/world.png")), manager);
-    panel->comm->serverHost = server->hostAndPort();
-    panel->comm->serverUrl = server->url(QString());
+    clock.set(QDateTime(QDate(2026, 12, 13), QTime(7, 5, 9)));
+    panel = new Panel(nullptr, server->url(QStringLiteral("/world.png")), manager, clock);
+    panel->setStationSite(server->url(QString()));
     panel->move(200, 100);
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel));
@@ -127,11 +138,9 @@ void TestPanel::cleanup()
     delete server;
 }
 
-void TestPanel::feed(int proxyEnabled, int proxyPort)
+void TestPanel::feed()
 {
-    panel->setObr(48.0, 19.0, 305.0f, QPixmap(), 21.5f, 23.0f, 45.0f, 50.0f, 1013.25f, 980.5f,
-                  0.1f, QStringLiteral("NNE"), 22.5f, 1, QStringLiteral("station1"),
-                  proxyEnabled, QStringLiteral("127.0.0.1"), proxyPort);
+    panel->setObr(QPixmap(), readingsOf(21.5f));
 }
 
 // Lets a running animation end and the panel show its state, as a user
@@ -162,70 +171,43 @@ QLabel *TestPanel::label(const char *name) const
     return panel->findChild<QLabel *>(QLatin1String(name));
 }
 
-void TestPanel::pacing_data()
-{
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<int>("calls");
-    QTest::addColumn<QList<int>>("uploadingCalls");
-    QTest::newRow("every 5 minutes") << 5 << 13 << QList<int>{1, 7, 13};
-    QTest::newRow("every 30 minutes") << 30 << 3 << QList<int>{1, 2, 3};
-    QTest::newRow("every 31 minutes") << 31 << 3 << QList<int>{1, 2, 3};
-    QTest::newRow("every minute") << 1 << 31 << QList<int>{1, 31};
-    QTest::newRow("interval 0 counts as 1") << 0 << 31 << QList<int>{1, 31};
-}
-
-void TestPanel::pacing()
-{
-    QFETCH(int, minutes);
-    QFETCH(int, calls);
-    QFETCH(QList<int>, uploadingCalls);
-    panel->readingMinutes = minutes;
-    const int picturesBefore = pictureRequests();
-
-    QList<int> uploaded;
-    for (int call = 1; call <= calls; ++call) {
-        const int refreshesBefore = pictureRequests();
-        feed();
-        const bool refreshed = pictureRequests() == refreshesBefore + 1;
-        // An upload restarts the count, so the call that uploads leaves it at 1.
-        QCOMPARE(panel->uploadCount() == 1, refreshed);
-        if (refreshed)
-            uploaded.append(call);
-    }
-    QCOMPARE(uploaded, uploadingCalls);
-    QCOMPARE(pictureRequests(), picturesBefore + uploadingCalls.size());
-    QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), uploadingCalls.size());
-}
-
-void TestPanel::uploadCarriesTheReadings()
+void TestPanel::settingsRepaintTheWholePanel()
 {
     feed();
-    QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), 1);
-    QByteArray body;
-    const QList<FakeHttpServer::Request> requests = server->requests();
-    for (const FakeHttpServer::Request &request : requests)
-        if (request.method == "POST")
-            body = request.body;
-    // Direct form: coordinates with eight decimals, then outdoor temperature,
-    // relative pressure, outdoor humidity, wind speed and direction in degrees.
-    QVERIFY2(body.contains("&latitude=48.00000000&longitude=19.00000000&altitude=305"
-                           "&temperature=21.5&pressure=1013.25&humidity=45&wind=0.1"
-                           "&direction=22.5&timezone=1&username=station1"),
-             body.constData());
-    // A refresh of the web picture goes with every upload.
-    QTRY_COMPARE(server->count("GET", "/world.png"), 2);
+    QSignalSpy loaded(panel->webView, &web::nacitane);
+    SettingsData settings;
+    settings.textColor = QColor(1, 2, 3);
+    settings.panelColor = QColor(200, 0, 0);
+    settings.panelOpacity = 100;
+    settings.webPictureUrl = server->url(QStringLiteral("/other.png"));
+    panel->applySettings(settings);
+
+    // Every text at once, not only those written after the change.
+    const QList<QLabel *> labels = panel->centralWidget()->findChildren<QLabel *>();
+    QVERIFY(labels.size() > 20);
+    for (QLabel *l : labels) {
+        if (l->objectName() != QLatin1String("label"))
+            QCOMPARE(l->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+    }
+    for (GButton *button : {panel->button1, panel->button2, panel->button3})
+        QCOMPARE(button->labelColour(), QColor(1, 2, 3));
+    QCOMPARE(panel->backgroundColour(), QColor(200, 0, 0));
+    const QImage shown = panel->grab().toImage();
+    QCOMPARE(shown.pixelColor(75, 150).red(), 200);
+
+    // The next refresh loads the new address.
+    panel->refreshWebPicture();
+    QTRY_COMPARE(server->count("GET", "/other.png"), 1);
 }
 
-void TestPanel::proxyFormGoesThroughTheProxy()
+void TestPanel::clockFollowsTheProgramClock()
 {
-    feed(1, server->port());
-    QTRY_COMPARE(server->count("POST", "/orvanta/add.php"), 1);
-    QByteArray body;
-    const QList<FakeHttpServer::Request> requests = server->requests();
-    for (const FakeHttpServer::Request &request : requests)
-        if (request.method == "POST")
-            body = request.body;
-    QVERIFY2(body.contains("&latitude=48&longitude=19&altitude=305"), body.constData());
+    QCOMPARE(label("label_14")->text(), QTime(7, 5, 9).toString(Qt::TextDate));
+    QCOMPARE(label("label_15")->text(), QDate(2026, 12, 13).toString(Qt::TextDate));
+    // The panel keeps its clock going by itself.
+    clock.set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
+    QTRY_COMPARE(label("label_14")->text(), QTime(0, 0, 1).toString(Qt::TextDate));
+    QCOMPARE(label("label_15")->text(), QDate(2027, 1, 1).toString(Qt::TextDate));
 }
 
 void TestPanel::values_data()
@@ -244,8 +226,13 @@ void TestPanel::values()
 {
     QFETCH(float, value);
     QFETCH(QString, shown);
-    panel->setObr(48.0, 19.0, 305.0f, QPixmap(), value, value, value, value, value, value,
-                  value, QStringLiteral("WSW"), 247.5f, 1, QString(), 0, QString(), 0);
+    CurrentReadings shownValues;
+    shownValues.outdoorTemperature = shownValues.indoorTemperature = value;
+    shownValues.outdoorHumidity = shownValues.indoorHumidity = value;
+    shownValues.relativePressure = value;
+    shownValues.absolutePressure = shownValues.windSpeed = value;
+    shownValues.windDirectionName = QStringLiteral("WSW");
+    panel->setObr(QPixmap(), shownValues);
     for (const char *name : {"label_3", "label_5", "label_10", "label_11", "label_21",
                              "label_22", "label_25"})
         QCOMPARE(label(name)->text(), shown);
@@ -261,8 +248,7 @@ void TestPanel::captionsAndColours()
     QPixmap weather(55, 50);
     weather.fill(QColor(0, 200, 0));
     panel->setFarbaPisma(QColor(250, 10, 20));
-    panel->setObr(48.0, 19.0, 305.0f, weather, 1, 2, 3, 4, 5, 6, 7, QStringLiteral("N"), 0, 1,
-                  QString(), 0, QString(), 0);
+    panel->setObr(weather, readingsOf(1));
 
     const QList<QPair<const char *, QString>> captions = {
         {"label_2", "Out T:"}, {"label_9", "Out H:"}, {"label_6", "°C"}, {"label_7", "°C"},
@@ -283,9 +269,8 @@ void TestPanel::captionsAndColours()
     // The clock takes the text colour too.
     panel->cas();
     QCOMPARE(label("label_14")->palette().color(QPalette::WindowText), QColor(250, 10, 20));
-    QCOMPARE(label("label_14")->text(), QTime::fromString(label("label_14")->text(), Qt::TextDate)
-                                            .toString(Qt::TextDate));
-    QCOMPARE(label("label_15")->text(), QDate::currentDate().toString(Qt::TextDate));
+    QCOMPARE(label("label_14")->text(), QTime(7, 5, 9).toString(Qt::TextDate));
+    QCOMPARE(label("label_15")->text(), QDate(2026, 12, 13).toString(Qt::TextDate));
     for (GButton *button : {panel->button1, panel->button2, panel->button3})
         QCOMPARE(button->labelColour(), QColor(250, 10, 20));
 }
@@ -401,7 +386,7 @@ void TestPanel::pageThreeFollowsEveryLoad()
     // The next upload reloads the picture; the thumbnail follows without a tab change.
     loaded.clear();
     block = Qt::blue;
-    feed();
+    panel->refreshWebPicture();
     QTRY_COMPARE(loaded.count(), 1);
     thumb = panel->thumb1->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(thumb.pixelColor(10, 10), QColor(Qt::blue));
@@ -409,8 +394,7 @@ void TestPanel::pageThreeFollowsEveryLoad()
     // A failed load leaves an empty page in the thumbnail, but it still follows.
     loaded.clear();
     panel->setWebPictureUrl(server->url(QStringLiteral("/gone.png")));
-    panel->readingMinutes = 30;
-    feed();
+    panel->refreshWebPicture();
     QTRY_COMPARE(loaded.count(), 1);
     thumb = panel->thumb1->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(thumb.pixelColor(10, 10), QColor(Qt::white));
@@ -450,7 +434,7 @@ void TestPanel::pageTwoThumbnailOpensStationPage()
     for (const QString &scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, this, "urlOpened");
 
-    panel->comm->serverUrl = serverUrl;
+    panel->setStationSite(serverUrl);
     clickTab(panel->button2);
     QTest::mouseClick(panel->thumb2, Qt::RightButton);
     QTest::mouseClick(panel->thumb2, Qt::LeftButton);

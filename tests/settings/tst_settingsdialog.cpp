@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -156,16 +157,16 @@ private slots:
         QCOMPARE(s->getTimeZone(), 0);
         QCOMPARE(s->getLatitude(), 48.0);
         QCOMPARE(s->getLongitude(), 19.0);
-        QCOMPARE(s->backgroundPath, QStringLiteral("obr/background/desktop.jpg"));
-        QCOMPARE(s->textColor, QColor(0, 255, 0));
-        QCOMPARE(s->panelColor, QColor(0, 0, 0));
-        QCOMPARE(s->panelOpacity, 50);
-        QCOMPARE(s->panelX, 10);
-        QCOMPARE(s->styleName, QStringLiteral("Gtk+ Style"));
-        QCOMPARE(s->proxyHost, QStringLiteral("no_proxy"));
-        QCOMPARE(s->serverHost, QString::fromLatin1(Defaults::serverHost));
-        QCOMPARE(s->accessCode, QStringLiteral("tqlemin"));
-        QCOMPARE(s->webPictureUrl, QString::fromLatin1(Defaults::webPictureUrl));
+        QCOMPARE(s->edited().backgroundPath, QStringLiteral("obr/background/desktop.jpg"));
+        QCOMPARE(s->edited().textColor, QColor(0, 255, 0));
+        QCOMPARE(s->edited().panelColor, QColor(0, 0, 0));
+        QCOMPARE(s->edited().panelOpacity, 50);
+        QCOMPARE(s->edited().panelX, 10);
+        QCOMPARE(s->edited().styleName, QStringLiteral("Gtk+ Style"));
+        QCOMPARE(s->edited().proxyHost, QStringLiteral("no_proxy"));
+        QCOMPARE(s->edited().serverHost, QString::fromLatin1(Defaults::serverHost));
+        QCOMPARE(s->edited().accessCode, QStringLiteral("tqlemin"));
+        QCOMPARE(s->edited().webPictureUrl, QString::fromLatin1(Defaults::webPictureUrl));
         QVERIFY(catcher.urls.isEmpty());
 
         // The second start finds the file: no notice again.
@@ -304,8 +305,8 @@ private slots:
         QFETCH(int, index);
         writeFile(fileWithLine(9, line));
         settings *s = open();
-        QCOMPARE(s->styleName, QString::fromLatin1(line));
-        QCOMPARE(s->styleIndex, index);
+        QCOMPARE(s->value().styleName, QString::fromLatin1(line));
+        QCOMPARE(styleIndexOf(s->value().styleName), index);
         QCOMPARE(child<QComboBox>("comboBox")->currentIndex(), index);
         QCOMPARE(child<QLabel>("label_13")->text(), QString::fromLatin1(line));
     }
@@ -325,7 +326,7 @@ private slots:
         QFETCH(int, enabled);
         writeFile(fileWithLine(13, flag));
         settings *s = open();
-        QCOMPARE(s->proxyEnabled, enabled);
+        QCOMPARE(s->edited().proxyEnabled, enabled);
         QCOMPARE(child<QRadioButton>("radioButton")->isChecked(), enabled == 0);
         QCOMPARE(child<QRadioButton>("radioButton_2")->isChecked(), enabled == 1);
         QCOMPARE(child<QFrame>("frame_2")->isEnabled(), enabled == 1);
@@ -345,13 +346,13 @@ private slots:
         QVERIFY(!host->isEnabled());
 
         QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(10, on->height() / 2));
-        QCOMPARE(s->proxyEnabled, 1);
+        QCOMPARE(s->edited().proxyEnabled, 1);
         QVERIFY(on->isChecked());
         QVERIFY(host->isEnabled());
         QVERIFY(port->isEnabled());
 
         QTest::mouseClick(off, Qt::LeftButton, {}, QPoint(10, off->height() / 2));
-        QCOMPARE(s->proxyEnabled, 0);
+        QCOMPARE(s->edited().proxyEnabled, 0);
         QVERIFY(!host->isEnabled());
         QVERIFY(!port->isEnabled());
     }
@@ -371,7 +372,7 @@ private slots:
         QFETCH(QString, label);
         settings *s = open();
         child<QSlider>("horizontalSlider")->setValue(value);
-        QCOMPARE(s->panelOpacity, value);
+        QCOMPARE(s->edited().panelOpacity, value);
         QCOMPARE(child<QLabel>("label_17")->text(), label);
     }
 
@@ -391,7 +392,7 @@ private slots:
         QFETCH(int, value);
         writeFile(fileWithLine(12, stored));
         settings *s = open();
-        QCOMPARE(s->panelOpacity, value);
+        QCOMPARE(s->edited().panelOpacity, value);
         QCOMPARE(child<QSlider>("horizontalSlider")->value(), value);
         QCOMPARE(child<QLabel>("label_17")->text(), QString::number(value) + '%');
     }
@@ -452,14 +453,49 @@ private slots:
         QCOMPARE(QApplication::style(), styleBefore.data());
     }
 
+    void okHandsOutTheNewValueOnce()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        QSignalSpy applied(s, &settings::applied);
+        child<QLineEdit>("serverHostEdit")->setText(QStringLiteral("127.0.0.1:8080"));
+        child<QLineEdit>("accessCodeEdit")->setText(QStringLiteral("n3w-code"));
+        child<QLineEdit>("webPictureEdit")->setText(QStringLiteral("HTTP://127.0.0.1:8443/sky.png"));
+        child<QSpinBox>("spinBox")->setValue(7);
+        // Nothing is in force before OK.
+        QCOMPARE(s->value().readingTime, 1);
+        QCOMPARE(applied.count(), 0);
+
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 1);
+        const SettingsData value = applied.first().first().value<SettingsData>();
+        QCOMPARE(value.serverHost, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(value.accessCode, QStringLiteral("n3w-code"));
+        QCOMPARE(value.webPictureUrl, QStringLiteral("HTTP://127.0.0.1:8443/sky.png"));
+        QCOMPARE(value.readingTime, 7);
+        QCOMPARE(s->value().readingTime, 7);
+        QCOMPARE(s->value().serverHost, value.serverHost);
+    }
+
+    void cancelHandsOutNothing()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        QSignalSpy applied(s, &settings::applied);
+        child<QSpinBox>("spinBox")->setValue(7);
+        QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(s->value().readingTime, 1);
+    }
+
     void okAppliesTheChosenStyle()
     {
         writeFile(defaultFile);
         settings *s = open();
         child<QComboBox>("comboBox")->setCurrentIndex(1);
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
-        QCOMPARE(s->styleName, QStringLiteral("Windows Style"));
-        QCOMPARE(s->styleIndex, 1);
+        QCOMPARE(s->edited().styleName, QStringLiteral("Windows Style"));
+        QCOMPARE(styleIndexOf(s->value().styleName), 1);
         QCOMPARE(child<QLabel>("label_13")->text(), QStringLiteral("Windows Style"));
         QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
         QCOMPARE(fileLines().at(8), QByteArray("Windows Style"));
@@ -492,14 +528,14 @@ private slots:
             d->accept();
         });
         QTest::mouseClick(child<QPushButton>("pushButton_4"), Qt::LeftButton);
-        QCOMPARE(s->textColor, QColor(12, 34, 56));
+        QCOMPARE(s->edited().textColor, QColor(12, 34, 56));
 
         answerNextDialog<QColorDialog>([](QColorDialog *d) {
             d->setCurrentColor(QColor(200, 100, 0));
             d->accept();
         });
         QTest::mouseClick(child<QPushButton>("pushButton_5"), Qt::LeftButton);
-        QCOMPARE(s->panelColor, QColor(200, 100, 0));
+        QCOMPARE(s->edited().panelColor, QColor(200, 100, 0));
 
         // A cancelled colour dialog changes nothing.
         answerNextDialog<QColorDialog>([](QColorDialog *d) {
@@ -507,13 +543,13 @@ private slots:
             d->reject();
         });
         QTest::mouseClick(child<QPushButton>("pushButton_4"), Qt::LeftButton);
-        QCOMPARE(s->textColor, QColor(12, 34, 56));
+        QCOMPARE(s->edited().textColor, QColor(12, 34, 56));
 
         QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
         QVERIFY(!s->isVisible());
         QCOMPARE(readFile(), defaultFile);
-        QCOMPARE(s->textColor, QColor(12, 34, 56));
-        QCOMPARE(s->panelColor, QColor(200, 100, 0));
+        QCOMPARE(s->edited().textColor, QColor(12, 34, 56));
+        QCOMPARE(s->edited().panelColor, QColor(200, 100, 0));
 
         // Written at quit.
         s->saveSettings();
@@ -525,14 +561,13 @@ private slots:
     {
         writeFile(defaultFile);
         settings *s = open();
-        s->panelX = 1234;
-        s->panelY = -8;
+        s->setPanelPosition(QPoint(1234, -8));
         s->saveSettings();
         QCOMPARE(fileLines().at(6), QByteArray("1234"));
         QCOMPARE(fileLines().at(7), QByteArray("-8"));
         dialog.reset();
-        QCOMPARE(open()->panelX, 1234);
-        QCOMPARE(dialog->panelY, -8);
+        QCOMPARE(open()->value().panelX, 1234);
+        QCOMPARE(dialog->value().panelY, -8);
     }
 
     void cancelledBackgroundStaysEmpty()
@@ -543,7 +578,7 @@ private slots:
         child<QTabWidget>("tabWidget")->setCurrentIndex(1);
         answerNextDialog<QFileDialog>([](QFileDialog *d) { d->reject(); });
         QTest::mouseClick(child<QPushButton>("pushButton_3"), Qt::LeftButton);
-        QCOMPARE(s->backgroundPath, QString());
+        QCOMPARE(s->edited().backgroundPath, QString());
         QCOMPARE(child<QLineEdit>("lineEdit_6")->text(), QString());
 
         s->saveSettings();
@@ -551,9 +586,9 @@ private slots:
         QCOMPARE(fileLines().at(5), QByteArray("-"));
         dialog.reset();
         settings *again = open();
-        QCOMPARE(again->backgroundPath, QString());
-        QCOMPARE(again->panelX, 10);
-        QCOMPARE(again->styleName, QStringLiteral("Gtk+ Style"));
+        QCOMPARE(again->value().backgroundPath, QString());
+        QCOMPARE(again->value().panelX, 10);
+        QCOMPARE(again->value().styleName, QStringLiteral("Gtk+ Style"));
     }
 
     void chosenBackgroundWithSpaces()
@@ -575,12 +610,12 @@ private slots:
             static_cast<QDialog *>(d)->done(QDialog::Accepted);
         });
         QTest::mouseClick(child<QPushButton>("pushButton_3"), Qt::LeftButton);
-        QCOMPARE(s->backgroundPath, picture);
+        QCOMPARE(s->edited().backgroundPath, picture);
         s->saveSettings();
         QCOMPARE(fileLines().size(), 15);
         dialog.reset();
-        QCOMPARE(open()->backgroundPath, picture);
-        QCOMPARE(dialog->panelY, 10);
+        QCOMPARE(open()->value().backgroundPath, picture);
+        QCOMPARE(dialog->edited().panelY, 10);
     }
 
     void damagedFiles_data()
@@ -616,8 +651,8 @@ private slots:
         QTEST(s->getMNM(), "altitude");
         QTEST(s->ReadingTime(), "readingTime");
         QTEST(s->getLatitude(), "latitude");
-        QTEST(s->panelOpacity, "opacity");
-        QTEST(s->proxyHost, "proxyHost");
+        QTEST(s->edited().panelOpacity, "opacity");
+        QTEST(s->edited().proxyHost, "proxyHost");
         QCOMPARE(child<QSpinBox>("spinBox")->value(), s->ReadingTime());
         QVERIFY(s->ReadingTime() >= 1);
         // The damaged file is left for the user; OK then writes a sound one.
@@ -640,7 +675,7 @@ private slots:
         QCOMPARE(s->ReadingTime(), 1);
         QCOMPARE(s->getLatitude(), 48.0);
         QCOMPARE(s->getLongitude(), 19.0);
-        QCOMPARE(s->panelOpacity, 50);
+        QCOMPARE(s->edited().panelOpacity, 50);
         QVERIFY(QFileInfo(QStringLiteral("settings.txt")).isDir());
         s->saveSettings();   // cannot replace a directory; must not crash
         QVERIFY(QFileInfo(QStringLiteral("settings.txt")).isDir());
@@ -651,7 +686,7 @@ private slots:
     {
         writeFile(defaultFile);
         settings *s = open();
-        QCOMPARE(s->serverHost, QString::fromLatin1(Defaults::serverHost));
+        QCOMPARE(s->edited().serverHost, QString::fromLatin1(Defaults::serverHost));
 
         auto *host = child<QLineEdit>("serverHostEdit");
         auto *code = child<QLineEdit>("accessCodeEdit");
@@ -665,7 +700,7 @@ private slots:
         code->setText(QStringLiteral("n3w-code"));
         picture->setText(QStringLiteral("https://127.0.0.1:8443/sky.png"));
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
-        QCOMPARE(s->serverHost, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(s->edited().serverHost, QStringLiteral("127.0.0.1:8080"));
         QList<QByteArray> lines = fileLines();
         QCOMPARE(lines.size(), 18);
         QCOMPARE(lines.at(15), QByteArray("127.0.0.1:8080"));
@@ -681,17 +716,17 @@ private slots:
         code->setText(QStringLiteral("two words"));
         picture->setText(QStringLiteral("file:///etc/passwd"));
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
-        QCOMPARE(s->serverHost, QStringLiteral("127.0.0.1:8080"));
-        QCOMPARE(s->accessCode, QStringLiteral("n3w-code"));
-        QCOMPARE(s->webPictureUrl, QStringLiteral("https://127.0.0.1:8443/sky.png"));
+        QCOMPARE(s->edited().serverHost, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(s->edited().accessCode, QStringLiteral("n3w-code"));
+        QCOMPARE(s->edited().webPictureUrl, QStringLiteral("https://127.0.0.1:8443/sky.png"));
         QCOMPARE(host->text(), QStringLiteral("127.0.0.1:8080"));
         QCOMPARE(fileLines().at(15), QByteArray("127.0.0.1:8080"));
 
         dialog.reset();
         settings *again = open();
-        QCOMPARE(again->serverHost, QStringLiteral("127.0.0.1:8080"));
-        QCOMPARE(again->accessCode, QStringLiteral("n3w-code"));
-        QCOMPARE(again->webPictureUrl, QStringLiteral("https://127.0.0.1:8443/sky.png"));
+        QCOMPARE(again->value().serverHost, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(again->value().accessCode, QStringLiteral("n3w-code"));
+        QCOMPARE(again->value().webPictureUrl, QStringLiteral("https://127.0.0.1:8443/sky.png"));
         QCOMPARE(child<QLineEdit>("serverHostEdit")->text(), QStringLiteral("127.0.0.1:8080"));
 
         // Back to the defaults: back to fifteen lines.
@@ -708,10 +743,10 @@ private slots:
         settings *s = open();
         child<QLineEdit>("lineEdit_7")->setText(QStringLiteral("my proxy"));
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
-        QCOMPARE(s->proxyHost, QStringLiteral("no_proxy"));
+        QCOMPARE(s->edited().proxyHost, QStringLiteral("no_proxy"));
         child<QLineEdit>("lineEdit_7")->setText(QString());
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
-        QCOMPARE(s->proxyHost, QStringLiteral("no_proxy"));
+        QCOMPARE(s->edited().proxyHost, QStringLiteral("no_proxy"));
         QCOMPARE(fileLines().size(), 15);
         QCOMPARE(fileLines().at(14), QByteArray("0"));
     }

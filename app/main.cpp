@@ -1,6 +1,7 @@
 #include "appoptions.h"
 #include "mainwindow.h"
 
+#include "common/clock.h"
 #include "common/translation.h"
 #include "station/simulatedstation.h"
 #include "station/stationtransport.h"
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<StationTransport> transport;
     if (options.demo) {
-        transport = SimulatedStation::demo();
+        transport = SimulatedStation::demo(Clock::system());
     } else if (!options.stationImagePath.isEmpty()) {
         QString error;
         transport = SimulatedStation::fromImageFile(options.stationImagePath, &error);

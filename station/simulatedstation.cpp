@@ -2,6 +2,8 @@
 
 #include "demoweather.h"
 
+#include "common/clock.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,14 +41,6 @@ constexpr int HistoryRecords = (HistoryEnd - HistoryStart) / 16 + 1;
 constexpr int DemoWarmUpRecords = 12;  // an hour of history at the first look
 constexpr qint64 MaxCatchUpSlots = 366 * 24 * 60 / DemoWeather::RecordMinutes;
 
-QString hex(const quint8 *bytes, int count)
-{
-    QStringList parts;
-    for (int i = 0; i < count; ++i)
-        parts << QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0'));
-    return parts.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 SimulatedStation::SimulatedStation()
@@ -56,7 +50,6 @@ SimulatedStation::SimulatedStation()
 
 SimulatedStation::SimulatedStation(const QByteArray &image)
     : m_memory(image.left(MemorySize))
-    , m_noise(0x5EED1941u)
 {
     m_memory.append(QByteArray(MemorySize - m_memory.size(), '\0'));
 }
@@ -98,18 +91,17 @@ void SimulatedStation::refreshImage()
     m_memory.append(QByteArray(MemorySize - m_memory.size(), '\0'));
 }
 
-std::unique_ptr<SimulatedStation> SimulatedStation::demo(std::function<QDateTime()> clock,
-                                                         quint32 seed)
+std::unique_ptr<SimulatedStation> SimulatedStation::demo(const Clock &clock, quint32 seed)
 {
     auto station = std::make_unique<SimulatedStation>();
-    station->m_clock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
+    station->m_clock = &clock;
     station->m_weather = std::make_unique<DemoWeather>(seed);
     return station;
 }
 
 void SimulatedStation::refreshDemo()
 {
-    const qint64 now = DemoWeather::slotOf(m_clock());
+    const qint64 now = DemoWeather::slotOf(m_clock->now());
     int index = (recordPointer() >= HistoryStart) ? (recordPointer() - HistoryStart) / 16 : 0;
     const int rainAt = recordPointer() + 13;
     quint16 rain = quint16((quint8(m_memory[rainAt & (MemorySize - 1)])
@@ -149,19 +141,8 @@ void SimulatedStation::refreshDemo()
     m_lastSlot = now;
 }
 
-void SimulatedStation::note(const QString &entry)
-{
-    // The demo station runs for months: only the latest entries are kept.
-    m_log << entry;
-    if (m_log.size() > LogLimit)
-        m_log.removeFirst();
-}
-
 bool SimulatedStation::findStation()
 {
-    note(QStringLiteral("find"));
-    if (!m_present)
-        return false;
     if (m_weather)
         refreshDemo();
     else if (!m_imagePath.isEmpty())
@@ -171,41 +152,15 @@ bool SimulatedStation::findStation()
 
 bool SimulatedStation::open()
 {
-    note(QStringLiteral("open"));
-    m_transfersSinceOpen = 0;
     m_pendingAddress = -1;
-    m_open = m_present && !m_openFails;
-    return m_open;
+    m_open = true;
+    return true;
 }
 
 int SimulatedStation::sendCommand(const quint8 *command8)
 {
-    note(QStringLiteral("send ") + hex(command8, 8));
-    m_commands << QByteArray(reinterpret_cast<const char *>(command8), 8);
-    if (m_commands.size() > LogLimit)
-        m_commands.removeFirst();
     if (!m_open)
         return ErrorIo;
-    if (!m_present)
-        return ErrorNoDevice;
-
-    ++m_transfersSinceOpen;
-    if (m_fault != Fault::None && m_transfersSinceOpen == m_faultTransfer) {
-        switch (m_fault) {
-        case Fault::Error:
-            return ErrorIo;
-        case Fault::Timeout:
-            return ErrorTimeout;
-        case Fault::Unplugged:
-            m_present = false;
-            return ErrorNoDevice;
-        case Fault::Short:
-            return 4;
-        case Fault::None:
-            break;
-        }
-    }
-
     // Only the memory read command gets an answer; the closing transfer
     // (00 hi lo hi lo 00 00 00) and anything else is taken and ignored.
     if (command8[0] == 0xA1 && command8[3] == 0x20 && command8[4] == 0xA1
@@ -220,43 +175,17 @@ int SimulatedStation::readBlock(quint8 *buffer32)
     std::memset(buffer32, 0, 32);
     const int address = m_pendingAddress;
     m_pendingAddress = -1;
-    note(address < 0 ? QStringLiteral("read -") : QStringLiteral("read %1").arg(address, 4, 16, QLatin1Char('0')));
     if (!m_open)
         return ErrorIo;
-    if (!m_present)
-        return ErrorNoDevice;
-
-    ++m_transfersSinceOpen;
-    int length = 32;
-    if (m_fault != Fault::None && m_transfersSinceOpen == m_faultTransfer) {
-        switch (m_fault) {
-        case Fault::Error:
-            return ErrorIo;
-        case Fault::Timeout:
-            return ErrorTimeout;
-        case Fault::Unplugged:
-            m_present = false;
-            return ErrorNoDevice;
-        case Fault::Short:
-            length = 16;
-            break;
-        case Fault::None:
-            break;
-        }
-    }
     if (address < 0)
         return ErrorTimeout;   // nothing was asked, so nothing comes
-
-    for (int i = 0; i < length; ++i) {
-        buffer32[i] = m_garbage ? quint8(m_noise() & 0xFF)
-                                : quint8(m_memory[(address + i) & (MemorySize - 1)]);
-    }
-    return length;
+    for (int i = 0; i < 32; ++i)
+        buffer32[i] = quint8(m_memory[(address + i) & (MemorySize - 1)]);
+    return 32;
 }
 
 void SimulatedStation::close()
 {
-    note(QStringLiteral("close"));
     m_open = false;
     m_pendingAddress = -1;
 }
@@ -282,47 +211,4 @@ void SimulatedStation::setCurrentRecord(quint16 pointer, const QByteArray &recor
 quint16 SimulatedStation::recordPointer() const
 {
     return quint16(quint8(m_memory[30]) | quint8(m_memory[31]) << 8);
-}
-
-void SimulatedStation::setPresent(bool present)
-{
-    m_present = present;
-}
-
-void SimulatedStation::setOpenFails(bool fails)
-{
-    m_openFails = fails;
-}
-
-void SimulatedStation::setFault(Fault fault, int transferNumber)
-{
-    m_fault = fault;
-    m_faultTransfer = transferNumber;
-}
-
-void SimulatedStation::clearFault()
-{
-    m_fault = Fault::None;
-    m_faultTransfer = 0;
-}
-
-void SimulatedStation::setGarbageAnswers(bool garbage)
-{
-    m_garbage = garbage;
-}
-
-QStringList SimulatedStation::log() const
-{
-    return m_log;
-}
-
-QList<QByteArray> SimulatedStation::commands() const
-{
-    return m_commands;
-}
-
-void SimulatedStation::clearLog()
-{
-    m_log.clear();
-    m_commands.clear();
 }

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "station/simulatedstation.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/faultystation.h"
 #include "tests/support/loopbackmanager.h"
 
 #include <QAction>
@@ -99,7 +100,7 @@ private slots:
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
-    MainWindow *makeWindow(std::unique_ptr<SimulatedStation> station);
+    MainWindow *makeWindow(std::unique_ptr<SimulatedStation> station, bool present = true);
     void runCycle() { QVERIFY(QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection)); }
 
     FakeHttpServer server;
@@ -107,6 +108,7 @@ private:
     QDateTime clock;
     MainWindow *window = nullptr;
     SimulatedStation *station = nullptr;
+    FaultyStation *faults = nullptr;   // wrapped around station, owned by the window
 };
 
 void TestMainWindow::initTestCase()
@@ -138,6 +140,7 @@ void TestMainWindow::cleanup()
     delete window;
     window = nullptr;
     station = nullptr;
+    faults = nullptr;
     delete panel;
     panel = nullptr;
 }
@@ -154,10 +157,13 @@ void TestMainWindow::writeSettings(int altitude, int readingTime)
     f.write(text.toUtf8());
 }
 
-MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulated)
+MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulated, bool present)
 {
     station = simulated.get();
-    window = new MainWindow(std::move(simulated), &network);
+    auto faulty = std::make_unique<FaultyStation>(std::move(simulated));
+    faulty->setPresent(present);
+    faults = faulty.get();
+    window = new MainWindow(std::move(faulty), &network);
     window->setExitHandler([](int) {});
     return window;
 }
@@ -165,8 +171,7 @@ MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulat
 void TestMainWindow::firstCycleWithoutStation()
 {
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setPresent(false);
-    makeWindow(std::move(simulated));
+    makeWindow(std::move(simulated), false);
 
     const CurrentReadings &r = window->readings();
     QCOMPARE(r.outdoorTemperature, 0.0f);
@@ -192,7 +197,7 @@ void TestMainWindow::tooltipShowsTheReadings()
              QStringLiteral("Out T: -3.7   In T: 22.4\nOut H: 87%   In H: 43%\nPressure: 1015.03hPa\n")
                  + clock.date().toString(Qt::TextDate) + QStringLiteral("   ") + clock.time().toString(Qt::TextDate));
 
-    station->setPresent(false);
+    faults->setPresent(false);
     runCycle();
     QCOMPARE(window->tray()->toolTip(), QStringLiteral("USB is not connected."));
     // The last good values stay.
@@ -243,12 +248,12 @@ void TestMainWindow::failedTransferKeepsEverything()
     QVERIFY(!value.isEmpty());
 
     station->setCurrentRecord(0x0100, record(50, 100, 50, 100, 10000, 0, 0, 0, 0));
-    station->setFault(SimulatedStation::Fault::Timeout, 12);
+    faults->setFault(FaultyStation::Fault::Timeout, 12);
     runCycle();
     QCOMPARE(readFile(QStringLiteral("value.txt")), value);
     QCOMPARE(window->readings().outdoorTemperature, -3.7f);
 
-    station->clearFault();
+    faults->clearFault();
     runCycle();
     QCOMPARE(window->readings().outdoorTemperature, 10.0f);
 }

@@ -9,7 +9,7 @@
 // (it writes the program's files there) with every web address pointing at a
 // local server. Exit status 0 when every check held, 1 otherwise.
 //
-// --station-faults  the simulated station fails at random: absent, refusing
+// --station-faults  the station fails at random: absent, refusing
 //                   to open, failed, timed-out or short transfers, unplugged
 //                   amid a cycle, noise.
 //                   Every value in "value.txt", the logs and the uploads must
@@ -28,6 +28,7 @@
 #include "station/stationreader.h"
 #include "tests/longrun/faultyserver.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/faultystation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -278,6 +279,8 @@ int main(int argc, char *argv[])
 
     auto simulated = std::make_unique<SimulatedStation>();
     SimulatedStation *station = simulated.get();
+    auto wrapped = std::make_unique<FaultyStation>(std::move(simulated));
+    FaultyStation *faults = wrapped.get();
     const QByteArray firstRecord = randomRecord(random);
     station->setCurrentRecord(0x0100, firstRecord);
 
@@ -324,7 +327,7 @@ int main(int argc, char *argv[])
     allowReadings(CurrentReadings(), 0);   // before the first reading
     allow(firstRecord, 0);
 
-    auto *window = new MainWindow(std::move(simulated));
+    auto *window = new MainWindow(std::move(wrapped));
     window->setExitHandler([](int) {});
     bool configRunning = true;   // the window started one
     QObject::connect(panel->comm, &communication::configurationChecked, [&configRunning] { configRunning = false; });
@@ -364,10 +367,10 @@ int main(int argc, char *argv[])
         station->setCurrentRecord(pointer, record);
         allow(record, cycle);
 
-        station->setPresent(true);
-        station->setOpenFails(false);
-        station->clearFault();
-        station->setGarbageAnswers(false);
+        faults->setPresent(true);
+        faults->setOpenFails(false);
+        faults->clearFault();
+        faults->setGarbageAnswers(false);
         bool garbage = false;
         bool clean = true;
         if (withStationFaults) {
@@ -375,13 +378,13 @@ int main(int argc, char *argv[])
             const int transfer = std::uniform_int_distribution<int>(1, 19)(random);
             clean = what > 6;
             switch (what) {
-            case 0: station->setPresent(false); break;
-            case 1: station->setOpenFails(true); break;
-            case 2: station->setFault(SimulatedStation::Fault::Error, transfer); break;
-            case 3: station->setFault(SimulatedStation::Fault::Timeout, transfer); break;
-            case 4: station->setFault(SimulatedStation::Fault::Short, transfer); break;
-            case 5: station->setGarbageAnswers(true); garbage = true; break;
-            case 6: station->setFault(SimulatedStation::Fault::Unplugged, transfer); break;
+            case 0: faults->setPresent(false); break;
+            case 1: faults->setOpenFails(true); break;
+            case 2: faults->setFault(FaultyStation::Fault::Error, transfer); break;
+            case 3: faults->setFault(FaultyStation::Fault::Timeout, transfer); break;
+            case 4: faults->setFault(FaultyStation::Fault::Short, transfer); break;
+            case 5: faults->setGarbageAnswers(true); garbage = true; break;
+            case 6: faults->setFault(FaultyStation::Fault::Unplugged, transfer); break;
             default: break;
             }
             if (!clean)

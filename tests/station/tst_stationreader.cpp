@@ -2,6 +2,8 @@
 // kept when the station misbehaves, and the two files left behind.
 #include "station/simulatedstation.h"
 #include "station/stationreader.h"
+#include "tests/support/faultystation.h"
+#include "tests/support/manualclock.h"
 
 #include <QtTest>
 
@@ -99,7 +101,8 @@ void TestStationReader::transfersInOrder()
 {
     SimulatedStation station(patternedImage());
     station.setCurrentRecord(0x0A40, RecordA);
-    StationReader reader(&station);
+    FaultyStation faulty(station);
+    StationReader reader(&faulty);
     CurrentReadings readings;
     QVERIFY(reader.readCycle(305.0, 14, 35, readings));
 
@@ -117,7 +120,7 @@ void TestStationReader::transfersInOrder()
         "send 00 0a 30 0a 30 00 00 00",
         "close",
     };
-    QCOMPARE(station.log(), expected);
+    QCOMPARE(faulty.log(), expected);
     QCOMPARE(reader.memory().recordAddress, 0x0A30);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(reader.memory().commandScratch), 6),
              QByteArray::fromHex("000a300a3000"));
@@ -145,12 +148,13 @@ void TestStationReader::recordWindow()
     station.setCurrentRecord(quint16(pointer), RecordA);
     if (pointer == 0)
         station.writeMemory(16, RecordA);
-    StationReader reader(&station);
+    FaultyStation faulty(station);
+    StationReader reader(&faulty);
     CurrentReadings readings;
     QVERIFY(reader.readCycle(0.0, 1, 2, readings));
     QVERIFY(reader.lastCycleDecoded());
 
-    QCOMPARE(station.log().at(19), windowRead);   // find, open, 8 fixed-block pairs, the window command, its read
+    QCOMPARE(faulty.log().at(19), windowRead);   // find, open, 8 fixed-block pairs, the window command, its read
     const quint8 *image = reader.memory().memoryImage;
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(image + 224), 32),
              station.memory().mid(windowStart, 32));
@@ -195,10 +199,10 @@ void TestStationReader::failedTransferChangesNothing_data()
     QTest::addColumn<int>("transfer");      // 1-based; 0 = the open fails
     QTest::addColumn<int>("transfersTried");
 
-    const int error = int(SimulatedStation::Fault::Error);
-    const int timeout = int(SimulatedStation::Fault::Timeout);
-    const int shortOne = int(SimulatedStation::Fault::Short);
-    const int unplugged = int(SimulatedStation::Fault::Unplugged);
+    const int error = int(FaultyStation::Fault::Error);
+    const int timeout = int(FaultyStation::Fault::Timeout);
+    const int shortOne = int(FaultyStation::Fault::Short);
+    const int unplugged = int(FaultyStation::Fault::Unplugged);
     QTest::newRow("open fails") << error << 0 << 0;
     QTest::newRow("first command fails") << error << 1 << 1;
     QTest::newRow("first read times out") << timeout << 2 << 2;
@@ -220,7 +224,8 @@ void TestStationReader::failedTransferChangesNothing()
 
     SimulatedStation station(patternedImage());
     station.setCurrentRecord(0x0A40, RecordA);
-    StationReader reader(&station);
+    FaultyStation faulty(station);
+    StationReader reader(&faulty);
     CurrentReadings readings;
     QVERIFY(reader.readCycle(305.0, 14, 35, readings));
     const QByteArray valueBefore = fileBytes("value.txt");
@@ -232,10 +237,10 @@ void TestStationReader::failedTransferChangesNothing()
     // A new record waits, but the cycle cannot get it whole.
     station.setCurrentRecord(0x0A50, RecordB);
     if (transfer == 0)
-        station.setOpenFails(true);
+        faulty.setOpenFails(true);
     else
-        station.setFault(SimulatedStation::Fault(fault), transfer);
-    station.clearLog();
+        faulty.setFault(FaultyStation::Fault(fault), transfer);
+    faulty.clearLog();
     QVERIFY(reader.readCycle(305.0, 15, 0, readings));   // found, so connected
     QVERIFY(!reader.lastCycleDecoded());
 
@@ -245,21 +250,21 @@ void TestStationReader::failedTransferChangesNothing()
     QVERIFY(std::memcmp(reader.memory().memoryImage, memoryBefore.memoryImage, 1000) == 0);
     QCOMPARE(reader.memory().recordAddress, memoryBefore.recordAddress);
     // Nothing more is tried after the failure, and the device is closed.
-    const QStringList log = station.log();
+    const QStringList log = faulty.log();
     QCOMPARE(log.size(), 3 + transfersTried);   // find, open, ..., close
     QCOMPARE(log.last(), QStringLiteral("close"));
 
-    if (SimulatedStation::Fault(fault) == SimulatedStation::Fault::Unplugged) {
+    if (FaultyStation::Fault(fault) == FaultyStation::Fault::Unplugged) {
         // Still away at the next cycle: not connected, nothing changes.
         QVERIFY(!reader.readCycle(305.0, 15, 1, readings));
         QCOMPARE(fileBytes("value.txt"), valueBefore);
         QVERIFY(sameReadings(readings, readingsBefore));
-        station.setPresent(true);   // plugged in again
+        faulty.setPresent(true);   // plugged in again
     }
 
     // The next cycle tries again and gets the new record.
-    station.setOpenFails(false);
-    station.clearFault();
+    faulty.setOpenFails(false);
+    faulty.clearFault();
     QVERIFY(reader.readCycle(305.0, 15, 5, readings));
     QVERIFY(reader.lastCycleDecoded());
     QCOMPARE(readings.indoorTemperature, -1.2f);
@@ -275,8 +280,9 @@ void TestStationReader::stationAbsent()
     writeFileBytes("hodnoty.txt", "earlier too\n");
     SimulatedStation station(patternedImage());
     station.setCurrentRecord(0x0A40, RecordA);
-    station.setPresent(false);
-    StationReader reader(&station);
+    FaultyStation faulty(station);
+    faulty.setPresent(false);
+    StationReader reader(&faulty);
     CurrentReadings readings;
     readings.outdoorTemperature = 7.5f;
     readings.windDirectionName = QStringLiteral("W");
@@ -284,7 +290,7 @@ void TestStationReader::stationAbsent()
 
     QVERIFY(!reader.readCycle(305.0, 14, 35, readings));
     QVERIFY(!reader.lastCycleDecoded());
-    QCOMPARE(station.log(), QStringList{"find"});
+    QCOMPARE(faulty.log(), QStringList{"find"});
     QVERIFY(sameReadings(readings, before));
     QCOMPARE(fileBytes("value.txt"), QByteArray("earlier\n"));
     QCOMPARE(fileBytes("hodnoty.txt"), QByteArray("earlier too\n"));
@@ -433,8 +439,8 @@ void TestStationReader::imageFileFollowed()
 
 void TestStationReader::demoWeatherOverTwoDays()
 {
-    QDateTime now(QDate(2024, 3, 10), QTime(0, 0));
-    auto station = SimulatedStation::demo([&now] { return now; });
+    ManualClock clock(QDateTime(QDate(2024, 3, 10), QTime(0, 0)));
+    auto station = SimulatedStation::demo(clock);
     StationReader reader(station.get());
     CurrentReadings readings;
 
@@ -446,7 +452,8 @@ void TestStationReader::demoWeatherOverTwoDays()
     float highestPressure = 0.0f;
     double rain = 0.0;
     int previousAddress = -1;
-    for (int step = 0; step < 48 * 3; ++step, now = now.addSecs(20 * 60)) {
+    for (int step = 0; step < 48 * 3; ++step, clock.advanceSecs(20 * 60)) {
+        const QDateTime now = clock.now();
         QVERIFY(reader.readCycle(305.0, now.time().hour(), now.time().minute(), readings));
         QVERIFY(reader.lastCycleDecoded());
 
@@ -490,11 +497,10 @@ void TestStationReader::demoWeatherOverTwoDays()
 
 void TestStationReader::demoIsRepeatable()
 {
-    const QDateTime start(QDate(2024, 7, 1), QTime(5, 0));
-    QDateTime now = start;
-    auto first = SimulatedStation::demo([&now] { return now; });
-    auto second = SimulatedStation::demo([&now] { return now; });
-    for (int i = 0; i < 10; ++i, now = now.addSecs(3600)) {
+    ManualClock clock(QDateTime(QDate(2024, 7, 1), QTime(5, 0)));
+    auto first = SimulatedStation::demo(clock);
+    auto second = SimulatedStation::demo(clock);
+    for (int i = 0; i < 10; ++i, clock.advanceSecs(3600)) {
         QVERIFY(first->findStation());
         QVERIFY(second->findStation());
         QCOMPARE(first->memory(), second->memory());
@@ -509,17 +515,17 @@ void TestStationReader::demoIsRepeatable()
 
 void TestStationReader::demoPointerWraps()
 {
-    QDateTime now(QDate(2024, 1, 15), QTime(12, 0));
-    auto station = SimulatedStation::demo([&now] { return now; });
+    ManualClock clock(QDateTime(QDate(2024, 1, 15), QTime(12, 0)));
+    auto station = SimulatedStation::demo(clock);
     QVERIFY(station->findStation());
     const int start = station->recordPointer();
     QVERIFY(start >= 0x0100);
 
     // Forward to the last record slot, then one more record.
-    now = now.addSecs(qint64(0xFFF0 - start) / 16 * 5 * 60);
+    clock.advanceSecs(qint64(0xFFF0 - start) / 16 * 5 * 60);
     QVERIFY(station->findStation());
     QCOMPARE(int(station->recordPointer()), 0xFFF0);
-    now = now.addSecs(5 * 60);
+    clock.advanceSecs(5 * 60);
     QVERIFY(station->findStation());
     QCOMPARE(int(station->recordPointer()), 0x0100);
 
@@ -533,25 +539,27 @@ void TestStationReader::demoPointerWraps()
 QTEST_GUILESS_MAIN(TestStationReader)
 void TestStationReader::logKeepsOnlyLatest()
 {
-    // The demo station reads every minute for months; what it notes of each
-    // call must not grow with it, while the latest cycle stays whole.
+    // The long runs read thousands of cycles through the faulty station; what
+    // it notes of each call must not grow with them, while the latest cycle
+    // stays whole.
     SimulatedStation station(patternedImage());
     station.setCurrentRecord(0x0A40, RecordA);
-    StationReader reader(&station);
+    FaultyStation faulty(station);
+    StationReader reader(&faulty);
     CurrentReadings readings;
-    const int cycles = 3 * SimulatedStation::LogLimit / 22 + 1;   // 22 entries a cycle
+    const int cycles = 3 * FaultyStation::LogLimit / 22 + 1;   // 22 entries a cycle
     for (int i = 0; i < cycles; ++i)
         QVERIFY(reader.readCycle(305.0, 14, 35, readings));
-    QCOMPARE(station.log().size(), SimulatedStation::LogLimit);
-    QCOMPARE(station.commands().size(), SimulatedStation::LogLimit);
-    QCOMPARE(station.log().last(), QStringLiteral("close"));
-    QCOMPARE(station.log().mid(station.log().size() - 4),
+    QCOMPARE(faulty.log().size(), FaultyStation::LogLimit);
+    QCOMPARE(faulty.commands().size(), FaultyStation::LogLimit);
+    QCOMPARE(faulty.log().last(), QStringLiteral("close"));
+    QCOMPARE(faulty.log().mid(faulty.log().size() - 4),
              QStringList({"send a1 0a 30 20 a1 0a 30 20", "read 0a30", "send 00 0a 30 0a 30 00 00 00", "close"}));
-    QCOMPARE(station.commands().last(), QByteArray::fromHex("000a300a30000000"));
+    QCOMPARE(faulty.commands().last(), QByteArray::fromHex("000a300a30000000"));
 
-    station.clearLog();
+    faulty.clearLog();
     QVERIFY(reader.readCycle(305.0, 14, 35, readings));
-    QCOMPARE(station.log().size(), 22);
+    QCOMPARE(faulty.log().size(), 22);
 }
 
 #include "tst_stationreader.moc"

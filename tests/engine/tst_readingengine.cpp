@@ -1,5 +1,6 @@
 #include "engine/readingengine.h"
 #include "station/simulatedstation.h"
+#include "tests/support/faultystation.h"
 #include "tests/support/manualclock.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ private:
     QTemporaryDir scratch;
     ManualClock clock;
     SimulatedStation *station = nullptr;
+    FaultyStation *faults = nullptr;
 
     std::unique_ptr<ReadingEngine> makeEngine(const QByteArray &current, const SettingsData &settings = seaLevel())
     {
@@ -70,7 +72,9 @@ private:
         if (!current.isEmpty())
             simulated->setCurrentRecord(0x0100, current);
         station = simulated.get();
-        return std::make_unique<ReadingEngine>(std::move(simulated), clock, settings);
+        auto faulty = std::make_unique<FaultyStation>(std::move(simulated));
+        faults = faulty.get();
+        return std::make_unique<ReadingEngine>(std::move(faulty), clock, settings);
     }
 
     QTimer *timerWithInterval(ReadingEngine *engine, int interval)
@@ -151,7 +155,7 @@ private slots:
     void noStationLogsAndUploadsNothing()
     {
         auto engine = makeEngine(QByteArray());
-        station->setPresent(false);
+        faults->setPresent(false);
         QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
         engine->start();
         engine->checkHour();
@@ -172,7 +176,7 @@ private slots:
         engine->start();
         engine->checkHour();
         QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
-        station->setPresent(false);
+        faults->setPresent(false);
         engine->runCycle();
         clock.set(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0)));
         engine->checkHour();
@@ -184,7 +188,7 @@ private slots:
         auto engine = makeEngine(record(43, 224, 87, -37, 9873, 34, 61));
         engine->start();
         station->setCurrentRecord(0x0100, record(50, 100, 50, 100, 10000, 0, 0));
-        station->setFault(SimulatedStation::Fault::Timeout, 12);
+        faults->setFault(FaultyStation::Fault::Timeout, 12);
         QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
         engine->runCycle();
         Reading r = ready.last().first().value<Reading>();
@@ -193,7 +197,7 @@ private slots:
         QVERIFY(r.everDecoded);
         QCOMPARE(r.values.outdoorTemperature, -3.7f);
 
-        station->clearFault();
+        faults->clearFault();
         engine->runCycle();
         r = ready.last().first().value<Reading>();
         QVERIFY(r.fresh);

@@ -29,6 +29,7 @@
 #include "tests/longrun/faultyserver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/faultystation.h"
+#include "tests/support/manualclock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -149,10 +150,11 @@ Counts countObjects(MainWindow *window)
     Counts c;
     c.window = window->findChildren<QObject *>().size();
     c.panel = panel->findChildren<QObject *>().size();
-    c.network = panel->comm->networkManager()->findChildren<QObject *>().size();
+    c.network = window->serverLink()->networkManager()->findChildren<QObject *>().size();
     c.webWindow = panel->webView->findChildren<QObject *>().size();
     c.topLevel = QApplication::topLevelWidgets().size();
-    c.replies = panel->findChildren<QNetworkReply *>().size() + panel->webView->findChildren<QNetworkReply *>().size();
+    c.replies = window->findChildren<QNetworkReply *>().size() + panel->findChildren<QNetworkReply *>().size()
+                + panel->webView->findChildren<QNetworkReply *>().size();
     return c;
 }
 
@@ -273,8 +275,7 @@ int main(int argc, char *argv[])
                                .toUtf8());
     }
 
-    QDateTime clock(QDate(2011, 3, 1), QTime(6, 0));
-    MainWindow::setClock([&clock] { return clock; });
+    ManualClock clock(QDateTime(QDate(2011, 3, 1), QTime(6, 0)));
     MainWindow::setTrayAvailableOverride(0);
 
     auto simulated = std::make_unique<SimulatedStation>();
@@ -317,7 +318,7 @@ int main(int argc, char *argv[])
     auto allowReadings = [&](const CurrentReadings &r, int cycle) {
         allowedUploads.insert(uploadKey(r), cycle);
         for (LogCheck &log : logs)
-            log.allowed.insert(logValue(logLine(clock, log.field(r), log.kind)), cycle);
+            log.allowed.insert(logValue(logLine(clock.now(), log.field(r), log.kind)), cycle);
     };
     auto allow = [&](const QByteArray &record, int cycle) {
         const RawValues raw = StationReader::rawFromRecord(reinterpret_cast<const quint8 *>(record.constData()), RawValues());
@@ -327,12 +328,13 @@ int main(int argc, char *argv[])
     allowReadings(CurrentReadings(), 0);   // before the first reading
     allow(firstRecord, 0);
 
-    auto *window = new MainWindow(std::move(wrapped));
+    auto *window = new MainWindow(std::move(wrapped), nullptr, &clock);
     window->setExitHandler([](int) {});
     bool configRunning = true;   // the window started one
-    QObject::connect(panel->comm, &communication::configurationChecked, [&configRunning] { configRunning = false; });
+    communication *comm = window->serverLink();
+    QObject::connect(comm, &communication::configurationChecked, [&configRunning] { configRunning = false; });
     if (withServerFaults) {
-        panel->comm->transferTimeoutMs = TransferTimeoutMs;
+        comm->transferTimeoutMs = TransferTimeoutMs;
         panel->webView->setTransferTimeout(TransferTimeoutMs);
     }
     settle(200);
@@ -361,7 +363,7 @@ int main(int argc, char *argv[])
     elapsed.start();
 
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        clock = clock.addSecs(60);
+        clock.advanceSecs(60);
         const quint16 pointer = quint16(0x0100 + (cycle % 4000) * 16);
         const QByteArray record = randomRecord(random);
         station->setCurrentRecord(pointer, record);
@@ -396,7 +398,7 @@ int main(int argc, char *argv[])
             // starts as soon as the last has ended.
             if (!configRunning) {
                 configRunning = true;
-                panel->comm->LoadSetServer();
+                comm->LoadSetServer();
             }
             ++faultCycles;
         }

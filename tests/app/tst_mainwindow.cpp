@@ -9,6 +9,7 @@
 #include "tests/support/faultystation.h"
 #include "tests/support/loopbackmanager.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/stationrecord.h"
 
 #include <QAction>
 #include <algorithm>
@@ -33,27 +34,6 @@
 
 namespace {
 
-// One 16-byte record: humidities in %, temperatures and pressure in tenths,
-// wind bytes in tenths of m/s, a direction sector and a rain count.
-QByteArray record(int inHum, int inTemp, int outHum, int outTemp, int pressure, int speed, int gust,
-                  int sector, int rain)
-{
-    auto word = [](int tenths) {
-        const int raw = tenths < 0 ? ((-tenths) | 0x8000) : tenths;
-        return QByteArray() + char(raw & 0xFF) + char((raw >> 8) & 0xFF);
-    };
-    QByteArray r(16, '\0');
-    r[1] = char(inHum);
-    r.replace(2, 2, word(inTemp));
-    r[4] = char(outHum);
-    r.replace(5, 2, word(outTemp));
-    r.replace(7, 2, word(pressure));
-    r[9] = char(speed);
-    r[10] = char(gust);
-    r[12] = char(sector);
-    r.replace(13, 2, word(rain));
-    return r;
-}
 
 QByteArray readFile(const QString &name)
 {
@@ -201,7 +181,7 @@ void TestMainWindow::firstCycleWithoutStation()
 void TestMainWindow::tooltipShowsTheReadings()
 {
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
     makeWindow(std::move(simulated));
 
     QVERIFY(window->isStationConnected());
@@ -255,12 +235,12 @@ void TestMainWindow::cycleWritesValueFilesAndPicture()
 void TestMainWindow::failedTransferKeepsEverything()
 {
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
     makeWindow(std::move(simulated));
     const QByteArray value = readFile(QStringLiteral("value.txt"));
     QVERIFY(!value.isEmpty());
 
-    station->setCurrentRecord(0x0100, record(50, 100, 50, 100, 10000, 0, 0, 0, 0));
+    station->setCurrentRecord(0x0100, stationRecord(50, 100, 50, 100, 10000, 0, 0, 0, 0));
     faults->setFault(FaultyStation::Fault::Timeout, 12);
     runCycle();
     QCOMPARE(readFile(QStringLiteral("value.txt")), value);
@@ -274,7 +254,7 @@ void TestMainWindow::failedTransferKeepsEverything()
 void TestMainWindow::clockTickWritesTheLogsAndMovesThePanelClock()
 {
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setCurrentRecord(0x0100, record(43, 213, 87, -123, 9873, 34, 7, 5, 7));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 213, 87, -123, 9873, 34, 7, 5, 7));
     clock.set(QDateTime(QDate(2026, 12, 5), QTime(8, 59, 58)));
     makeWindow(std::move(simulated));
 
@@ -293,13 +273,13 @@ void TestMainWindow::weatherPictureFollowsTheReadings()
     auto simulated = std::make_unique<SimulatedStation>();
     // Sea level so the relative pressure is the station's: 1020 hPa, 50 % → clear.
     writeSettings(0);
-    simulated->setCurrentRecord(0x0100, record(43, 224, 50, 150, 10200, 10, 20, 0, 0));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 10200, 10, 20, 0, 0));
     makeWindow(std::move(simulated));
     QCOMPARE(window->currentPictureFile(), QStringLiteral("images/jasnoden.png"));
     QVERIFY(!window->currentWeatherPicture().isNull());
 
     // Humid and low: rain by day, whatever the hour.
-    station->setCurrentRecord(0x0100, record(43, 224, 95, 80, 9900, 10, 20, 0, 0));
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 95, 80, 9900, 10, 20, 0, 0));
     runCycle();
     QCOMPARE(window->currentPictureFile(), QStringLiteral("images/dazd.png"));
 
@@ -313,10 +293,10 @@ void TestMainWindow::stormShowsItsPicture()
 {
     writeSettings(0);
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setCurrentRecord(0x0100, record(43, 224, 50, 150, 10120, 10, 20, 0, 0));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 10120, 10, 20, 0, 0));
     makeWindow(std::move(simulated));
     QCOMPARE(window->rememberedPressure(), 1012.0);
-    station->setCurrentRecord(0x0100, record(43, 224, 50, 150, 9900, 10, 20, 0, 0));
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9900, 10, 20, 0, 0));
     runCycle();
     QVERIFY(window->currentPictureFile() != QLatin1String("images/burkaden.png"));
     QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
@@ -352,7 +332,7 @@ void TestMainWindow::settingsOkMovesUploadsAndPicture()
     // Readings half an hour apart: every reading is uploaded.
     writeSettings(305, 30);
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
     makeWindow(std::move(simulated));
     QTRY_COMPARE(server.count("POST", "/orvanta/add.php"), 1);
 
@@ -496,7 +476,7 @@ void TestMainWindow::startsHiddenWithTray()
 void TestMainWindow::informationStripAndUpload()
 {
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
     makeWindow(std::move(simulated));
     window->repaint();
     const QImage strip = window->informationStrip();
@@ -603,7 +583,7 @@ void TestMainWindow::aboutWindowIsReleasedWhenClosed()
 void TestMainWindow::panelActionTogglesAndRefillsThePanel()
 {
     auto simulated = std::make_unique<SimulatedStation>();
-    simulated->setCurrentRecord(0x0100, record(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
     makeWindow(std::move(simulated));
     QVERIFY(panel->isVisible());
     auto *outdoor = panel->findChild<QLabel *>(QStringLiteral("label_3"));

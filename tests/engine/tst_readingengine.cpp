@@ -2,6 +2,7 @@
 #include "station/simulatedstation.h"
 #include "tests/support/faultystation.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/stationrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,27 +13,6 @@
 
 namespace {
 
-// One 16-byte record: humidities in %, temperatures and pressure in tenths,
-// wind bytes in tenths of m/s, a direction sector and a rain count.
-QByteArray record(int inHum, int inTemp, int outHum, int outTemp, int pressure, int speed, int gust,
-                  int sector = 5, int rain = 0)
-{
-    auto word = [](int tenths) {
-        const int raw = tenths < 0 ? ((-tenths) | 0x8000) : tenths;
-        return QByteArray() + char(raw & 0xFF) + char((raw >> 8) & 0xFF);
-    };
-    QByteArray r(16, '\0');
-    r[1] = char(inHum);
-    r.replace(2, 2, word(inTemp));
-    r[4] = char(outHum);
-    r.replace(5, 2, word(outTemp));
-    r.replace(7, 2, word(pressure));
-    r[9] = char(speed);
-    r[10] = char(gust);
-    r[12] = char(sector);
-    r.replace(13, 2, word(rain));
-    return r;
-}
 
 QList<QByteArray> lines(const QString &name)
 {
@@ -102,7 +82,7 @@ private slots:
 
     void readingCarriesTheDecodedValues()
     {
-        auto engine = makeEngine(record(43, 213, 87, -123, 9873, 34, 7));
+        auto engine = makeEngine(stationRecord(43, 213, 87, -123, 9873, 34, 7));
         QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
         engine->start();
         QCOMPARE(ready.count(), 1);
@@ -121,7 +101,7 @@ private slots:
 
     void hourlyLogsFollowTheClock()
     {
-        auto engine = makeEngine(record(43, 213, 87, -123, 10000, 34, 7));
+        auto engine = makeEngine(stationRecord(43, 213, 87, -123, 10000, 34, 7));
         engine->start();
         QSignalSpy marked(engine.get(), &ReadingEngine::hourMarked);
 
@@ -172,7 +152,7 @@ private slots:
 
     void stationGoneStopsTheLogs()
     {
-        auto engine = makeEngine(record(43, 213, 87, -123, 9873, 34, 7));
+        auto engine = makeEngine(stationRecord(43, 213, 87, -123, 9873, 34, 7));
         engine->start();
         engine->checkHour();
         QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
@@ -185,9 +165,9 @@ private slots:
 
     void failedTransferKeepsTheValues()
     {
-        auto engine = makeEngine(record(43, 224, 87, -37, 9873, 34, 61));
+        auto engine = makeEngine(stationRecord(43, 224, 87, -37, 9873, 34, 61));
         engine->start();
-        station->setCurrentRecord(0x0100, record(50, 100, 50, 100, 10000, 0, 0));
+        station->setCurrentRecord(0x0100, stationRecord(50, 100, 50, 100, 10000, 0, 0));
         faults->setFault(FaultyStation::Fault::Timeout, 12);
         QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
         engine->runCycle();
@@ -219,11 +199,11 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(bool, alarm);
-        auto engine = makeEngine(record(43, 224, 50, 150, first, 10, 20));
+        auto engine = makeEngine(stationRecord(43, 224, 50, 150, first, 10, 20));
         engine->start();
         // The first good reading gives the storm check its starting point.
         QCOMPARE(engine->rememberedPressure(), first / 10.0);
-        station->setCurrentRecord(0x0100, record(43, 224, 50, 150, second, 10, 20));
+        station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, second, 10, 20));
         engine->runCycle();
         QSignalSpy changed(engine.get(), &ReadingEngine::stormChanged);
         engine->checkStorm();
@@ -240,9 +220,9 @@ private slots:
 
     void stormEndsAfterItsTimer()
     {
-        auto engine = makeEngine(record(43, 224, 50, 150, 10120, 10, 20));
+        auto engine = makeEngine(stationRecord(43, 224, 50, 150, 10120, 10, 20));
         engine->start();
-        station->setCurrentRecord(0x0100, record(43, 224, 50, 150, 9900, 10, 20));
+        station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9900, 10, 20));
         engine->runCycle();
         engine->checkStorm();
         QVERIFY(engine->isStormActive());
@@ -255,7 +235,7 @@ private slots:
 
     void uploadsArePaced()
     {
-        auto engine = makeEngine(record(43, 224, 50, 150, 10120, 10, 20), seaLevel(5));
+        auto engine = makeEngine(stationRecord(43, 224, 50, 150, 10120, 10, 20), seaLevel(5));
         QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
         engine->start();
         QList<int> uploaded;
@@ -273,7 +253,7 @@ private slots:
 
     void settingsTakeEffectAtOnce()
     {
-        auto engine = makeEngine(record(43, 224, 50, 150, 10000, 10, 20));
+        auto engine = makeEngine(stationRecord(43, 224, 50, 150, 10000, 10, 20));
         engine->start();
         QVERIFY(timerWithInterval(engine.get(), 60000));
         QCOMPARE(engine->latest().values.relativePressure, 1000.0);
@@ -296,7 +276,7 @@ private slots:
     void valueFileCarriesTheTimeOfTheCycleBefore()
     {
         clock.set(QDateTime(QDate(2026, 12, 5), QTime(10, 7, 0)));
-        auto engine = makeEngine(record(43, 224, 50, 150, 10000, 10, 20));
+        auto engine = makeEngine(stationRecord(43, 224, 50, 150, 10000, 10, 20));
         engine->start();
         QCOMPARE(lines(QStringLiteral("value.txt")).mid(11), (QList<QByteArray>{"10", "7"}));
         clock.set(QDateTime(QDate(2026, 12, 5), QTime(11, 8, 0)));

@@ -79,6 +79,7 @@ private slots:
     void twoValuesBeforeAPaintCostOnePaint();
     void barometerRebuildsNumeralsOnlyWhenStale();
     void compassKeepsItsNumerals();
+    void layersBuiltOncePerSizeAndRatio();
     void overlays_data();
     void overlays();
     void overlayPictureIsDrawn_data();
@@ -175,6 +176,29 @@ void TestGaugeWidgets::compassKeepsItsNumerals()
     QCOMPARE(gauge.numeralBuildCount(), 1);
     // ...while the needle did move.
     QVERIFY(north != east);
+}
+
+void TestGaugeWidgets::layersBuiltOncePerSizeAndRatio()
+{
+    NMWind gauge;
+    render(gauge, QSize(250, 250));
+    QCOMPARE(gauge.layerBuildCount(), 1);
+    QCOMPARE(gauge.layerRatio(), 1.0);
+    gauge.setValue(50.0f, 60.0f);
+    gauge.grab();
+    gauge.setRange(0.0f, 200.0f);
+    gauge.grab();
+    QCOMPARE(gauge.paintCount(), 3);
+    QCOMPARE(gauge.layerBuildCount(), 1);
+
+    render(gauge, QSize(300, 250));
+    QCOMPARE(gauge.layerBuildCount(), 2);
+    QImage dense(QSize(300, 250) * 2, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2.0);
+    gauge.render(&dense);
+    QCOMPARE(gauge.layerRatio(), 2.0);
+    gauge.render(&dense);
+    QCOMPARE(gauge.layerBuildCount(), 3);
 }
 
 void TestGaugeWidgets::overlays_data()

@@ -3,6 +3,9 @@
 #include "sky/sun.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QPainter>
+#include <QtMath>
 
 QVector<StripText> informationStripTexts(const QString &timeText, const QString &windDirectionName, double rain,
                                          const SunResult &sun)
@@ -25,4 +28,25 @@ QVector<StripText> informationStripTexts(const QString &timeText, const QString 
         {{780, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Noontime:    ")) + QString::fromLatin1(sun.noonText)},
         {{780, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Y2K:             ")) + n(sun.dayNumber, 'f', 2)},
     };
+}
+
+QImage informationStripImage(const QString &timeText, const QString &windDirectionName, double rain,
+                             const SunResult &sun, const QPixmap &weatherPicture,
+                             qreal devicePixelRatio)
+{
+    const qreal ratio = qMax(qreal(1), devicePixelRatio);
+    QImage strip(qCeil(1000 * ratio), qCeil(100 * ratio), QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(ratio);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Normal, false));
+    p.setPen(Qt::black);
+    for (const StripText &t : informationStripTexts(timeText, windDirectionName, rain, sun))
+        p.drawText(t.at, t.text);
+
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(20, -5, 80, 80), weatherPicture);
+    p.end();
+    return strip;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QVector>
@@ -18,3 +20,12 @@ struct StripText
 // place; the sun's position; day length, noon and the day number.
 QVector<StripText> informationStripTexts(const QString &timeText, const QString &windDirectionName, double rain,
                                          const SunResult &sun);
+
+// The whole strip as the window lays it under the gauges: the twelve texts in "Sans" 9,
+// then the weather picture scaled into (20, -5, 80, 80), on a transparent 1000 x 100
+// canvas. It is painted at the given device pixel ratio: the image holds 1000 * ratio by
+// 100 * ratio device pixels and carries the ratio, so a high-density screen gets sharp
+// text and the picture at its own resolution. A ratio below 1 counts as 1.
+QImage informationStripImage(const QString &timeText, const QString &windDirectionName, double rain,
+                             const SunResult &sun, const QPixmap &weatherPicture,
+                             qreal devicePixelRatio);

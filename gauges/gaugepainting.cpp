@@ -7,21 +7,35 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QtMath>
 #include <cstdlib>
 
 namespace GaugePainting {
 
-QPixmap transparentLayer(const QSize &size)
+namespace {
+
+// Device pixels of a layer; a widget without extent still gets a one-pixel canvas.
+QSize devicePixels(const QSize &size, qreal ratio)
 {
-    QPixmap layer(size.expandedTo(QSize(1, 1)));
+    const QSize logical = size.expandedTo(QSize(1, 1));
+    return QSize(qCeil(logical.width() * ratio), qCeil(logical.height() * ratio));
+}
+
+} // namespace
+
+QPixmap transparentLayer(const QSize &size, qreal ratio)
+{
+    QPixmap layer(devicePixels(size, ratio));
+    layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     return layer;
 }
 
-void clearLayer(QPixmap &layer, const QSize &size)
+void clearLayer(QPixmap &layer, const QSize &size, qreal ratio)
 {
-    if (layer.isNull() || layer.size() != size.expandedTo(QSize(1, 1)))
-        layer = transparentLayer(size);
+    if (layer.isNull() || layer.size() != devicePixels(size, ratio)
+        || layer.devicePixelRatioF() != ratio)
+        layer = transparentLayer(size, ratio);
     else
         layer.fill(Qt::transparent);
 }
@@ -34,11 +48,14 @@ QPixmap loadPicture(const QString &relativePath)
     return picture;
 }
 
-QPixmap scaledFace(const QPixmap &picture, const QSize &size)
+QPixmap scaledFace(const QPixmap &picture, const QSize &size, qreal ratio)
 {
     if (picture.isNull())
         return QPixmap();
-    return picture.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    QPixmap face = picture.scaled(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)),
+                                  Qt::KeepAspectRatio, Qt::FastTransformation);
+    face.setDevicePixelRatio(ratio);
+    return face;
 }
 
 QFont scaleFont(int pointSize)
@@ -63,22 +80,26 @@ void drawLabel(QPainter &painter, const GaugeGeometry::Label &label)
     painter.drawText(label.baseline, label.text);
 }
 
-QPixmap scratchLayer(const QSize &size, qreal opacity)
+QVector<int> scratchDraws()
 {
-    QPixmap layer = transparentLayer(size);
+    QVector<int> draws;
+    draws.reserve(4 * 30);
+    for (int i = 0; i < 4 * 30; ++i)
+        draws.append(std::rand());
+    return draws;
+}
+
+QPixmap scratchLayer(const QSize &size, qreal ratio, qreal opacity, const QVector<int> &draws)
+{
+    QPixmap layer = transparentLayer(size, ratio);
     QPainter painter(&layer);
     painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::white);
     painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
-    for (int i = 0; i < 30; ++i) {
-        // The four draws are taken one by one so their order is fixed.
-        const int r1 = std::rand();
-        const int r2 = std::rand();
-        const int r3 = std::rand();
-        const int r4 = std::rand();
-        painter.drawEllipse(GaugeGeometry::scratchEllipse(size, r1, r2, r3, r4));
-    }
+    for (int i = 0; i + 3 < draws.size(); i += 4)
+        painter.drawEllipse(GaugeGeometry::scratchEllipse(size, draws[i], draws[i + 1],
+                                                          draws[i + 2], draws[i + 3]));
     return layer;
 }
 
@@ -97,18 +118,18 @@ void drawRoundGlare(QPainter &painter, const QSize &size, qreal opacity)
     painter.drawEllipse(QRect(cx - w / 2, cy - h / 2, 2 * (w / 2), 2 * (h / 2)));
 }
 
-QPixmap roundGlareLayer(const QSize &size, qreal opacity)
+QPixmap roundGlareLayer(const QSize &size, qreal ratio, qreal opacity)
 {
-    QPixmap layer = transparentLayer(size);
+    QPixmap layer = transparentLayer(size, ratio);
     QPainter painter(&layer);
     drawRoundGlare(painter, size, opacity);
     return layer;
 }
 
-QPixmap stackLayers(const QSize &size, const QPixmap &lower, const QPixmap &upper,
+QPixmap stackLayers(const QSize &size, qreal ratio, const QPixmap &lower, const QPixmap &upper,
                     qreal upperOpacity)
 {
-    QPixmap layer = transparentLayer(size);
+    QPixmap layer = transparentLayer(size, ratio);
     QPainter painter(&layer);
     painter.drawPixmap(0, 0, lower);
     painter.setOpacity(upperOpacity);
@@ -116,17 +137,17 @@ QPixmap stackLayers(const QSize &size, const QPixmap &lower, const QPixmap &uppe
     return layer;
 }
 
-QPixmap dialTickLayer(const QSize &size)
+QPixmap dialTickLayer(const QSize &size, qreal ratio)
 {
-    QPixmap layer = transparentLayer(size);
+    QPixmap layer = transparentLayer(size, ratio);
     QPainter painter(&layer);
     drawTicks(painter, GaugeGeometry::dialTicks(size));
     return layer;
 }
 
-QPixmap dialScaleLayer(const QSize &size, float minimum, float maximum)
+QPixmap dialScaleLayer(const QSize &size, qreal ratio, float minimum, float maximum)
 {
-    QPixmap layer = transparentLayer(size);
+    QPixmap layer = transparentLayer(size, ratio);
     QPainter painter(&layer);
     painter.setFont(scaleFont(GaugeGeometry::dialFontSize(size.width())));
     const QVector<GaugeGeometry::Label> labels = GaugeGeometry::dialLabels(size, minimum, maximum);
@@ -146,11 +167,11 @@ QPixmap dialNumeralLayer(const QPixmap &scaleLayer, const QSize &size, float val
     return layer;
 }
 
-void drawDialNeedle(QPixmap &layer, const QSize &size, const QPixmap &needlePicture,
+void drawDialNeedle(QPixmap &layer, const QSize &size, qreal ratio, const QPixmap &needlePicture,
                     float rotation)
 {
     const int w = size.width();
-    clearLayer(layer, size);
+    clearLayer(layer, size, ratio);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -158,6 +179,7 @@ void drawDialNeedle(QPixmap &layer, const QSize &size, const QPixmap &needlePict
     transform.scale(0.7, 0.7);
     transform.translate(w / 2, w / 2);
     transform.rotate(rotation);
+    // The world transform only: the layer's own ratio still applies beneath it.
     painter.setTransform(transform, false);
     painter.drawPixmap(-w / 2, -w / 2, needlePicture);
     painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));

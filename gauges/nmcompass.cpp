@@ -6,7 +6,7 @@
 #include <QPainter>
 
 NMCompass::NMCompass(QWidget *parent)
-    : QWidget(parent)
+    : GaugeBase(parent)
 {
     facePicture = GaugePainting::loadPicture(QStringLiteral("obr/kompas.png"));
 }
@@ -20,28 +20,27 @@ void NMCompass::setValue(float direction)
     update();
 }
 
-void NMCompass::paintEvent(QPaintEvent *)
+void NMCompass::buildLayers()
+{
+    drawSpodok();
+    drawCiselnik();
+    drawSkrabance();
+}
+
+void NMCompass::buildNumerals()
+{
+    drawCisla(minimum, maximum);
+}
+
+void NMCompass::paintLayers(QPainter &painter)
 {
     const int w = width();
     const int h = height();
-    centerX = w / 2;
-    centerY = h / 2;
-    QPainter painter(this);
     painter.setPen(QPen(Qt::transparent));
     painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
-
-    if (fullRepaint) {
-        drawSpodok();
-        drawCiselnik();
-        drawSkrabance();
-    }
     painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, faceLayer);
     painter.drawPixmap(0, 0, tickLayer);
-
-    if (fullRepaint || numeralsStale)
-        drawCisla(minimum, maximum);
-    painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, numeralLayer);
 
     drawRucicka(value);
@@ -55,18 +54,16 @@ void NMCompass::paintEvent(QPaintEvent *)
     painter.drawPixmap(w / 2 - 4, h / 2 - 4, ring);
 
     painter.drawPixmap(0, 0, scratchLayer);
-    fullRepaint = false;
-    ++paints;
 }
 
 void NMCompass::drawSpodok()
 {
-    faceLayer = GaugePainting::scaledFace(facePicture, size());
+    faceLayer = GaugePainting::scaledFace(facePicture, size(), ratio());
 }
 
 void NMCompass::drawCiselnik()
 {
-    tickLayer = GaugePainting::transparentLayer(size());
+    tickLayer = newLayer();
     QPainter painter(&tickLayer);
     painter.setOpacity(0.8);
     GaugePainting::drawTicks(painter, GaugeGeometry::compassTicks(size()));
@@ -74,13 +71,13 @@ void NMCompass::drawCiselnik()
 
 void NMCompass::drawSkrabance()
 {
-    scratchLayer = GaugePainting::scratchLayer(size(), 0.05);
+    scratchLayer = glassScratches(0.05);
 }
 
 void NMCompass::drawCisla(float first, float)
 {
-    fontSize = GaugeGeometry::compassFontSize(width());
-    numeralLayer = GaugePainting::transparentLayer(size());
+    const int fontSize = GaugeGeometry::compassFontSize(width());
+    numeralLayer = newLayer();
     QPainter painter(&numeralLayer);
     const QFont small = GaugePainting::scaleFont(fontSize);
     const QFont large = GaugePainting::scaleFont(3 * fontSize);
@@ -98,14 +95,12 @@ void NMCompass::drawCisla(float first, float)
         for (const GaugeGeometry::Label &letter : letters)
             GaugePainting::drawLabel(painter, letter);
     }
-    numeralsStale = false;
-    ++numeralBuilds;
 }
 
 void NMCompass::drawRucicka(float direction)
 {
     const int h = height();
-    needleLayer = GaugePainting::transparentLayer(size());
+    needleLayer = newLayer();
     QPainter painter(&needleLayer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(width() / 2, h / 2);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "gauges/gaugebase.h"
+
 #include <QPixmap>
-#include <QWidget>
 
 // Wind direction on a compass rose (degrees clockwise from north). The numerals do not
-// depend on the direction, so they are painted once; only the needle follows the value.
-class NMCompass : public QWidget
+// depend on the direction, so they are painted with the other layers; only the needle
+// follows the value.
+class NMCompass : public GaugeBase
 {
     Q_OBJECT
 
@@ -15,12 +17,10 @@ public:
 
     void setValue(float direction);
 
-    // Read-only counters for tests and benchmarks.
-    int paintCount() const { return paints; }
-    int numeralBuildCount() const { return numeralBuilds; }
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void buildLayers() override;
+    void buildNumerals() override;
+    void paintLayers(QPainter &painter) override;
 
 private:
     void drawSpodok();
@@ -29,21 +29,13 @@ private:
     void drawCisla(float minimum, float maximum);
     void drawRucicka(float direction);
 
-    int centerX = 0;
-    int centerY = 0;
     QPixmap tickLayer;
     QPixmap numeralLayer;
     QPixmap needleLayer;
     QPixmap faceLayer;
     QPixmap scratchLayer;
     QPixmap facePicture;
-    bool fullRepaint = true;
-    bool numeralsStale = false;
-    int fontSize = 0;
     float value = 0.0f;
     float minimum = 0.0f;
     float maximum = 360.0f;
-
-    int paints = 0;
-    int numeralBuilds = 0;
 };

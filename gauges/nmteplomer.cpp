@@ -8,7 +8,7 @@
 #include <QRadialGradient>
 
 NMTeplomer::NMTeplomer(QWidget *parent)
-    : QWidget(parent)
+    : GaugeBase(parent)
 {
     frostPicture = GaugePainting::loadPicture(QStringLiteral("obr/namraza.png"));
 }
@@ -18,57 +18,40 @@ NMTeplomer::~NMTeplomer() = default;
 void NMTeplomer::setValue(float newValue)
 {
     value = newValue;
-    numeralsStale = true;
-    update();
+    numeralsChanged();
 }
 
 void NMTeplomer::setRange(float newMinimum, float newMaximum)
 {
     minimum = newMinimum;
     maximum = newMaximum;
-    numeralsStale = true;
-    update();
+    numeralsChanged();
 }
 
-void NMTeplomer::paintEvent(QPaintEvent *)
+void NMTeplomer::buildLayers()
 {
-    const int w = width();
-    const int h = height();
-    centerX = w / 2;
-    centerY = h / 2;
-    QPainter painter(this);
+    drawCiselnik();
+    drawSpodok();
+    baseLayer = GaugePainting::stackLayers(size(), ratio(), faceLayer, tickLayer, 1.0);
+    drawGlare();
+    scaleLayer = QPixmap();
+}
+
+void NMTeplomer::buildNumerals()
+{
+    drawCisla(minimum, maximum);
+}
+
+void NMTeplomer::paintLayers(QPainter &painter)
+{
     painter.setPen(Qt::black);
     painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
-
-    if (fullRepaint) {
-        drawCiselnik();
-        drawSpodok();
-    }
-    if (fullRepaint)
-        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
     painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, baseLayer);
-
-    if (fullRepaint || numeralsStale)
-        drawCisla(minimum, maximum);
-    painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, numeralLayer);
 
     drawRucicka(value);
     painter.drawPixmap(0, 0, needleLayer);
-
-    if (glareLayer.isNull() || glareLayer.size() != size()) {
-        glareLayer = GaugePainting::transparentLayer(size());
-        QPainter glarePainter(&glareLayer);
-        QRadialGradient glare(w / 4, h / 4, w / 2);
-        glare.setColorAt(0.0, Qt::white);
-        glare.setColorAt(1.0, Qt::transparent);
-        glarePainter.setBrush(glare);
-        glarePainter.setPen(QPen(Qt::transparent));
-        glarePainter.setOpacity(0.9);
-        glarePainter.drawRect(QRect(0, 0, w - 1, h - 1));
-    }
-    painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, glareLayer);
 
     frostDrawn = GaugeGeometry::thermometerShowsFrost(value);
@@ -76,15 +59,28 @@ void NMTeplomer::paintEvent(QPaintEvent *)
         painter.setOpacity(0.6);
         painter.drawPixmap(0, 0, frostPicture);
     }
-    fullRepaint = false;
-    ++paints;
+}
+
+void NMTeplomer::drawGlare()
+{
+    const int w = width();
+    const int h = height();
+    glareLayer = newLayer();
+    QPainter painter(&glareLayer);
+    QRadialGradient glare(w / 4, h / 4, w / 2);
+    glare.setColorAt(0.0, Qt::white);
+    glare.setColorAt(1.0, Qt::transparent);
+    painter.setBrush(glare);
+    painter.setPen(QPen(Qt::transparent));
+    painter.setOpacity(0.9);
+    painter.drawRect(QRect(0, 0, w - 1, h - 1));
 }
 
 void NMTeplomer::drawSpodok()
 {
     const int w = width();
     const int h = height();
-    faceLayer = GaugePainting::transparentLayer(size());
+    faceLayer = newLayer();
     QPainter painter(&faceLayer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::transparent));
@@ -109,22 +105,21 @@ void NMTeplomer::drawSpodok()
 
 void NMTeplomer::drawCiselnik()
 {
-    tickLayer = GaugePainting::transparentLayer(size());
+    tickLayer = newLayer();
     QPainter painter(&tickLayer);
     GaugePainting::drawTicks(painter, GaugeGeometry::thermometerTicks(size()));
 }
 
 void NMTeplomer::drawCisla(float from, float to)
 {
-    fontSize = GaugeGeometry::thermometerFontSize(width());
-    if (scaleLayer.isNull() || scaleSize != size() || scaleMinimum != from || scaleMaximum != to) {
-        scaleLayer = GaugePainting::transparentLayer(size());
+    const int fontSize = GaugeGeometry::thermometerFontSize(width());
+    if (scaleLayer.isNull() || scaleMinimum != from || scaleMaximum != to) {
+        scaleLayer = newLayer();
         QPainter scalePainter(&scaleLayer);
         scalePainter.setFont(GaugePainting::scaleFont(fontSize));
         const QVector<GaugeGeometry::Label> labels = GaugeGeometry::thermometerLabels(size(), from, to);
         for (const GaugeGeometry::Label &label : labels)
             GaugePainting::drawLabel(scalePainter, label);
-        scaleSize = size();
         scaleMinimum = from;
         scaleMaximum = to;
     }
@@ -133,8 +128,6 @@ void NMTeplomer::drawCisla(float from, float to)
     QPainter painter(&numeralLayer);
     painter.setFont(GaugePainting::scaleFont(int(1.5 * fontSize)));
     GaugePainting::drawLabel(painter, GaugeGeometry::thermometerReadout(size(), value));
-    numeralsStale = false;
-    ++numeralBuilds;
 }
 
 void NMTeplomer::drawRucicka(float shown)
@@ -142,7 +135,7 @@ void NMTeplomer::drawRucicka(float shown)
     const int w = width();
     const int h = height();
     const int top = GaugeGeometry::thermometerColumnTop(shown, minimum, maximum, h);
-    GaugePainting::clearLayer(needleLayer, size());
+    clearLayer(needleLayer);
     QPainter painter(&needleLayer);
     painter.setBrush(QBrush(Qt::red, Qt::SolidPattern));
     painter.setRenderHint(QPainter::Antialiasing);

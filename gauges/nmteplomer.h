@@ -1,11 +1,12 @@
 #pragma once
 
+#include "gauges/gaugebase.h"
+
 #include <QPixmap>
-#include <QWidget>
 
 // Temperature (°C) as a vertical liquid thermometer: a red column over a bulb, a two-sided
 // scale red above zero and blue below, a readout and frost on the glass below -9 °C.
-class NMTeplomer : public QWidget
+class NMTeplomer : public GaugeBase
 {
     Q_OBJECT
 
@@ -16,45 +17,36 @@ public:
     void setValue(float value);
     void setRange(float minimum, float maximum);
 
-    // Read-only counters for tests and benchmarks.
-    int paintCount() const { return paints; }
-    int numeralBuildCount() const { return numeralBuilds; }
     // Whether the last paint laid the frost over the glass.
     bool frostShown() const { return frostDrawn; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void buildLayers() override;
+    void buildNumerals() override;
+    void paintLayers(QPainter &painter) override;
 
 private:
     void drawSpodok();
     void drawCiselnik();
     void drawCisla(float minimum, float maximum);
     void drawRucicka(float value);
+    void drawGlare();
 
-    int centerX = 0;
-    int centerY = 0;
     QPixmap tickLayer;
     QPixmap numeralLayer;
     QPixmap needleLayer;
     QPixmap faceLayer;
     QPixmap frostPicture;
-    // Caches behind the layers: body under ticks (fixed after the first paint), the scale
-    // for one size and range, and the glare for one size, so a paint after setValue only
-    // draws the readout and the column.
+    // Body under ticks, and the scale for one range (at the layers' size and ratio), so
+    // a paint after setValue only draws the readout and the column.
     QPixmap baseLayer;
     QPixmap scaleLayer;
-    QSize scaleSize;
     float scaleMinimum = 0.0f;
     float scaleMaximum = 0.0f;
     QPixmap glareLayer;
-    bool fullRepaint = true;
-    bool numeralsStale = false;
-    int fontSize = 0;
     float value = 0.0f;
     float minimum = -50.0f;
     float maximum = 50.0f;
 
-    int paints = 0;
-    int numeralBuilds = 0;
     bool frostDrawn = false;
 };

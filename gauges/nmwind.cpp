@@ -6,7 +6,7 @@
 #include <QPainter>
 
 NMWind::NMWind(QWidget *parent)
-    : QWidget(parent)
+    : GaugeBase(parent)
 {
     facePicture = GaugePainting::loadPicture(QStringLiteral("obr/spodok.png"));
 }
@@ -17,52 +17,45 @@ void NMWind::setValue(float speed, float gustSpeed)
 {
     value = speed;
     gust = gustSpeed;
-    numeralsStale = true;
-    update();
+    numeralsChanged();
 }
 
 void NMWind::setRange(float newMinimum, float newMaximum)
 {
     minimum = newMinimum;
     maximum = newMaximum;
-    numeralsStale = true;
-    update();
+    numeralsChanged();
 }
 
-void NMWind::paintEvent(QPaintEvent *)
+void NMWind::buildLayers()
 {
-    const int w = width();
-    const int h = height();
-    centerX = w / 2;
-    centerY = h / 2;
-    QPainter painter(this);
+    drawCiselnik();
+    drawSpodok();
+    drawSkrabance();
+    baseLayer = GaugePainting::stackLayers(size(), ratio(), faceLayer, tickLayer, 1.0);
+    glassLayer = GaugePainting::stackLayers(size(), ratio(),
+                                            GaugePainting::roundGlareLayer(size(), ratio(), 0.9),
+                                            scratchLayer, 0.9);
+    scaleLayer = QPixmap();
+}
+
+void NMWind::buildNumerals()
+{
+    drawCisla(minimum, maximum);
+}
+
+void NMWind::paintLayers(QPainter &painter)
+{
     painter.setPen(QPen(Qt::transparent));
     painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
-
-    if (fullRepaint) {
-        drawCiselnik();
-        drawSpodok();
-        drawSkrabance();
-    }
-    if (fullRepaint)
-        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
     painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, baseLayer);
-
-    if (fullRepaint || numeralsStale)
-        drawCisla(minimum, maximum);
-    painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, numeralLayer);
 
     drawRucicka(value);
     drawRucickaGust(gust);
     painter.drawPixmap(0, 0, gustLayer);
     painter.drawPixmap(0, 0, needleLayer);
-
-    if (glassLayer.isNull() || glassLayer.size() != size())
-        glassLayer = GaugePainting::stackLayers(size(), GaugePainting::roundGlareLayer(size(), 0.9),
-                                                scratchLayer, 0.9);
-    painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, glassLayer);
 
     // Read at every paint, so a replaced ring picture shows without a restart.
@@ -70,16 +63,14 @@ void NMWind::paintEvent(QPaintEvent *)
     painter.setOpacity(0.9);
     const QPoint pivot = GaugeGeometry::windPivot(size());
     painter.drawPixmap(pivot.x() - 4, pivot.y() - 4, ring);
-    fullRepaint = false;
-    ++paints;
 }
 
 void NMWind::drawSpodok()
 {
-    faceLayer = GaugePainting::scaledFace(facePicture, size());
+    faceLayer = GaugePainting::scaledFace(facePicture, size(), ratio());
     // Without a face picture the hub still needs a canvas.
     if (faceLayer.isNull())
-        faceLayer = GaugePainting::transparentLayer(size());
+        faceLayer = newLayer();
     QPainter painter(&faceLayer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(QColor(10, 10, 10));
@@ -89,22 +80,22 @@ void NMWind::drawSpodok()
 
 void NMWind::drawCiselnik()
 {
-    tickLayer = GaugePainting::transparentLayer(size());
+    tickLayer = newLayer();
     QPainter painter(&tickLayer);
     GaugePainting::drawTicks(painter, GaugeGeometry::windTicks(size()));
 }
 
 void NMWind::drawSkrabance()
 {
-    scratchLayer = GaugePainting::scratchLayer(size(), 0.1);
+    scratchLayer = glassScratches(0.1);
 }
 
 void NMWind::drawCisla(float, float)
 {
     // The printed scale always reads 0 to 100; only the needles follow the range.
-    fontSize = GaugeGeometry::windFontSize(width());
-    if (scaleLayer.isNull() || scaleLayer.size() != size()) {
-        scaleLayer = GaugePainting::transparentLayer(size());
+    const int fontSize = GaugeGeometry::windFontSize(width());
+    if (scaleLayer.isNull()) {
+        scaleLayer = newLayer();
         QPainter scalePainter(&scaleLayer);
         scalePainter.setFont(GaugePainting::scaleFont(fontSize));
         const QVector<GaugeGeometry::Label> numerals = GaugeGeometry::windNumerals(size());
@@ -116,13 +107,11 @@ void NMWind::drawCisla(float, float)
     QPainter painter(&numeralLayer);
     painter.setFont(GaugePainting::scaleFont(fontSize));
     GaugePainting::drawLabel(painter, GaugeGeometry::windReadout(size(), value));
-    numeralsStale = false;
-    ++numeralBuilds;
 }
 
 void NMWind::drawNeedle(QPixmap &layer, float speed, const QPen &pen) const
 {
-    GaugePainting::clearLayer(layer, size());
+    clearLayer(layer);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(GaugeGeometry::windPivot(size()));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "gauges/gaugebase.h"
+
+#include <QPen>
 #include <QPixmap>
-#include <QWidget>
 
 // Wind speed and gust (km/h) on a speedometer dial whose pivot sits near the bottom: a
 // black speed needle over a red gust needle, with the speed read out in m/s.
-class NMWind : public QWidget
+class NMWind : public GaugeBase
 {
     Q_OBJECT
 
@@ -16,12 +18,10 @@ public:
     void setValue(float speed, float gust);
     void setRange(float minimum, float maximum);
 
-    // Read-only counters for tests and benchmarks.
-    int paintCount() const { return paints; }
-    int numeralBuildCount() const { return numeralBuilds; }
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void buildLayers() override;
+    void buildNumerals() override;
+    void paintLayers(QPainter &painter) override;
 
 private:
     void drawSpodok();
@@ -32,29 +32,20 @@ private:
     void drawRucickaGust(float gust);
     void drawNeedle(QPixmap &layer, float speed, const QPen &pen) const;
 
-    int centerX = 0;
-    int centerY = 0;
     QPixmap tickLayer;
     QPixmap numeralLayer;
     QPixmap needleLayer;
     QPixmap gustLayer;
     QPixmap faceLayer;
     QPixmap scratchLayer;
-    // Caches behind the layers: face under ticks (fixed after the first paint), the scale
-    // numerals for one size, and glare under scratches for one size, so a paint after
-    // setValue only draws the readout and the needles.
+    // Face under ticks, the scale numerals, and glare under scratches, all at the layers'
+    // size and ratio, so a paint after setValue only draws the readout and the needles.
     QPixmap baseLayer;
     QPixmap scaleLayer;
     QPixmap glassLayer;
     QPixmap facePicture;
-    bool fullRepaint = true;
-    bool numeralsStale = false;
-    int fontSize = 0;
     float value = 0.0f;
     float minimum = 0.0f;
     float maximum = 100.0f;
     float gust = 0.0f;
-
-    int paints = 0;
-    int numeralBuilds = 0;
 };

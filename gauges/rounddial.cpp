@@ -6,7 +6,7 @@
 #include <QPainter>
 
 RoundDial::RoundDial(QWidget *parent, const QString &overlayFile, const QString &unitText)
-    : QWidget(parent), unit(unitText)
+    : GaugeBase(parent), unit(unitText)
 {
     needlePicture = GaugePainting::loadPicture(QStringLiteral("obr/rucicka.png"));
     facePicture = GaugePainting::loadPicture(QStringLiteral("obr/barometer.png"));
@@ -18,50 +18,44 @@ RoundDial::~RoundDial() = default;
 void RoundDial::setValue(float newValue)
 {
     value = newValue;
-    numeralsStale = true;
-    update();
+    numeralsChanged();
 }
 
 void RoundDial::setRange(float newMinimum, float newMaximum)
 {
     minimum = newMinimum;
     maximum = newMaximum;
-    numeralsStale = true;
-    update();
+    numeralsChanged();
 }
 
-void RoundDial::paintEvent(QPaintEvent *)
+void RoundDial::buildLayers()
 {
-    centerX = width() / 2;
-    centerY = height() / 2;
-    QPainter painter(this);
+    drawCiselnik();
+    drawSpodok();
+    drawSkrabance();
+    baseLayer = GaugePainting::stackLayers(size(), ratio(), faceLayer, tickLayer, 1.0);
+    glareLayer = GaugePainting::roundGlareLayer(size(), ratio(), 0.9);
+    glassLayer = GaugePainting::stackLayers(size(), ratio(), glareLayer, scratchLayer, 0.9);
+    scaleLayer = QPixmap();
+}
+
+void RoundDial::buildNumerals()
+{
+    drawCisla(minimum, maximum);
+}
+
+void RoundDial::paintLayers(QPainter &painter)
+{
     painter.setPen(QPen(Qt::transparent));
     painter.setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
-
-    if (fullRepaint) {
-        drawCiselnik();
-        drawSpodok();
-        drawSkrabance();
-    }
-    if (fullRepaint)
-        baseLayer = GaugePainting::stackLayers(tickLayer.size(), faceLayer, tickLayer, 1.0);
     painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, baseLayer);
-
-    if (fullRepaint || numeralsStale)
-        drawCisla(minimum, maximum);
-    painter.setOpacity(1.0);
     painter.drawPixmap(0, 0, numeralLayer);
 
     drawRucicka(value);
     painter.drawPixmap(GaugeGeometry::dialNeedleLayerOffset(size(), needlePicture.width()), needleLayer);
 
-    if (glareLayer.isNull() || glareLayer.size() != size()) {
-        glareLayer = GaugePainting::roundGlareLayer(size(), 0.9);
-        glassLayer = GaugePainting::stackLayers(size(), glareLayer, scratchLayer, 0.9);
-    }
     overlayDrawn = overlayWanted();
-    painter.setOpacity(1.0);
     if (overlayDrawn) {
         painter.drawPixmap(0, 0, glareLayer);
         painter.setOpacity(0.9);
@@ -70,42 +64,36 @@ void RoundDial::paintEvent(QPaintEvent *)
     } else {
         painter.drawPixmap(0, 0, glassLayer);
     }
-    fullRepaint = false;
-    ++paints;
 }
 
 void RoundDial::drawSpodok()
 {
-    faceLayer = GaugePainting::scaledFace(facePicture, size());
+    faceLayer = GaugePainting::scaledFace(facePicture, size(), ratio());
 }
 
 void RoundDial::drawCiselnik()
 {
-    tickLayer = GaugePainting::dialTickLayer(size());
+    tickLayer = GaugePainting::dialTickLayer(size(), ratio());
 }
 
 void RoundDial::drawSkrabance()
 {
-    scratchLayer = GaugePainting::scratchLayer(size(), 0.1);
+    scratchLayer = glassScratches(0.1);
 }
 
 void RoundDial::drawCisla(float from, float to)
 {
-    fontSize = GaugeGeometry::dialFontSize(width());
-    if (scaleLayer.isNull() || scaleSize != size() || scaleMinimum != from || scaleMaximum != to) {
-        scaleLayer = GaugePainting::dialScaleLayer(size(), from, to);
-        scaleSize = size();
+    if (scaleLayer.isNull() || scaleMinimum != from || scaleMaximum != to) {
+        scaleLayer = GaugePainting::dialScaleLayer(size(), ratio(), from, to);
         scaleMinimum = from;
         scaleMaximum = to;
     }
     numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, unit);
-    numeralsStale = false;
-    ++numeralBuilds;
 }
 
 void RoundDial::drawRucicka(float shown)
 {
     needleBuiltFor = shown;
-    GaugePainting::drawDialNeedle(needleLayer, size(), needlePicture,
+    GaugePainting::drawDialNeedle(needleLayer, size(), ratio(), needlePicture,
                                   GaugeGeometry::dialRotation(shown, minimum, maximum));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "gauges/gaugebase.h"
+
 #include <QPixmap>
 #include <QString>
-#include <QWidget>
 
 // The round dial the barometer and the hygrometer share: a 280° scale, a readout with
-// its unit, and a picture laid over the glass when the reading calls for it. The face,
-// ticks and glass scratches are painted once into cached layers; the numerals only when
-// the value or range changed; the needle on every paint.
-class RoundDial : public QWidget
+// its unit, and a picture laid over the glass when the reading calls for it (the
+// barometer's crack, the hygrometer's dew).
+class RoundDial : public GaugeBase
 {
     Q_OBJECT
 
@@ -18,9 +18,6 @@ public:
     void setValue(float value);
     void setRange(float minimum, float maximum);
 
-    // Read-only counters for tests and benchmarks.
-    int paintCount() const { return paints; }
-    int numeralBuildCount() const { return numeralBuilds; }
 protected:
     // overlayFile is laid over the glass whenever overlayWanted() says so; unit
     // follows the value in the readout.
@@ -32,7 +29,9 @@ protected:
     // The value the needle was last built for.
     float drawnValue() const { return needleBuiltFor; }
 
-    void paintEvent(QPaintEvent *event) override;
+    void buildLayers() override;
+    void buildNumerals() override;
+    void paintLayers(QPainter &painter) override;
 
 private:
     void drawSpodok();
@@ -41,37 +40,29 @@ private:
     void drawCisla(float minimum, float maximum);
     void drawRucicka(float value);
 
-    int centerX = 0;
-    int centerY = 0;
     QPixmap tickLayer;
     QPixmap numeralLayer;
     QPixmap needleLayer;
     QPixmap faceLayer;
     QPixmap scratchLayer;
-    // Caches behind the layers: the scale labels for one size and range, and the glare
-    // for one size, so a paint after setValue only draws the readout and the needle.
+    // The scale labels for one range (at the layers' size and ratio), so a paint after
+    // setValue only draws the readout and the needle.
     QPixmap scaleLayer;
-    QSize scaleSize;
     float scaleMinimum = 0.0f;
     float scaleMaximum = 0.0f;
     QPixmap glareLayer;
-    // Face under ticks (fixed after the first paint), and glare under scratches (for the
-    // paints without an overlay picture between the two).
+    // Face under ticks, and glare under scratches (for the paints without an overlay
+    // picture between the two).
     QPixmap baseLayer;
     QPixmap glassLayer;
     QPixmap needlePicture;
     QPixmap facePicture;
     QPixmap overlayPicture;
     QString unit;
-    bool fullRepaint = true;
-    bool numeralsStale = false;
-    int fontSize = 0;
     float value = 0.0f;
     float minimum = 0.0f;
     float maximum = 100.0f;
 
-    int paints = 0;
-    int numeralBuilds = 0;
     bool overlayDrawn = false;
     float needleBuiltFor = 1.0f;
 };

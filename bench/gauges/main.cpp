@@ -1,6 +1,7 @@
-// Paint cost of each gauge at the size the main window gives it: the first paint, which
-// builds every cached layer, and a steady-state paint after setValue, which rebuilds only
-// the numerals and the needle. Prints figures; it judges nothing.
+// Paint cost of each gauge at the size the main window gives it, at device pixel ratio 1
+// and 2: the first paint, which builds every cached layer, a steady-state paint after
+// setValue, which rebuilds only the numerals and the needle, and a paint after a resize,
+// which builds the layers again for the new size. Prints figures; it judges nothing.
 #include "gauges/nmbarometer.h"
 #include "gauges/nmcompass.h"
 #include "gauges/nmteplomer.h"
@@ -30,7 +31,8 @@ struct Case
     std::function<void(QWidget *, int)> change; // a new reading for round i
 };
 
-// Renders the widget into an image, which runs its paintEvent synchronously.
+// Renders the widget into an image, which runs its paintEvent synchronously; the image's
+// device pixel ratio is the one the gauge paints for.
 double paintMicroseconds(QWidget *widget, QImage &target)
 {
     target.fill(Qt::transparent);
@@ -38,6 +40,13 @@ double paintMicroseconds(QWidget *widget, QImage &target)
     timer.start();
     widget->render(&target);
     return timer.nsecsElapsed() / 1000.0;
+}
+
+QImage targetFor(const QSize &size, int ratio)
+{
+    QImage target(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(ratio);
+    return target;
 }
 
 double median(std::vector<double> values)
@@ -88,32 +97,46 @@ int main(int argc, char **argv)
          [](QWidget *w, int i) { static_cast<NMWind *>(w)->setValue(float(i % 60), float(i % 60 + 15)); }},
     };
 
-    std::printf("%-12s %9s %14s %14s %14s\n", "gauge", "size", "first [us]", "steady [us]",
-                "steady min [us]");
+    std::printf("%-12s %9s %5s %12s %12s %12s %12s\n", "gauge", "size", "ratio", "first [us]",
+                "steady [us]", "steady min", "resized [us]");
     for (const Case &c : cases) {
-        // Each gauge builds its static layers once, so a fresh widget is timed for the first
-        // paint; a few fresh widgets give a steadier first-paint figure.
-        std::vector<double> firsts;
-        for (int i = 0; i < 5; ++i) {
+        for (int ratio : {1, 2}) {
+            // Each gauge builds its layers at its first paint, so a fresh widget is timed
+            // for that; a few fresh widgets give a steadier figure.
+            std::vector<double> firsts;
+            for (int i = 0; i < 5; ++i) {
+                std::unique_ptr<QWidget> widget(c.create());
+                widget->resize(c.size);
+                QImage target = targetFor(c.size, ratio);
+                firsts.push_back(paintMicroseconds(widget.get(), target));
+            }
+
             std::unique_ptr<QWidget> widget(c.create());
             widget->resize(c.size);
-            QImage target(c.size, QImage::Format_ARGB32_Premultiplied);
-            firsts.push_back(paintMicroseconds(widget.get(), target));
-        }
+            QImage target = targetFor(c.size, ratio);
+            paintMicroseconds(widget.get(), target);
+            std::vector<double> steady;
+            steady.reserve(size_t(rounds));
+            for (int i = 0; i < rounds; ++i) {
+                c.change(widget.get(), i);
+                steady.push_back(paintMicroseconds(widget.get(), target));
+            }
 
-        std::unique_ptr<QWidget> widget(c.create());
-        widget->resize(c.size);
-        QImage target(c.size, QImage::Format_ARGB32_Premultiplied);
-        paintMicroseconds(widget.get(), target);
-        std::vector<double> steady;
-        steady.reserve(size_t(rounds));
-        for (int i = 0; i < rounds; ++i) {
-            c.change(widget.get(), i);
-            steady.push_back(paintMicroseconds(widget.get(), target));
+            // Alternating between two sizes, every paint builds the layers again.
+            std::vector<double> resized;
+            const QSize other = c.size + QSize(20, 20);
+            QImage otherTarget = targetFor(other, ratio);
+            for (int i = 0; i < 10; ++i) {
+                const bool grown = i % 2 == 0;
+                widget->resize(grown ? other : c.size);
+                resized.push_back(paintMicroseconds(widget.get(), grown ? otherTarget : target));
+            }
+            std::printf("%-12s %4dx%-4d %5d %12.0f %12.0f %12.0f %12.0f\n", c.name, c.size.width(),
+                        c.size.height(), ratio, median(firsts), median(steady),
+                        *std::min_element(steady.begin(), steady.end()), median(resized));
         }
-        std::printf("%-12s %4dx%-4d %14.0f %14.0f %14.0f\n", c.name, c.size.width(), c.size.height(),
-                    median(firsts), median(steady), *std::min_element(steady.begin(), steady.end()));
     }
-    std::printf("(medians; first = all layers built, steady = after setValue: numerals and needle)\n");
+    std::printf("(medians; first = all layers built, steady = after setValue: numerals and needle,\n"
+                " resized = layers built again for a new size)\n");
     return 0;
 }

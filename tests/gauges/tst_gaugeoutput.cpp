@@ -1,5 +1,6 @@
 // What the gauges paint, pixel by pixel: a paint from the cached layers after setValue,
-// setRange or a resize must look like a gauge painted from scratch. Optionally compares
+// setRange, a resize or a new device pixel ratio must look like a gauge painted from
+// scratch, and a gauge painted at ratio 2 must be as sharp as at 1. Optionally compares
 // against pictures saved from another build (ORVANTA_GAUGE_REFERENCE=DIR: missing pictures
 // are written there, present ones compared), which is how a change to the painting code is
 // checked against the code before it.
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
@@ -31,6 +33,57 @@ QImage paint(QWidget &widget)
     image.fill(Qt::transparent);
     widget.render(&image);
     return image;
+}
+
+// The same at a device pixel ratio: size * ratio device pixels, as a high-density screen
+// would receive them.
+QImage paintAtRatio(QWidget &widget, int ratio)
+{
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+// Pixels caught inside an edge: a strong edge passes within two pixels (the darkest and
+// the lightest grey around differ by at least 96 levels) and the pixel itself is neither
+// near the dark nor near the light side. Over a picture, that count divided by the
+// length of its edges is how wide, in device pixels, its transitions are. Painted over
+// white, so the glare and the glass scratches vanish and the ink stands out.
+int pixelsInsideEdges(const QImage &painted)
+{
+    // Counted in device pixels, whatever the ratio.
+    QImage source = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    source.setDevicePixelRatio(1.0);
+    QImage image(source.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.drawImage(0, 0, source);
+    }
+    QVector<int> grey(image.width() * image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            grey[y * image.width() + x] = qGray(image.pixel(x, y));
+    int count = 0;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            int darkest = 255;
+            int lightest = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int g = grey[(y + dy) * image.width() + x + dx];
+                    darkest = qMin(darkest, g);
+                    lightest = qMax(lightest, g);
+                }
+            const int range = lightest - darkest;
+            const int g = grey[y * image.width() + x];
+            if (range >= 96 && g > darkest + range / 5 && g < lightest - range / 5)
+                ++count;
+        }
+    }
+    return count;
 }
 
 // Largest difference of any channel of any pixel; -1 when the sizes differ.
@@ -119,12 +172,19 @@ class TestGaugeOutput : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void steadyPaintMatchesAFreshGauge_data();
     void steadyPaintMatchesAFreshGauge();
+    void resizedGaugeMatchesAFreshGauge_data();
+    void resizedGaugeMatchesAFreshGauge();
+    void sharpAtRatioTwo_data();
+    void sharpAtRatioTwo();
     void matchesSavedReference();
 
 private:
     QTemporaryDir scratch;
+    QString withPictures;
+    QString withoutPictures;
 };
 
 void TestGaugeOutput::initTestCase()
@@ -132,8 +192,17 @@ void TestGaugeOutput::initTestCase()
     QVERIFY(scratch.isValid());
     const QString source = QStringLiteral(ORVANTA_SOURCE_DIR "/obr");
     QVERIFY2(QFile::exists(source + QStringLiteral("/rucicka.png")), "gauge pictures missing");
-    QVERIFY(QFile::link(source, scratch.filePath(QStringLiteral("obr"))));
-    QVERIFY(QDir::setCurrent(scratch.path()));
+    withPictures = scratch.filePath(QStringLiteral("pictures"));
+    withoutPictures = scratch.filePath(QStringLiteral("bare"));
+    QVERIFY(QDir().mkpath(withPictures));
+    QVERIFY(QDir().mkpath(withoutPictures));
+    QVERIFY(QFile::link(source, withPictures + QStringLiteral("/obr")));
+}
+
+void TestGaugeOutput::init()
+{
+    // Pictures are found relative to the working directory, as in the program.
+    QVERIFY(QDir::setCurrent(withPictures));
 }
 
 void TestGaugeOutput::steadyPaintMatchesAFreshGauge_data()
@@ -166,6 +235,82 @@ void TestGaugeOutput::steadyPaintMatchesAFreshGauge()
             // A paint without a new reading shows the same again.
             QCOMPARE(maxDifference(paint(*widget), steady), 0);
         }
+    }
+}
+
+void TestGaugeOutput::resizedGaugeMatchesAFreshGauge_data()
+{
+    QTest::addColumn<QString>("gauge");
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<int>("ratioBefore");
+    // Both ways, and a gauge whose last paint went to a screen of twice the density.
+    for (const Kind &kind : kinds()) {
+        QTest::addRow("%s grown", qPrintable(kind.name)) << kind.name << kind.size - QSize(40, 40) << 1;
+        QTest::addRow("%s shrunk", qPrintable(kind.name)) << kind.name << kind.size + QSize(60, 30) << 1;
+        QTest::addRow("%s from ratio 2", qPrintable(kind.name)) << kind.name << kind.size << 2;
+    }
+}
+
+void TestGaugeOutput::resizedGaugeMatchesAFreshGauge()
+{
+    QFETCH(QString, gauge);
+    QFETCH(QSize, before);
+    QFETCH(int, ratioBefore);
+    for (const Kind &kind : kinds()) {
+        if (kind.name != gauge)
+            continue;
+        const QVector<float> values = readings(gauge);
+        std::unique_ptr<QWidget> widget(kind.create());
+        kind.set(widget.get(), values.at(0));
+        widget->resize(before);
+        std::srand(1);
+        paintAtRatio(*widget, ratioBefore);
+        // A paint with the new value only, then one with the new size as well: the second
+        // must not carry anything over from the layers of the first size or ratio.
+        kind.set(widget.get(), values.at(1));
+        paintAtRatio(*widget, ratioBefore);
+        widget->resize(kind.size);
+        const QImage resized = paint(*widget);
+        const int difference = maxDifference(resized, freshPaint(kind, values.at(1)));
+        QVERIFY2(difference >= 0 && difference <= 1,
+                 qPrintable(QStringLiteral("difference %1").arg(difference)));
+    }
+}
+
+void TestGaugeOutput::sharpAtRatioTwo_data()
+{
+    QTest::addColumn<QString>("gauge");
+    for (const Kind &kind : kinds())
+        QTest::newRow(qPrintable(kind.name)) << kind.name;
+}
+
+void TestGaugeOutput::sharpAtRatioTwo()
+{
+    QFETCH(QString, gauge);
+    // Without the pictures: they come at one density only, while everything the gauges
+    // draw themselves (ticks, numerals, needles) can be drawn at the screen's.
+    QVERIFY(QDir::setCurrent(withoutPictures));
+    for (const Kind &kind : kinds()) {
+        if (kind.name != gauge)
+            continue;
+        std::unique_ptr<QWidget> widget(kind.create());
+        kind.set(widget.get(), readings(gauge).at(0));
+        widget->resize(kind.size);
+        const QImage single = paintAtRatio(*widget, 1);
+        const QImage twice = paintAtRatio(*widget, 2);
+        QCOMPARE(twice.size(), kind.size * 2);
+        QCOMPARE(twice.devicePixelRatio(), 2.0);
+        const int edgesAtOne = pixelsInsideEdges(single);
+        const int edgesAtTwo = pixelsInsideEdges(twice);
+        QVERIFY2(edgesAtOne > 100, qPrintable(QString::number(edgesAtOne)));
+        // Edges run twice as long in device pixels at ratio 2. Drawn at that ratio their
+        // transitions stay about a device pixel wide, so the count grows by about 2 (less
+        // where a line now falls on whole pixels); a 1x picture scaled up doubles every
+        // transition as well, and the count grows by 4.
+        const double width = double(edgesAtTwo) / (2.0 * edgesAtOne);
+        qInfo("%s: %d pixels inside edges at ratio 1, %d at ratio 2: relative width %.2f",
+              qPrintable(gauge), edgesAtOne, edgesAtTwo, width);
+        QVERIFY2(width < 1.4, qPrintable(QStringLiteral("relative edge width %1").arg(width)));
     }
 }
 

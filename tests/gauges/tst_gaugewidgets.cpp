@@ -79,8 +79,11 @@ private slots:
     void twoValuesBeforeAPaintCostOnePaint();
     void barometerRebuildsNumeralsOnlyWhenStale();
     void compassKeepsItsNumerals();
+    void layersBuiltOncePerSizeAndRatio();
     void overlays_data();
     void overlays();
+    void overlayPictureIsDrawn_data();
+    void overlayPictureIsDrawn();
     void thermometerColumnTop_data();
     void thermometerColumnTop();
     void compassNeedlePointsTheDirection_data();
@@ -94,6 +97,7 @@ private:
     QTemporaryDir scratch;
     QString withPictures;
     QString withoutPictures;
+    QString withoutOverlays;
 };
 
 void TestGaugeWidgets::initTestCase()
@@ -106,6 +110,15 @@ void TestGaugeWidgets::initTestCase()
     QVERIFY(QDir().mkpath(withPictures));
     QVERIFY(QDir().mkpath(withoutPictures));
     QVERIFY(QFile::link(source, withPictures + QStringLiteral("/obr")));
+    // Every picture but the crack and the dew.
+    withoutOverlays = scratch.filePath(QStringLiteral("plain"));
+    QVERIFY(QDir().mkpath(withoutOverlays + QStringLiteral("/obr")));
+    const QStringList entries = QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry != QLatin1String("prasklina.png") && entry != QLatin1String("zarosenie.png"))
+            QVERIFY(QFile::link(source + QLatin1Char('/') + entry,
+                                withoutOverlays + QStringLiteral("/obr/") + entry));
+    }
 }
 
 void TestGaugeWidgets::init()
@@ -165,6 +178,29 @@ void TestGaugeWidgets::compassKeepsItsNumerals()
     QVERIFY(north != east);
 }
 
+void TestGaugeWidgets::layersBuiltOncePerSizeAndRatio()
+{
+    NMWind gauge;
+    render(gauge, QSize(250, 250));
+    QCOMPARE(gauge.layerBuildCount(), 1);
+    QCOMPARE(gauge.layerRatio(), 1.0);
+    gauge.setValue(50.0f, 60.0f);
+    gauge.grab();
+    gauge.setRange(0.0f, 200.0f);
+    gauge.grab();
+    QCOMPARE(gauge.paintCount(), 3);
+    QCOMPARE(gauge.layerBuildCount(), 1);
+
+    render(gauge, QSize(300, 250));
+    QCOMPARE(gauge.layerBuildCount(), 2);
+    QImage dense(QSize(300, 250) * 2, QImage::Format_ARGB32_Premultiplied);
+    dense.setDevicePixelRatio(2.0);
+    gauge.render(&dense);
+    QCOMPARE(gauge.layerRatio(), 2.0);
+    gauge.render(&dense);
+    QCOMPARE(gauge.layerBuildCount(), 3);
+}
+
 void TestGaugeWidgets::overlays_data()
 {
     QTest::addColumn<QString>("gauge");
@@ -209,6 +245,76 @@ void TestGaugeWidgets::overlays()
         render(tested, QSize(80, 250));
         QCOMPARE(tested.frostShown(), shown);
     }
+}
+
+void TestGaugeWidgets::overlayPictureIsDrawn_data()
+{
+    QTest::addColumn<QString>("gauge");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("crack at 1015.0") << "barometer" << 1015.0f << "prasklina.png" << true;
+    QTest::newRow("no crack at 1014.9") << "barometer" << 1014.9f << "prasklina.png" << false;
+    QTest::newRow("dew at 90.1") << "hygrometer" << 90.1f << "zarosenie.png" << true;
+    QTest::newRow("no dew at 90.0") << "hygrometer" << 90.0f << "zarosenie.png" << false;
+}
+
+void TestGaugeWidgets::overlayPictureIsDrawn()
+{
+    QFETCH(QString, gauge);
+    QFETCH(float, value);
+    QFETCH(QString, picture);
+    QFETCH(bool, shown);
+    // The same gauge at the same reading, once with the overlay picture at hand and once
+    // without it: where the picture has ink the two must differ, elsewhere not.
+    const auto paintGauge = [&](const QString &folder) {
+        if (!QDir::setCurrent(folder))
+            return QImage();
+        std::unique_ptr<RoundDial> dial;
+        if (gauge == QLatin1String("barometer")) {
+            auto *barometer = new NMBarometer;
+            barometer->setRange(920, 1080);
+            dial.reset(barometer);
+        } else {
+            dial.reset(new NMVlhkomer);
+        }
+        dial->setValue(value);
+        return render(*dial, QSize(250, 250));
+    };
+    const QImage with = paintGauge(withPictures);
+    const QImage without = paintGauge(withoutOverlays);
+    QVERIFY(!with.isNull() && !without.isNull());
+    const QImage overlay = QImage(QStringLiteral(ORVANTA_SOURCE_DIR "/obr/") + picture)
+                               .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(overlay.size(), QSize(250, 250));
+
+    int inked = 0;
+    int inkedChanged = 0;
+    int clearChanged = 0;
+    for (int y = 0; y < 250; ++y) {
+        for (int x = 0; x < 250; ++x) {
+            const QRgb a = with.pixel(x, y);
+            const QRgb b = without.pixel(x, y);
+            const int difference = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                                        qAbs(qBlue(a) - qBlue(b)));
+            const int alpha = qAlpha(overlay.pixel(x, y));
+            if (alpha >= 128) {
+                ++inked;
+                if (difference >= 6)
+                    ++inkedChanged;
+            } else if (alpha == 0 && difference > 2) {
+                ++clearChanged;
+            }
+        }
+    }
+    qInfo("%d pixels under the picture's ink, %d of them changed; %d changed elsewhere", inked,
+          inkedChanged, clearChanged);
+    QVERIFY(inked > 500);
+    QCOMPARE(clearChanged, 0);
+    if (shown)
+        QVERIFY2(inkedChanged > inked / 2, qPrintable(QString::number(inkedChanged)));
+    else
+        QCOMPARE(inkedChanged, 0);
 }
 
 void TestGaugeWidgets::thermometerColumnTop_data()

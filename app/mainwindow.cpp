@@ -209,6 +209,7 @@ void MainWindow::showReading(const Reading &next)
     setIcon(1);
     pridaj();
     setNewValue();
+    UpdatePanel();
     update();
     savePNG();
 }
@@ -346,22 +347,9 @@ void MainWindow::panelP()
 
 void MainWindow::UpdatePanel()
 {
-    QImage strip(1000, 100, QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Normal, false));
-    p.setPen(Qt::black);
-
     const QString timeText = reading.time.time().toString(Qt::TextDate);
-    for (const StripText &t : informationStripTexts(timeText, reading.values.windDirectionName, reading.values.rain,
-                                                    reading.sun))
-        p.drawText(t.at, t.text);
-
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(QRect(20, -5, 80, 80), weatherPicture);
-    p.end();
-    infoStrip = strip;
+    infoStrip = informationStripImage(timeText, reading.values.windDirectionName, reading.values.rain, reading.sun,
+                                      weatherPicture, devicePixelRatioF());
 }
 
 // --- presentation --------------------------------------------------------------
@@ -470,7 +458,10 @@ const QPixmap &MainWindow::backgroundPicture()
 
 void MainWindow::paintEvent(QPaintEvent *)
 {
-    UpdatePanel();
+    // Drawn again for each reading, and when the window moves to a screen of
+    // another pixel ratio.
+    if (infoStrip.isNull() || infoStrip.devicePixelRatio() != devicePixelRatioF())
+        UpdatePanel();
 
     QPainter p(this);
     p.setBrush(QColor(100, 100, 100));
@@ -497,8 +488,10 @@ void MainWindow::paintEvent(QPaintEvent *)
     p.setOpacity(1.0);
     p.drawImage(0, 630, infoStrip);
 
-    if (separator.isNull()) {
-        separator = QPixmap(50, 100);
+    const qreal ratio = devicePixelRatioF();
+    if (separator.isNull() || separator.devicePixelRatio() != ratio) {
+        separator = QPixmap(QSize(50, 100) * ratio);
+        separator.setDevicePixelRatio(ratio);
         separator.fill(Qt::transparent);
         QPainter s(&separator);
         s.setRenderHint(QPainter::Antialiasing, false);

@@ -2,6 +2,7 @@
 
 #include "server/serverconfig.h"
 #include "server/uploadform.h"
+#include "common/safefile.h"
 #include "settings/defaults.h"
 
 #include <QLoggingCategory>
@@ -22,13 +23,9 @@ const char downloadFileName[] = "localsubor.txt";
 // longer than this (a broken or hostile server) ends the request.
 constexpr qint64 maxUploadAnswer = 64 * 1024;
 
-bool writeSetServerFile(const ServerConfig &config)
+bool writeSetServerFile(const ServerConfig &config, QString *error = nullptr)
 {
-    QSaveFile file(QString::fromLatin1(setServerFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(formatServerConfig(config));
-    return file.commit();
+    return SafeFile::write(QString::fromLatin1(setServerFileName), formatServerConfig(config), error);
 }
 
 // The configured web server, or the built-in one when none (or nothing
@@ -71,16 +68,20 @@ void communication::LoadSetServer()
     abandonConfigDownload();
 
     const ServerConfig defaults = defaultServerConfig(serverEndpoint(serverHost));
-    QFile local(QString::fromLatin1(setServerFileName));
-    if (!local.open(QIODevice::ReadOnly)) {
-        if (!writeSetServerFile(defaults))
-            qCDebug(lcServer) << "cannot write" << setServerFileName;
+    const SafeFile::ReadResult local = SafeFile::read(QString::fromLatin1(setServerFileName), 64 * 1024);
+    if (!local.ok()) {
+        // Only a missing file is written; one that is there but cannot be
+        // read (not a regular file, unreadable) is left for the user.
+        QString error = local.error;
+        if (local.status == SafeFile::ReadStatus::Missing && !writeSetServerFile(defaults, &error))
+            qCWarning(lcServer).noquote() << error;
+        else if (local.status != SafeFile::ReadStatus::Missing)
+            qCWarning(lcServer).noquote() << error << "- using the default server";
         serverUrl = defaults.baseUrl;
         serverPort = defaults.port();
         configPath = defaults.path;
     } else {
-        const ServerConfig stored = parseServerConfig(local.read(64 * 1024));
-        local.close();
+        const ServerConfig stored = parseServerConfig(local.data);
         // The base URL ends up in the browser; a file holding anything else
         // (written by hand or by an older version) is not followed.
         if (isSafeBaseUrl(stored.baseUrl) && isSafeConfigPath(stored.path)) {

@@ -4,8 +4,10 @@
 #include <QFile>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -33,3 +35,53 @@ inline bool finishesWithin(const std::function<void()> &call, int milliseconds, 
     runner.join();
     return inTime;
 }
+
+// For calls that must run on the calling thread (widgets): if the thread is
+// still inside the guarded stretch after milliseconds, the FIFO at fifoPath
+// is opened for reading and writing for a moment, which releases an open()
+// blocked on it. fired() tells whether that was needed.
+class FifoWatchdog
+{
+public:
+    FifoWatchdog(const QString &fifoPath, int milliseconds)
+        : m_path(QFile::encodeName(fifoPath))
+    {
+        m_thread = std::thread([this, milliseconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stopped; }))
+                return;
+            m_fired = true;
+            const int fd = ::open(m_path.constData(), O_RDWR | O_NONBLOCK);
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+
+    ~FifoWatchdog() { stop(); }
+
+    FifoWatchdog(const FifoWatchdog &) = delete;
+    FifoWatchdog &operator=(const FifoWatchdog &) = delete;
+
+    // Ends the guarded stretch; true when the watchdog had to step in.
+    bool stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fired;
+    }
+
+private:
+    QByteArray m_path;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stopped = false;
+    bool m_fired = false;
+};

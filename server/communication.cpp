@@ -23,9 +23,15 @@ const char downloadFileName[] = "localsubor.txt";
 // longer than this (a broken or hostile server) ends the request.
 constexpr qint64 maxUploadAnswer = 64 * 1024;
 
-bool writeSetServerFile(const ServerConfig &config, QString *error = nullptr)
+// A file that cannot be replaced whole (full disk, not a regular file) is
+// left as it was.
+bool writeSetServerFile(const ServerConfig &config)
 {
-    return SafeFile::write(QString::fromLatin1(setServerFileName), formatServerConfig(config), error);
+    QString error;
+    if (SafeFile::write(QString::fromLatin1(setServerFileName), formatServerConfig(config), &error))
+        return true;
+    qCWarning(lcServer).noquote() << error;
+    return false;
 }
 
 // The configured web server, or the built-in one when none (or nothing
@@ -72,11 +78,10 @@ void communication::LoadSetServer()
     if (!local.ok()) {
         // Only a missing file is written; one that is there but cannot be
         // read (not a regular file, unreadable) is left for the user.
-        QString error = local.error;
-        if (local.status == SafeFile::ReadStatus::Missing && !writeSetServerFile(defaults, &error))
-            qCWarning(lcServer).noquote() << error;
-        else if (local.status != SafeFile::ReadStatus::Missing)
-            qCWarning(lcServer).noquote() << error << "- using the default server";
+        if (local.status == SafeFile::ReadStatus::Missing)
+            writeSetServerFile(defaults);
+        else
+            qCWarning(lcServer).noquote() << local.error << "- using the default server";
         serverUrl = defaults.baseUrl;
         serverPort = defaults.port();
         configPath = defaults.path;

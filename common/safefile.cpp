@@ -131,11 +131,18 @@ SafeFile::ReadResult SafeFile::read(const QString &path, qint64 maxSize)
         return result;
     }
 
-    // One byte more than allowed tells a file that grew past the limit since
-    // it was looked at from one that fits exactly.
-    QByteArray data(int(qMin<qint64>(maxSize + 1, 1 << 30)), Qt::Uninitialized);
+    // Sized for the file as it is now, growing for one that is still being
+    // written; one byte more than allowed tells a file that grew past the
+    // limit from one that fits exactly.
+    const qint64 ceiling = qMin<qint64>(maxSize + 1, 1 << 30);
+    QByteArray data(int(qMin<qint64>(info.st_size + 1, ceiling)), Qt::Uninitialized);
     qint64 total = 0;
-    while (total < data.size()) {
+    for (;;) {
+        if (total == data.size()) {
+            if (data.size() >= ceiling)
+                break;
+            data.resize(int(qMin<qint64>(qint64(data.size()) * 2, ceiling)));
+        }
         const ssize_t n = ::read(fd, data.data() + total, size_t(data.size() - total));
         if (n < 0) {
             if (errno == EINTR)

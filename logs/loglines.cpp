@@ -1,6 +1,7 @@
 #include "loglines.h"
 
-#include <QFile>
+#include "common/safefile.h"
+
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -48,13 +49,10 @@ QByteArray logLine(const QDateTime &when, double value, LogValueKind kind)
 
 bool appendLogLine(const QString &fileName, const QByteArray &line)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qCDebug(lcLogs) << "cannot open" << fileName << file.errorString();
+    QString error;
+    if (!SafeFile::appendLine(fileName, line, &error)) {
+        qCDebug(lcLogs).noquote() << error;
         return false;
     }
-    const bool written = file.write(line) == line.size();
-    if (!written)
-        qCDebug(lcLogs) << "short write to" << fileName << file.errorString();
-    return written;
+    return true;
 }

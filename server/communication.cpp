@@ -5,6 +5,7 @@
 
 #include "server/serverconfig.h"
 #include "server/uploadform.h"
+#include "common/safefile.h"
 #include "settings/defaults.h"
 
 #include <QLoggingCategory>
@@ -25,13 +26,15 @@ const char downloadFileName[] = "localsubor.txt";
 // longer than this (a broken or hostile server) ends the request.
 constexpr qint64 maxUploadAnswer = 64 * 1024;
 
+// A file that cannot be replaced whole (full disk, not a regular file) is
+// left as it was.
 bool writeSetServerFile(const ServerConfig &config)
 {
-    QSaveFile file(QString::fromLatin1(setServerFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(formatServerConfig(config));
-    return file.commit();
+    QString error;
+    if (SafeFile::write(QString::fromLatin1(setServerFileName), formatServerConfig(config), &error))
+        return true;
+    qCWarning(lcServer).noquote() << error;
+    return false;
 }
 
 // The configured web server, or the built-in one when none (or nothing
@@ -74,16 +77,19 @@ void communication::LoadSetServer()
     abandonConfigDownload();
 
     const ServerConfig defaults = defaultServerConfig(serverEndpoint(serverHost));
-    QFile local(QString::fromLatin1(setServerFileName));
-    if (!local.open(QIODevice::ReadOnly)) {
-        if (!writeSetServerFile(defaults))
-            qCDebug(lcServer) << "cannot write" << setServerFileName;
+    const SafeFile::ReadResult local = SafeFile::read(QString::fromLatin1(setServerFileName), 64 * 1024);
+    if (!local.ok()) {
+        // Only a missing file is written; one that is there but cannot be
+        // read (not a regular file, unreadable) is left for the user.
+        if (local.status == SafeFile::ReadStatus::Missing)
+            writeSetServerFile(defaults);
+        else
+            qCWarning(lcServer).noquote() << local.error << "- using the default server";
         serverUrl = defaults.baseUrl;
         serverPort = defaults.port();
         configPath = defaults.path;
     } else {
-        const ServerConfig stored = parseServerConfig(local.read(64 * 1024));
-        local.close();
+        const ServerConfig stored = parseServerConfig(local.data);
         // The base URL ends up in the browser; a file holding anything else
         // (written by hand or by an older version) is not followed.
         if (isSafeBaseUrl(stored.baseUrl) && isSafeConfigPath(stored.path)) {

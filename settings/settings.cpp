@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "common/datafile.h"
+#include "common/safefile.h"
 
 #include "settings/messagebox.h"
 #include "settings/settingslog.h"
@@ -9,11 +10,9 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -23,23 +22,6 @@ const char settingsFileName[] = "settings.txt";
 // A sound settings file is a few hundred bytes; anything past this is not
 // worth holding in memory.
 constexpr qint64 maxSettingsFileSize = 64 * 1024;
-
-bool writeSettingsFile(const QByteArray &text)
-{
-    QSaveFile file(QString::fromLatin1(settingsFileName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCDebug(lcSettings) << "cannot write settings.txt:" << file.errorString();
-        return false;
-    }
-    // The file may hold the upload access code: keep it to its owner.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(text);
-    if (!file.commit()) {
-        qCDebug(lcSettings) << "settings.txt not replaced:" << file.errorString();
-        return false;
-    }
-    return true;
-}
 
 int integerOf(const QString &text)
 {
@@ -69,17 +51,22 @@ settings::~settings()
 void settings::load()
 {
     const QString fileName = QString::fromLatin1(settingsFileName);
-    // Only a missing file is a first start; an existing file that cannot be
-    // read is left alone rather than replaced by the defaults.
-    if (!QFile::exists(fileName))
+    SafeFile::ReadResult file = SafeFile::read(fileName, maxSettingsFileSize);
+    // Only a missing file is a first start; one that is there but cannot be
+    // read whole is left alone rather than replaced by the defaults.
+    if (file.status == SafeFile::ReadStatus::Missing) {
         createFileSettings();
+        file = SafeFile::read(fileName, maxSettingsFileSize);
+    }
 
     SettingsData data;
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
-        data = parseSettingsFile(file.read(maxSettingsFileSize));
-    else
-        qCDebug(lcSettings) << "cannot read settings.txt, using the defaults:" << file.errorString();
+    if (file.ok()) {
+        data = parseSettingsFile(file.data);
+    } else if (file.status != SafeFile::ReadStatus::Missing) {
+        fileProblem = file.error;
+        qCWarning(lcSettings).noquote() << "settings.txt could not be read, the defaults are in use:"
+                                        << fileProblem;
+    }
     apply(data);
     m_applied = currentData();
     // A style name the list does not offer is kept as it was written.
@@ -92,6 +79,28 @@ void settings::setPanelPosition(const QPoint &position)
     panelY = position.y();
     m_applied.panelX = panelX;
     m_applied.panelY = panelY;
+}
+
+QString settings::unreadFileReason() const
+{
+    return fileProblem;
+}
+
+QString settings::lastSaveError() const
+{
+    return saveError;
+}
+
+bool settings::writeFile(const QByteArray &text)
+{
+    // The file may hold the upload access code: keep it to its owner.
+    if (!SafeFile::write(QString::fromLatin1(settingsFileName), text, &saveError,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcSettings).noquote() << "settings.txt not saved:" << saveError;
+        return false;
+    }
+    saveError.clear();
+    return true;
 }
 
 void settings::apply(const SettingsData &data)
@@ -202,7 +211,7 @@ double settings::getLongitude()
 
 void settings::createFileSettings()
 {
-    writeSettingsFile(settingsFileText(SettingsData()));
+    writeFile(settingsFileText(SettingsData()));
     // Shown once the program is running: a modal box here would hold up the
     // first reading until the user answers it.
     QTimer::singleShot(0, this, &settings::Notice);
@@ -221,7 +230,14 @@ void settings::saveSettings()
 
     altitude = integerOf(ui->lineEdit->text());
 
-    writeSettingsFile(settingsFileText(currentData()));
+    if (fileProblem.isEmpty()) {
+        writeFile(settingsFileText(currentData()));
+    } else {
+        // What is in use are the defaults, not what the file holds: writing
+        // them would lose the user's settings for good.
+        saveError = QStringLiteral("settings.txt was left as it is, since it could not be read: ") + fileProblem;
+        qCWarning(lcSettings).noquote() << saveError;
+    }
     close();
 }
 
@@ -281,6 +297,8 @@ void settings::on_pushButton_clicked()
     styleIndex = ui->comboBox->currentIndex();
     ui->label_13->setText(styleName);
     takeServerFields();
+    // Confirmed by the user: these values replace whatever the file held.
+    fileProblem.clear();
     saveSettings();
     m_applied = currentData();
     emit applied(m_applied);

@@ -15,7 +15,8 @@ class settings;
 // instance lives for the whole run: it loads "settings.txt" from the working
 // directory when it is built (writing the defaults first on a first start),
 // keeps the values in the public fields below, and writes the file back when
-// the user confirms the dialog or the program quits.
+// the user confirms the dialog or the program quits (but not at quit when the
+// file was there and could not be read).
 class settings : public QWidget
 {
     Q_OBJECT
@@ -33,6 +34,15 @@ public:
 
     // The panel's place on the desktop, saved with the settings at quit.
     void setPanelPosition(const QPoint &position);
+
+    // Why "settings.txt" could not be read whole at start (not a regular
+    // file, unreadable, too large); empty when it was read or created. While
+    // it is set the defaults are in use and saveSettings() leaves the file
+    // as it is; confirming the dialog writes the values shown and clears it.
+    QString unreadFileReason() const;
+    // Why the last write of "settings.txt" failed or was skipped; empty
+    // after a successful one.
+    QString lastSaveError() const;
 
 public slots:
     int getMNM();
@@ -70,6 +80,7 @@ private:
     void apply(const SettingsData &data);
     SettingsData currentData();
     void takeServerFields();
+    bool writeFile(const QByteArray &text);
 
     Ui::settings *ui;
     SettingsData m_applied;
@@ -95,4 +106,6 @@ private:
     QString accessCode;         // upload access code
     QString webPictureUrl;      // picture on the panel's web page
 
+    QString fileProblem;
+    QString saveError;
 };

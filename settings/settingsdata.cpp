@@ -47,23 +47,57 @@ QList<QByteArray> splitTokens(const QByteArray &text)
     return tokens;
 }
 
-// Hands out the file's tokens item by item.
+// Hands out the file's tokens item by item. A file laid out in lines has one
+// item a line: a line that does not hold exactly the tokens its item needs
+// (blank, cut short, one word too many) gives that item its default and the
+// next item still reads the next line. A file whose tokens all stand on its
+// first line (cut down to one line, or with old '\r' line ends) is read as
+// one run of tokens, as the format always allowed.
 class TokenReader
 {
 public:
-    explicit TokenReader(const QByteArray &text) : tokens(splitTokens(text)) {}
+    explicit TokenReader(const QByteArray &text)
+    {
+        const QList<QByteArray> lines = text.split('\n');
+        for (const QByteArray &line : lines)
+            m_lines.append(splitTokens(line));
+        int linesWithTokens = 0;
+        for (const QList<QByteArray> &line : qAsConst(m_lines))
+            linesWithTokens += line.isEmpty() ? 0 : 1;
+        m_oneRun = linesWithTokens == 0 || (linesWithTokens == 1 && !m_lines.first().isEmpty());
+        if (m_oneRun)
+            m_run = m_lines.isEmpty() ? QList<QByteArray>() : m_lines.first();
+    }
 
-    // The next count tokens of one item; false when the file ends first or one
-    // of them is longer than limit (those tokens are still used up, so the
-    // items after it stay in step).
+    // The count tokens of the next item; false when the file has no (or not
+    // exactly those) tokens for it or one of them is longer than limit.
     bool take(int count, int limit, QList<QByteArray> *out)
     {
         out->clear();
+        if (m_oneRun)
+            return takeFromRun(count, limit, out);
+        if (m_line >= m_lines.size())
+            return false;
+        const QList<QByteArray> &tokens = m_lines.at(m_line++);
+        if (tokens.size() != count)
+            return false;
+        for (const QByteArray &token : tokens) {
+            if (token.size() > limit)
+                return false;
+        }
+        *out = tokens;
+        return true;
+    }
+
+private:
+    // An over-long token is still used up, so the items after it stay in step.
+    bool takeFromRun(int count, int limit, QList<QByteArray> *out)
+    {
         bool fits = true;
         for (int i = 0; i < count; ++i) {
-            if (position >= tokens.size())
+            if (m_position >= m_run.size())
                 return false;
-            const QByteArray &token = tokens.at(position++);
+            const QByteArray &token = m_run.at(m_position++);
             if (token.size() > limit)
                 fits = false;
             out->append(token);
@@ -71,9 +105,11 @@ public:
         return fits;
     }
 
-private:
-    QList<QByteArray> tokens;
-    int position = 0;
+    QList<QList<QByteArray>> m_lines;
+    bool m_oneRun = false;
+    QList<QByteArray> m_run;
+    int m_position = 0;
+    int m_line = 0;
 };
 
 int toInt(const QByteArray &token)
@@ -156,7 +192,10 @@ bool SettingsData::serverLinesAreDefault() const
 SettingsData parseSettingsFile(const QByteArray &text)
 {
     SettingsData data;
-    TokenReader reader(text);
+    // An editor may start a UTF-8 file with a byte-order mark; it is no part
+    // of the altitude.
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    TokenReader reader(text.startsWith(byteOrderMark) ? text.mid(byteOrderMark.size()) : text);
     QList<QByteArray> t;
 
     if (reader.take(1, altitudeLimit, &t))

@@ -46,9 +46,12 @@ struct SettingsData
 
 Q_DECLARE_METATYPE(SettingsData)
 
-// Reads the whitespace-separated tokens of "settings.txt" in their fixed order.
-// Missing or over-long tokens leave the value at its default; words where a
-// number belongs read as 0, as they always have.
+// Reads the whitespace-separated tokens of "settings.txt" in their fixed order,
+// one item a line: a line that does not hold its item's tokens (blank, short,
+// too many, over-long) leaves that value at its default without moving the
+// later ones. A file with all its tokens on the first line is read as one run
+// of tokens. A UTF-8 byte-order mark is skipped; words where a number belongs
+// read as 0, as they always have.
 SettingsData parseSettingsFile(const QByteArray &text);
 
 // The complete file text: fifteen lines, plus lines 16 to 18 when one of the

@@ -3,36 +3,30 @@
 #include "demoweather.h"
 
 #include "common/clock.h"
+#include "common/safefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
 
 namespace {
 
-// The bytes of an image file, or an error text; one byte more than fits tells
-// a too-large image from one that fits exactly, also for files that do not
-// know their size.
+// The bytes of an image file, or an error text. Only a regular file is
+// read, so a FIFO or a device named as the image cannot hold up the start.
 QByteArray readImage(const QString &path, QString *errorMessage)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *errorMessage = QStringLiteral("Cannot read the station image %1: %2").arg(path, file.errorString());
-        return QByteArray();
-    }
-    const QByteArray image = file.read(SimulatedStation::MemorySize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *errorMessage = QStringLiteral("Cannot read the station image %1: %2").arg(path, file.errorString());
-        return QByteArray();
-    }
-    if (image.size() > SimulatedStation::MemorySize) {
+    const SafeFile::ReadResult file = SafeFile::read(path, SimulatedStation::MemorySize);
+    if (file.status == SafeFile::ReadStatus::TooLarge) {
         *errorMessage = QStringLiteral("The station image %1 is larger than %2 bytes")
                             .arg(path)
                             .arg(SimulatedStation::MemorySize);
         return QByteArray();
     }
-    return image;
+    if (!file.ok()) {
+        *errorMessage = QStringLiteral("Cannot read the station image: %1").arg(file.error);
+        return QByteArray();
+    }
+    return file.data;
 }
 
 constexpr int HistoryStart = 0x0100;

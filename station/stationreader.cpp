@@ -1,9 +1,12 @@
 #include "stationreader.h"
 
+#include "plausibility.h"
 #include "stationlogging.h"
 #include "stationtransport.h"
 
-#include <QSaveFile>
+#include "common/safefile.h"
+
+#include <QStringList>
 
 #include <cmath>
 #include <cstring>
@@ -53,16 +56,12 @@ QByteArray splitLine(double value)
     return QByteArray::number(tenths / 10) + '.' + QByteArray::number(tenths % 10) + '\n';
 }
 
-bool writeWhole(const QString &fileName, const QByteArray &data)
+// Record bytes the decoder reads: 1-10 and 12-14.
+bool allValuesZero(const quint8 *record)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCDebug(lcStation) << "cannot write" << fileName << file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size() || !file.commit()) {
-        qCDebug(lcStation) << "cannot write" << fileName << file.errorString();
-        return false;
+    for (int i = 1; i <= 14; ++i) {
+        if (i != 11 && record[i] != 0)
+            return false;
     }
     return true;
 }
@@ -82,6 +81,16 @@ const StationMemory &StationReader::memory() const
 bool StationReader::lastCycleDecoded() const
 {
     return m_lastCycleDecoded;
+}
+
+RecordFields StationReader::lastRecordFields() const
+{
+    return m_lastRecordFields;
+}
+
+QString StationReader::lastFileError() const
+{
+    return m_lastFileError;
 }
 
 std::array<quint8, StationReader::CommandSize> StationReader::readCommand(quint16 address)
@@ -112,6 +121,7 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
                               CurrentReadings &readings)
 {
     m_lastCycleDecoded = false;
+    m_lastRecordFields = RecordFields();
     if (!m_transport || !m_transport->findStation())
         return false;
 
@@ -160,42 +170,90 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
 
     const DecodedRecord decoded = decodeRecord(next.memoryImage + RecordOffset,
                                                stationAltitude, m_memory.rawValues);
+    // Bytes read whole but holding no reading (noise, a wiped memory) are
+    // treated like a failed read: better the last values than invented ones.
+    if (!decoded.isReading()) {
+        qCDebug(lcStation) << "the current record holds no reading";
+        return true;
+    }
     next.rawValues = decoded.raw;
     m_memory = next;
     readings = decoded.readings;
     m_lastCycleDecoded = true;
+    m_lastRecordFields = decoded.currentFields;
 
     // Each file on its own: one that cannot be written does not cost the other.
-    writeWhole(QStringLiteral("hodnoty.txt"), memoryText(m_memory.memoryImage));
-    writeWhole(QStringLiteral("value.txt"),
-               valueText(m_memory.rawValues, stationAltitude, readingHour, readingMinute));
+    QStringList errors;
+    QString error;
+    if (!SafeFile::write(QStringLiteral("hodnoty.txt"), memoryText(m_memory.memoryImage), &error))
+        errors << error;
+    if (!SafeFile::write(QStringLiteral("value.txt"),
+                         valueText(m_memory.rawValues, stationAltitude, readingHour, readingMinute), &error))
+        errors << error;
+    m_lastFileError = errors.join(QStringLiteral("; "));
+    if (!m_lastFileError.isEmpty())
+        qCWarning(lcStation).noquote() << m_lastFileError;
     return true;
+}
+
+RecordFields StationReader::currentFields(const quint8 *record)
+{
+    using namespace Plausibility;
+    RecordFields fields;
+    // A station that lost its outdoor sensor fills the fields it cannot
+    // measure with all ones; showing those as -3276.7 °C or 255 % would be
+    // worse than showing the last good value, and so would any other value
+    // no weather gives.
+    if (record[1] != HumidityNotMeasured && isHumidity(record[1]))
+        fields |= RecordField::IndoorHumidity;
+    if (word(record + 2) != WordNotMeasured && isTemperature(temperatureFromWord(word(record + 2))))
+        fields |= RecordField::IndoorTemperature;
+    if (record[4] != HumidityNotMeasured && isHumidity(record[4]))
+        fields |= RecordField::OutdoorHumidity;
+    if (word(record + 5) != WordNotMeasured && isTemperature(temperatureFromWord(word(record + 5))))
+        fields |= RecordField::OutdoorTemperature;
+    if (word(record + 7) != WordNotMeasured && isPressure(word(record + 7) / 10.0))
+        fields |= RecordField::Pressure;
+    if (fields == RecordFields() || allValuesZero(record))
+        return RecordFields();
+
+    if (isWindSpeed(record[9] / 10.0))
+        fields |= RecordField::WindSpeed;
+    if (isWindSpeed(record[10] / 10.0))
+        fields |= RecordField::WindGust;
+    if (record[12] < 16)
+        fields |= RecordField::WindDirection;
+    fields |= RecordField::Rain;
+    return fields;
 }
 
 RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &previous)
 {
     RawValues raw = previous;
+    const RecordFields fields = currentFields(record);
 
-    // A station that lost its outdoor sensor fills the fields it cannot
-    // measure with all ones; showing those as -3276.7 °C or 255 % would be
-    // worse than showing the last good value.
-    if (record[1] != HumidityNotMeasured)
+    if (fields & RecordField::IndoorHumidity)
         raw.indoorHumidity = record[1];
-    if (word(record + 2) != WordNotMeasured)
+    if (fields & RecordField::IndoorTemperature)
         raw.indoorTemperature = word(record + 2);
-    if (record[4] != HumidityNotMeasured)
+    if (fields & RecordField::OutdoorHumidity)
         raw.outdoorHumidity = record[4];
-    if (word(record + 5) != WordNotMeasured)
+    if (fields & RecordField::OutdoorTemperature)
         raw.outdoorTemperature = word(record + 5);
-    if (word(record + 7) != WordNotMeasured)
+    if (fields & RecordField::Pressure)
         raw.pressure = word(record + 7);
+    if (fields & RecordField::WindSpeed)
+        raw.windSpeed = record[9];
+    if (fields & RecordField::WindGust)
+        raw.windGust = record[10];
+    if (fields & RecordField::Rain)
+        raw.rain = word(record + 13) & CountMask;
 
-    raw.windSpeed = record[9];
-    raw.windGust = record[10];
-    raw.windDirection = record[12];
-    raw.rain = word(record + 13) & CountMask;
-
-    if (raw.windDirection < 16) {
+    // The byte is kept as received even when it is no sector, as it always
+    // was; only a sector sets the name and degrees.
+    if (fields != RecordFields())
+        raw.windDirection = record[12];
+    if (fields & RecordField::WindDirection) {
         raw.windDirectionName = QString::fromLatin1(DirectionNames[raw.windDirection]);
         raw.windDirectionDegrees = raw.windDirection * 22.5;
     }
@@ -223,6 +281,7 @@ DecodedRecord StationReader::decodeRecord(const quint8 *record16, double station
                                           const RawValues &previous)
 {
     DecodedRecord decoded;
+    decoded.currentFields = currentFields(record16);
     decoded.raw = rawFromRecord(record16, previous);
     decoded.readings = readingsFromRaw(decoded.raw, stationAltitude);
     return decoded;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currentreadings.h"
+#include "recordfields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,8 +11,9 @@
 class StationTransport;
 
 // The raw counts of the last decoded record. Each field persists: a field the
-// station marks as not measured (and a direction sector of 16 or more) keeps
-// the value it had, and everything shown is derived from these counts.
+// station marks as not measured, a value outside the plausible limits (see
+// plausibility.h) and a direction sector of 16 or more keep the value the
+// field had, and everything shown is derived from these counts.
 struct RawValues
 {
     quint8 indoorHumidity = 0;        // %
@@ -37,11 +39,16 @@ struct StationMemory
     RawValues rawValues;
 };
 
-// One decoded record: the counts to keep and the values to show.
+// One decoded record: the counts to keep, the values to show and which of
+// them this record measured. No current field at all means the record is no
+// reading: raw and readings are then the previous ones unchanged.
 struct DecodedRecord
 {
     RawValues raw;
     CurrentReadings readings;
+    RecordFields currentFields;
+
+    bool isReading() const { return currentFields != RecordFields(); }
 };
 
 // Reads the fixed block and the current record from the station, decodes it
@@ -59,22 +66,39 @@ public:
     explicit StationReader(StationTransport *transport);   // not owned
 
     // One reading: find, open, read, close, decode. Returns whether the
-    // station was found. When any transfer fails nothing is decoded:
-    // readings, memory() and both files stay as they were.
+    // station was found. When any transfer fails, or the record read is no
+    // reading (see currentFields()), nothing is decoded: readings, memory()
+    // and both files stay as they were.
     bool readCycle(double stationAltitude, int readingHour, int readingMinute,
                    CurrentReadings &readings);
 
     const StationMemory &memory() const;
 
     // True when the last readCycle() decoded a record (false when the station
-    // was absent or a transfer failed).
+    // was absent, a transfer failed or the record was no reading).
     bool lastCycleDecoded() const;
+
+    // The fields the last readCycle() measured; empty when it decoded nothing.
+    RecordFields lastRecordFields() const;
+
+    // Why "value.txt" or "hodnoty.txt" could not be written in the last
+    // decoded cycle (each file is tried on its own, and one not written is
+    // left whole as it was); empty when both were written.
+    QString lastFileError() const;
 
     // The memory read command for a 32-byte block: A1 hi lo 20 A1 hi lo 20.
     static std::array<quint8, CommandSize> readCommand(quint16 address);
 
-    // The new raw counts of a 16-byte record; marked or out-of-range fields
-    // keep their previous counts.
+    // The fields a 16-byte record holds current values for: those neither
+    // marked as not measured nor outside the plausible limits, and a
+    // direction sector below 16. Empty when the record is no reading: every
+    // temperature, humidity and pressure is marked or implausible (the wind
+    // bytes decode to a plausible speed whatever they hold, so they cannot
+    // vouch for a record), or every value in it is zero.
+    static RecordFields currentFields(const quint8 *record16);
+
+    // The new raw counts of a 16-byte record; fields that are not current
+    // keep their previous counts (all of them for a record that is no reading).
     static RawValues rawFromRecord(const quint8 *record16, const RawValues &previous);
 
     // The values shown for a set of raw counts.
@@ -100,4 +124,6 @@ private:
     StationTransport *m_transport;
     StationMemory m_memory;
     bool m_lastCycleDecoded = false;
+    RecordFields m_lastRecordFields;
+    QString m_lastFileError;
 };

@@ -1,6 +1,9 @@
 #include "logs/loglines.h"
+#include "tests/support/boundedcall.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class tst_LogLines : public QObject
 {
@@ -13,6 +16,9 @@ private slots:
     void appendsToExistingFile();
     void createsMissingFile();
     void unwritableFileIsSkipped();
+    void lastLineWithoutLineFeed();
+    void onlyRegularFiles_data();
+    void onlyRegularFiles();
     void fileNames();
 };
 
@@ -94,6 +100,64 @@ void tst_LogLines::unwritableFileIsSkipped()
     QVERIFY(!appendLogLine(QStringLiteral("no/such/folder/log.txt"), "x\n"));
     QVERIFY(!QFile::exists(QStringLiteral("no/such/folder/log.txt")));
     QDir().rmdir(name);
+}
+
+void tst_LogLines::lastLineWithoutLineFeed()
+{
+    // Cut off in the middle of an append: the next line starts a line of its
+    // own, and the one after follows it directly.
+    const QString name = QStringLiteral("cut.txt");
+    QFile::remove(name);
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1.1.2026 00:00:00; 1.0\n1.1.2026 01:0");
+    }
+    QVERIFY(appendLogLine(name, "1.1.2026 02:00:00; 3.0\n"));
+    QVERIFY(appendLogLine(name, "1.1.2026 03:00:00; 4.0\n"));
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("1.1.2026 00:00:00; 1.0\n1.1.2026 01:0\n"
+                                     "1.1.2026 02:00:00; 3.0\n1.1.2026 03:00:00; 4.0\n"));
+}
+
+void tst_LogLines::onlyRegularFiles_data()
+{
+    QTest::addColumn<bool>("fifo");   // else a symbolic link to a file
+    QTest::newRow("symbolic link") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+void tst_LogLines::onlyRegularFiles()
+{
+    QFETCH(bool, fifo);
+    const QString name = QStringLiteral("odd.txt");
+    const QString target = QStringLiteral("elsewhere.txt");
+    QFile::remove(name);
+    QFile::remove(target);
+    if (fifo) {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else {
+        QFile t(target);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("not a log\n");
+        t.close();
+        QVERIFY(QFile::link(target, name));
+    }
+
+    bool appended = true;
+    QVERIFY(finishesWithin([&] { appended = appendLogLine(name, "1.1.2026 02:00:00; 3.0\n"); }, 5000, name));
+    QVERIFY(!appended);
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(name).constData(), &info), 0);
+    QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+    if (!fifo) {
+        QFile t(target);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        QCOMPARE(t.readAll(), QByteArray("not a log\n"));
+    }
+    QFile::remove(name);
+    QFile::remove(target);
 }
 
 void tst_LogLines::fileNames()

@@ -8,6 +8,15 @@ namespace {
 const QByteArray defaultFile = "305\n1\n0\n48 0\n19 0\nobr/background/desktop.jpg\n10\n10\nGtk+ Style\n"
                                "0 255 0\n0 0 0\n50\n0\nno_proxy\n0\n";
 
+// The default file with three server lines, line lineNumber (1-based)
+// replaced by content.
+QByteArray eighteenLinesWith(int lineNumber, const QByteArray &content)
+{
+    QList<QByteArray> lines = (defaultFile + "127.0.0.1:8080\ncode9\nhttp://127.0.0.1/p.png\n").split('\n');
+    lines[lineNumber - 1] = content;
+    return lines.join('\n');
+}
+
 QList<QByteArray> linesOf(const QByteArray &text)
 {
     QList<QByteArray> lines = text.split('\n');
@@ -222,6 +231,90 @@ private slots:
         QTEST(r.panelOpacity, "panelOpacity");
         QTEST(r.proxyHost, "proxyHost");
         QTEST(r.proxyPort, "proxyPort");
+    }
+
+    void oneItemALine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("altitude");
+        QTest::addColumn<int>("timeZone");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("backgroundPath");
+        QTest::addColumn<int>("panelX");
+        QTest::addColumn<QString>("proxyHost");
+        QTest::addColumn<int>("proxyPort");
+        QTest::addColumn<QString>("serverHost");
+        QTest::addColumn<QString>("accessCode");
+        QTest::addColumn<QString>("webPictureUrl");
+
+        const QString bg = "obr/background/desktop.jpg";
+        const QString host = "127.0.0.1:8080", code = "code9", picture = "http://127.0.0.1/p.png";
+        const QString defaultHost = Defaults::serverHost, defaultCode = Defaults::accessCode;
+        const QString defaultPicture = Defaults::webPictureUrl;
+
+        QTest::newRow("as written") << eighteenLinesWith(3, "2") << 305 << 2 << 48.0 << 19.0 << bg << 10
+                                    << "no_proxy" << 0 << host << code << picture;
+        // A blank line keeps its item's default; every later item stays put.
+        QTest::newRow("blank altitude") << eighteenLinesWith(1, "") << 305 << 0 << 48.0 << 19.0 << bg << 10
+                                        << "no_proxy" << 0 << host << code << picture;
+        QTest::newRow("blank proxy host") << eighteenLinesWith(14, "") << 305 << 0 << 48.0 << 19.0 << bg << 10
+                                          << "no_proxy" << 0 << host << code << picture;
+        QTest::newRow("blank server host") << eighteenLinesWith(16, "  ") << 305 << 0 << 48.0 << 19.0 << bg << 10
+                                           << "no_proxy" << 0 << defaultHost << code << picture;
+        // A line holding fewer or more tokens than its item is no value for it.
+        QTest::newRow("coordinate without fraction") << eighteenLinesWith(4, "47") << 305 << 0 << 48.0 << 19.0
+                                                     << bg << 10 << "no_proxy" << 0 << host << code << picture;
+        QTest::newRow("path with a space") << eighteenLinesWith(6, "My Pictures/a.jpg") << 305 << 0 << 48.0
+                                           << 19.0 << bg << 10 << "no_proxy" << 0 << host << code << picture;
+        QTest::newRow("two words for the access code") << eighteenLinesWith(17, "new code") << 305 << 0 << 48.0
+                                                       << 19.0 << bg << 10 << "no_proxy" << 0 << host
+                                                       << defaultCode << picture;
+        QTest::newRow("no picture line") << eighteenLinesWith(18, "") << 305 << 0 << 48.0 << 19.0 << bg << 10
+                                         << "no_proxy" << 0 << host << code << defaultPicture;
+        // An editor's byte-order mark is not part of the altitude.
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" + eighteenLinesWith(1, "812")) << 812
+                                         << 0 << 48.0 << 19.0 << bg << 10 << "no_proxy" << 0 << host << code
+                                         << picture;
+        QTest::newRow("byte-order mark, CR LF")
+            << QByteArray("\xEF\xBB\xBF" + eighteenLinesWith(1, "812").replace("\n", "\r\n")) << 812 << 0 << 48.0
+            << 19.0 << bg << 10 << "no_proxy" << 0 << host << code << picture;
+        // Only at the very start is it a mark.
+        QTest::newRow("mark elsewhere") << eighteenLinesWith(3, "\xEF\xBB\xBF" "2") << 305 << 0 << 48.0 << 19.0
+                                        << bg << 10 << "no_proxy" << 0 << host << code << picture;
+    }
+
+    void oneItemALine()
+    {
+        QFETCH(QByteArray, text);
+        const SettingsData r = parseSettingsFile(text);
+        QTEST(r.altitude, "altitude");
+        QTEST(r.timeZone, "timeZone");
+        QTEST(r.latitude(), "latitude");
+        QTEST(r.longitude(), "longitude");
+        QTEST(r.backgroundPath, "backgroundPath");
+        QTEST(r.panelX, "panelX");
+        QTEST(r.proxyHost, "proxyHost");
+        QTEST(r.proxyPort, "proxyPort");
+        QTEST(r.serverHost, "serverHost");
+        QTEST(r.accessCode, "accessCode");
+        QTEST(r.webPictureUrl, "webPictureUrl");
+        QCOMPARE(r.styleName, QStringLiteral("Gtk+ Style"));
+        QCOMPARE(r.panelColor, QColor(0, 0, 0));
+        QCOMPARE(r.panelOpacity, 50);
+    }
+
+    void blankLineIsNotCarriedIntoTheWrittenFile()
+    {
+        // What quitting writes back after reading a file with a blank proxy
+        // host: the default in its place, everything else where it was.
+        const QList<QByteArray> written = linesOf(settingsFileText(parseSettingsFile(eighteenLinesWith(14, ""))));
+        QCOMPARE(written.size(), 18);
+        QCOMPARE(written.at(13), QByteArray("no_proxy"));
+        QCOMPARE(written.at(14), QByteArray("0"));
+        QCOMPARE(written.at(15), QByteArray("127.0.0.1:8080"));
+        QCOMPARE(written.at(16), QByteArray("code9"));
+        QCOMPARE(written.at(17), QByteArray("http://127.0.0.1/p.png"));
     }
 
     void colourParts_data()

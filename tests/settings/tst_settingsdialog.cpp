@@ -1,6 +1,8 @@
 #include "settings/defaults.h"
 #include "settings/messagebox.h"
 #include "settings/settings.h"
+#include "tests/support/boundedcall.h"
+#include "tests/support/smalldisk.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -23,6 +25,9 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -680,6 +685,124 @@ private slots:
         s->saveSettings();   // cannot replace a directory; must not crash
         QVERIFY(QFileInfo(QStringLiteral("settings.txt")).isDir());
         QVERIFY(QDir().rmdir(QStringLiteral("settings.txt")));
+    }
+
+    void fileNotReadWholeIsLeftAtQuit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("symbolic link") << "link";
+        QTest::newRow("directory") << "directory";
+        QTest::newRow("too large") << "large";
+        QTest::newRow("unreadable") << "unreadable";
+    }
+
+    void fileNotReadWholeIsLeftAtQuit()
+    {
+        QFETCH(QString, kind);
+        const QString name = QStringLiteral("settings.txt");
+        const QByteArray native = QFile::encodeName(name);
+        const QByteArray large = fileWithLine(1, "812") + QByteArray(64 * 1024, '#');
+        const QByteArray mine = fileWithLine(1, "812");
+        QFile::remove(QStringLiteral("elsewhere.txt"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("link")) {
+            QFile target(QStringLiteral("elsewhere.txt"));
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write(mine);
+            target.close();
+            QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"), name));
+        } else if (kind == QLatin1String("directory")) {
+            QVERIFY(QDir().mkdir(name));
+        } else if (kind == QLatin1String("large")) {
+            writeFile(large);
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root reads any file; the other rows take the same path");
+            writeFile(mine);
+            QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
+        }
+        auto unchanged = [&] {
+            struct stat info;
+            if (::lstat(native.constData(), &info) != 0)
+                return false;
+            if (kind == QLatin1String("fifo"))
+                return S_ISFIFO(info.st_mode);
+            if (kind == QLatin1String("link")) {
+                QFile target(QStringLiteral("elsewhere.txt"));
+                return S_ISLNK(info.st_mode) && target.open(QIODevice::ReadOnly) && target.readAll() == mine;
+            }
+            if (kind == QLatin1String("directory"))
+                return S_ISDIR(info.st_mode);
+            QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return readFile() == (kind == QLatin1String("large") ? large : mine);
+        };
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings.txt could not be read")));
+        FifoWatchdog watchdog(name, 5000);
+        settings *s = open();
+        QVERIFY2(!watchdog.stop(), "reading settings.txt hung");
+        QVERIFY(!s->unreadFileReason().isEmpty());
+        QCOMPARE(s->getMNM(), 305);
+        QCOMPARE(MessageBox::count(), 0);
+
+        // Quitting keeps the file as it was, and says so.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings.txt was left as it is")));
+        s->setPanelPosition(QPoint(99, 10));
+        s->saveSettings();
+        QVERIFY(unchanged());
+        QVERIFY(s->lastSaveError().contains(s->unreadFileReason()));
+
+        // Confirming the dialog writes the values shown, where a regular
+        // file can be written.
+        if (kind == QLatin1String("large") || kind == QLatin1String("unreadable")) {
+            QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+            QVERIFY(s->lastSaveError().isEmpty());
+            QVERIFY(s->unreadFileReason().isEmpty());
+            QCOMPARE(fileLines().size(), 15);
+            QCOMPARE(fileLines().at(6), QByteArray("99"));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings.txt not saved")));
+            QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+            QVERIFY(s->lastSaveError().contains(QLatin1String("not a regular file")));
+            QVERIFY(unchanged());
+        }
+        dialog.reset();
+        QFile::remove(name);
+        QFile::remove(QStringLiteral("elsewhere.txt"));
+    }
+
+    void fullDiskKeepsTheFile()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(disk.path()));
+        struct Back
+        {
+            QString path;
+            ~Back() { QDir::setCurrent(path); }
+        } back{before};
+
+        const QByteArray mine = fileWithLine(1, "812");
+        writeFile(mine);
+        settings *s = open();
+        QCOMPARE(s->getMNM(), 812);
+        QVERIFY(disk.fill());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings.txt not saved")));
+        s->setPanelPosition(QPoint(99, 10));
+        s->saveSettings();
+        QCOMPARE(readFile(), mine);
+        QVERIFY2(s->lastSaveError().contains(QLatin1String("No space left on device")), qPrintable(s->lastSaveError()));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings.txt not saved")));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(readFile(), mine);
+        QVERIFY(!s->lastSaveError().isEmpty());
+        dialog.reset();
     }
 
     void serverLines()

@@ -1,4 +1,5 @@
 // The pure half of the station link: commands, record decoding, file texts.
+#include "station/plausibility.h"
 #include "station/stationreader.h"
 
 #include <QtTest>
@@ -24,6 +25,40 @@ RawValues earlierState()
     return raw;
 }
 
+// 22.4 °C / 43 %, outdoors 3.7 °C / 87 %, 987.3 hPa, 3.4 / 5.3 m/s ESE, 13 counts.
+const QByteArray Ordinary = QByteArray::fromHex("052be000572500912622357a050d0000");
+
+const quint8 *bytes(const QByteArray &record)
+{
+    return reinterpret_cast<const quint8 *>(record.constData());
+}
+
+// The raw count of one field, to see whether it was taken or kept.
+int rawField(const RawValues &raw, RecordField field)
+{
+    switch (field) {
+    case RecordField::IndoorHumidity:
+        return raw.indoorHumidity;
+    case RecordField::IndoorTemperature:
+        return raw.indoorTemperature;
+    case RecordField::OutdoorHumidity:
+        return raw.outdoorHumidity;
+    case RecordField::OutdoorTemperature:
+        return raw.outdoorTemperature;
+    case RecordField::Pressure:
+        return raw.pressure;
+    case RecordField::WindSpeed:
+        return raw.windSpeed;
+    case RecordField::WindGust:
+        return raw.windGust;
+    case RecordField::WindDirection:
+        return raw.windDirection;
+    case RecordField::Rain:
+        return raw.rain;
+    }
+    return -1;
+}
+
 QByteArray lines(const QStringList &list)
 {
     return (list.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1();
@@ -41,6 +76,12 @@ private slots:
     void decode_data();
     void decode();
     void markersBeforeAnyGoodRecordStayZero();
+    void limits_data();
+    void limits();
+    void fieldLimits_data();
+    void fieldLimits();
+    void noReading_data();
+    void noReading();
     void memoryText();
 };
 
@@ -100,36 +141,36 @@ void TestRecordDecoder::decode_data()
         << 0.0;
 
     QTest::newRow("rain 7, bit 15 not counted")
-        << QByteArray::fromHex("0032000000000010270000000107800f") << 0.0
-        << lines({"0.0", "50", "0.0", "0", "0.0", "0.0", "NNE", "22.5", "1000.0", "1000.0",
+        << QByteArray::fromHex("003200002d000010270000000107800f") << 0.0
+        << lines({"0.0", "50", "0.0", "45", "0.0", "0.0", "NNE", "22.5", "1000.0", "1000.0",
                   "2.1", "7", "5"})
-        << 0.0f << 0.0f << 0.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "NNE" << 22.5f << 2.1;
+        << 0.0f << 0.0f << 45.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "NNE" << 22.5f << 2.1;
 
     QTest::newRow("direction 16 keeps the earlier one")
-        << QByteArray::fromHex("0032000000000010270000001000000f") << 0.0
-        << lines({"0.0", "50", "0.0", "0", "0.0", "0.0", "SW", "225.0", "1000.0", "1000.0",
+        << QByteArray::fromHex("003200002d000010270000001000000f") << 0.0
+        << lines({"0.0", "50", "0.0", "45", "0.0", "0.0", "SW", "225.0", "1000.0", "1000.0",
                   "0.0", "7", "5"})
-        << 0.0f << 0.0f << 0.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "SW" << 225.0f << 0.0;
+        << 0.0f << 0.0f << 45.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "SW" << 225.0f << 0.0;
 
     QTest::newRow("direction 255 keeps the earlier one")
-        << QByteArray::fromHex("003200000000001027000000ff00000f") << 0.0
-        << lines({"0.0", "50", "0.0", "0", "0.0", "0.0", "SW", "225.0", "1000.0", "1000.0",
+        << QByteArray::fromHex("003200002d00001027000000ff00000f") << 0.0
+        << lines({"0.0", "50", "0.0", "45", "0.0", "0.0", "SW", "225.0", "1000.0", "1000.0",
                   "0.0", "7", "5"})
-        << 0.0f << 0.0f << 0.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "SW" << 225.0f << 0.0;
+        << 0.0f << 0.0f << 45.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "SW" << 225.0f << 0.0;
 
     QTest::newRow("altitude 305, p 9800")
-        << QByteArray::fromHex("00320000000000482600000008000000") << 305.0
-        << lines({"0.0", "50", "0.0", "0", "0.0", "0.0", "S", "180.0", "980.0", "1007.7",
+        << QByteArray::fromHex("003200002d0000482600000008000000") << 305.0
+        << lines({"0.0", "50", "0.0", "45", "0.0", "0.0", "S", "180.0", "980.0", "1007.7",
                   "0.0", "7", "5"})
-        << 0.0f << 0.0f << 0.0 << 980.0f << 1007.7272727272727 << 0.0f << 0.0f << "S"
+        << 0.0f << 0.0f << 45.0 << 980.0f << 1007.7272727272727 << 0.0f << 0.0f << "S"
         << 180.0f << 0.0;
 
     // 1024.4 is 1024.3999... in binary: the line still shows the tenth.
     QTest::newRow("altitude 33, p 10214")
-        << QByteArray::fromHex("00320000000000e62700000008000000") << 33.0
-        << lines({"0.0", "50", "0.0", "0", "0.0", "0.0", "S", "180.0", "1021.4", "1024.4",
+        << QByteArray::fromHex("003200002d0000e62700000008000000") << 33.0
+        << lines({"0.0", "50", "0.0", "45", "0.0", "0.0", "S", "180.0", "1021.4", "1024.4",
                   "0.0", "7", "5"})
-        << 0.0f << 0.0f << 0.0 << 1021.4f << 1024.4 << 0.0f << 0.0f << "S" << 180.0f << 0.0;
+        << 0.0f << 0.0f << 45.0 << 1021.4f << 1024.4 << 0.0f << 0.0f << "S" << 180.0f << 0.0;
 
     // The outdoor sensor is gone: humidity FF, temperature FFFF. The earlier
     // 10.0 °C / 60 % stay; everything else is decoded.
@@ -154,12 +195,13 @@ void TestRecordDecoder::decode_data()
                   "0.0", "7", "5"})
         << 20.0f << 3.7f << 87.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "E" << 90.0f << 0.0;
 
-    // Only all ones marks a temperature; FF 7F is a (silly) positive reading.
-    QTest::newRow("ff 7f is a value")
+    // FF 7F is no marker but 3276.7 °C, and 254 % no humidity: out of the
+    // plausible limits, so the earlier 10.0 °C / 60 % stay.
+    QTest::newRow("ff 7f and 254 are out of range")
         << QByteArray::fromHex("002be000feff7f102700000004000000") << 0.0
-        << lines({"22.4", "43", "3276.7", "254", "0.0", "0.0", "E", "90.0", "1000.0",
+        << lines({"22.4", "43", "10.0", "60", "0.0", "0.0", "E", "90.0", "1000.0",
                   "1000.0", "0.0", "7", "5"})
-        << 22.4f << 3276.7f << 254.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "E" << 90.0f
+        << 22.4f << 10.0f << 60.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "E" << 90.0f
         << 0.0;
 }
 
@@ -202,6 +244,150 @@ void TestRecordDecoder::markersBeforeAnyGoodRecordStayZero()
     QCOMPARE(StationReader::valueText(decoded.raw, 305.0, 0, 0),
              lines({"0.0", "0", "0.0", "0", "0.0", "0.0", "", "0.0", "0.0", "27.7", "0.0", "0",
                     "0"}));
+}
+
+void TestRecordDecoder::limits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("plausible");
+    QTest::newRow("temperature -50.0") << "temperature" << -50.0 << true;
+    QTest::newRow("temperature -50.1") << "temperature" << -50.1 << false;
+    QTest::newRow("temperature 70.0") << "temperature" << 70.0 << true;
+    QTest::newRow("temperature 70.1") << "temperature" << 70.1 << false;
+    QTest::newRow("humidity 1") << "humidity" << 1.0 << true;
+    QTest::newRow("humidity 0.9") << "humidity" << 0.9 << false;
+    QTest::newRow("humidity 99") << "humidity" << 99.0 << true;
+    QTest::newRow("humidity 99.1") << "humidity" << 99.1 << false;
+    QTest::newRow("pressure 300.0") << "pressure" << 300.0 << true;
+    QTest::newRow("pressure 299.9") << "pressure" << 299.9 << false;
+    QTest::newRow("pressure 1100.0") << "pressure" << 1100.0 << true;
+    QTest::newRow("pressure 1100.1") << "pressure" << 1100.1 << false;
+    QTest::newRow("wind 0.0") << "wind" << 0.0 << true;
+    QTest::newRow("wind -0.1") << "wind" << -0.1 << false;
+    QTest::newRow("wind 60.0") << "wind" << 60.0 << true;
+    QTest::newRow("wind 60.1") << "wind" << 60.1 << false;
+    QTest::newRow("temperature not a number") << "temperature" << qQNaN() << false;
+    QTest::newRow("pressure infinite") << "pressure" << qInf() << false;
+}
+
+void TestRecordDecoder::limits()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, value);
+    QFETCH(bool, plausible);
+    using namespace Plausibility;
+    const bool result = kind == "temperature" ? isTemperature(value)
+                        : kind == "humidity"  ? isHumidity(value)
+                        : kind == "pressure"  ? isPressure(value)
+                                              : isWindSpeed(value);
+    QCOMPARE(result, plausible);
+}
+
+void TestRecordDecoder::fieldLimits_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("value");   // little-endian bytes put at offset
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("current");
+
+    const int inHum = int(RecordField::IndoorHumidity), outHum = int(RecordField::OutdoorHumidity);
+    const int inTemp = int(RecordField::IndoorTemperature), outTemp = int(RecordField::OutdoorTemperature);
+    const int pressure = int(RecordField::Pressure);
+    QTest::newRow("indoor humidity 1") << 1 << QByteArray::fromHex("01") << inHum << true;
+    QTest::newRow("indoor humidity 0") << 1 << QByteArray::fromHex("00") << inHum << false;
+    QTest::newRow("indoor humidity 99") << 1 << QByteArray::fromHex("63") << inHum << true;
+    QTest::newRow("indoor humidity 100") << 1 << QByteArray::fromHex("64") << inHum << false;
+    QTest::newRow("outdoor humidity 99") << 4 << QByteArray::fromHex("63") << outHum << true;
+    QTest::newRow("outdoor humidity 100") << 4 << QByteArray::fromHex("64") << outHum << false;
+    QTest::newRow("outdoor humidity marker") << 4 << QByteArray::fromHex("ff") << outHum << false;
+    QTest::newRow("indoor -50.0") << 2 << QByteArray::fromHex("f481") << inTemp << true;
+    QTest::newRow("indoor -50.1") << 2 << QByteArray::fromHex("f581") << inTemp << false;
+    QTest::newRow("indoor 70.0") << 2 << QByteArray::fromHex("bc02") << inTemp << true;
+    QTest::newRow("indoor 70.1") << 2 << QByteArray::fromHex("bd02") << inTemp << false;
+    QTest::newRow("indoor 1241.5") << 2 << QByteArray::fromHex("7f30") << inTemp << false;
+    QTest::newRow("outdoor -50.0") << 5 << QByteArray::fromHex("f481") << outTemp << true;
+    QTest::newRow("outdoor -50.1") << 5 << QByteArray::fromHex("f581") << outTemp << false;
+    QTest::newRow("outdoor 70.0") << 5 << QByteArray::fromHex("bc02") << outTemp << true;
+    QTest::newRow("outdoor 70.1") << 5 << QByteArray::fromHex("bd02") << outTemp << false;
+    QTest::newRow("outdoor 0.0") << 5 << QByteArray::fromHex("0000") << outTemp << true;
+    QTest::newRow("outdoor -0.0") << 5 << QByteArray::fromHex("0080") << outTemp << true;
+    QTest::newRow("pressure 300.0") << 7 << QByteArray::fromHex("b80b") << pressure << true;
+    QTest::newRow("pressure 299.9") << 7 << QByteArray::fromHex("b70b") << pressure << false;
+    QTest::newRow("pressure 1100.0") << 7 << QByteArray::fromHex("f82a") << pressure << true;
+    QTest::newRow("pressure 1100.1") << 7 << QByteArray::fromHex("f92a") << pressure << false;
+    QTest::newRow("pressure 0") << 7 << QByteArray::fromHex("0000") << pressure << false;
+    QTest::newRow("direction 15") << 12 << QByteArray::fromHex("0f") << int(RecordField::WindDirection) << true;
+    QTest::newRow("direction 16") << 12 << QByteArray::fromHex("10") << int(RecordField::WindDirection) << false;
+    // A byte of tenths never reaches the wind limit.
+    QTest::newRow("speed 25.5") << 9 << QByteArray::fromHex("ff") << int(RecordField::WindSpeed) << true;
+    QTest::newRow("gust 25.5") << 10 << QByteArray::fromHex("ff") << int(RecordField::WindGust) << true;
+}
+
+void TestRecordDecoder::fieldLimits()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, value);
+    QFETCH(int, field);
+    QFETCH(bool, current);
+    QByteArray record = Ordinary;
+    record.replace(offset, value.size(), value);
+    const RecordField which = RecordField(field);
+
+    const DecodedRecord decoded = StationReader::decodeRecord(bytes(record), 0.0, earlierState());
+    QVERIFY(decoded.isReading());
+    QCOMPARE(decoded.currentFields.testFlag(which), current);
+    QCOMPARE(StationReader::currentFields(bytes(record)), decoded.currentFields);
+    // The other fields are untouched by this one's value.
+    QCOMPARE(decoded.currentFields | which, StationReader::currentFields(bytes(Ordinary)));
+
+    // Taken when current; otherwise the earlier value stays. (The direction
+    // byte itself is kept as received; its name is what persists.)
+    if (which == RecordField::WindDirection) {
+        QCOMPARE(decoded.raw.windDirectionName, QLatin1String(current ? "NNW" : "SW"));
+    } else {
+        const int inRecord = quint8(value[0]) | (value.size() > 1 ? quint8(value[1]) << 8 : 0);
+        QCOMPARE(rawField(decoded.raw, which), current ? inRecord : rawField(earlierState(), which));
+    }
+}
+
+void TestRecordDecoder::noReading_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("reading");
+    //                                                    0 1 2 3 4 5 6 7 8 9 a b c d e f
+    QTest::newRow("all zero") << QByteArray(16, '\0') << false;
+    QTest::newRow("zero but the unused bytes") << QByteArray::fromHex("1e00000000000000000000f900000040") << false;
+    // Noise: 1241.5 °C in, 2310.4 °C out, 3064.3 hPa, 200 % and 0 %.
+    QTest::newRow("noise") << QByteArray::fromHex("a7c87f3000405ab377d1e2f3c41f9a6b") << false;
+    QTest::newRow("outdoor lost, indoor noise")
+        << QByteArray::fromHex("00c87f30ffffffffff0a140004000000") << false;
+    QTest::newRow("all ones") << QByteArray(16, '\xff') << false;
+    // One plausible value is enough: the station measured something.
+    QTest::newRow("only indoor humidity") << QByteArray::fromHex("a7287f3000405ab377d1e2f3c41f9a6b") << true;
+    QTest::newRow("only pressure") << QByteArray::fromHex("00c87f3000405a1027d1e2f3c41f9a6b") << true;
+    QTest::newRow("freezing and calm") << QByteArray::fromHex("00500000500000102700000000000000") << true;
+}
+
+void TestRecordDecoder::noReading()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(bool, reading);
+    QCOMPARE(record.size(), 16);
+    const RawValues earlier = earlierState();
+    const DecodedRecord decoded = StationReader::decodeRecord(bytes(record), 305.0, earlier);
+    QCOMPARE(decoded.isReading(), reading);
+    QCOMPARE(StationReader::currentFields(bytes(record)) == RecordFields(), !reading);
+    if (reading) {
+        QVERIFY(decoded.currentFields.testFlag(RecordField::Rain));
+        return;
+    }
+    // Nothing of it is taken, not even the wind or the rain.
+    QCOMPARE(StationReader::valueText(decoded.raw, 305.0, 7, 5), StationReader::valueText(earlier, 305.0, 7, 5));
+    QCOMPARE(decoded.raw.windDirection, earlier.windDirection);
+    QCOMPARE(decoded.readings.indoorTemperature, 20.0f);
+    QCOMPARE(decoded.readings.absolutePressure, 1000.0f);
+    QCOMPARE(decoded.readings.windGust, 3.0f);
 }
 
 void TestRecordDecoder::memoryText()

@@ -1,13 +1,19 @@
 // A whole reading cycle against the simulated station: what is sent, what is
 // kept when the station misbehaves, and the two files left behind.
+#include "station/plausibility.h"
 #include "station/simulatedstation.h"
 #include "station/stationreader.h"
+#include "tests/support/boundedcall.h"
 #include "tests/support/faultystation.h"
 #include "tests/support/manualclock.h"
+#include "tests/support/smalldisk.h"
 
 #include <QtTest>
 
 #include <cstring>
+#include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +88,14 @@ private slots:
     void unwritableFile_data();
     void unwritableFile();
     void lostSensorKeepsLastValues();
+    void noReadingChangesNothing_data();
+    void noReadingChangesNothing();
+    void noiseShowsNothingAbsurd();
+    void fullDiskKeepsBothFiles();
+    void oddOutputFiles_data();
+    void oddOutputFiles();
+    void oddImageFiles_data();
+    void oddImageFiles();
     void imageFiles_data();
     void imageFiles();
     void imageFileFollowed_data();
@@ -340,6 +354,9 @@ void TestStationReader::lostSensorKeepsLastValues()
     station->setCurrentRecord(0x0A50, QByteArray::fromHex("0529e600ffffffffff0a1400007c0000"));
     QVERIFY(reader.readCycle(305.0, 14, 40, readings));
     QVERIFY(reader.lastCycleDecoded());
+    QCOMPARE(reader.lastRecordFields(),
+             RecordField::IndoorHumidity | RecordField::IndoorTemperature | RecordField::WindSpeed
+                 | RecordField::WindGust | RecordField::WindDirection | RecordField::Rain);
 
     const QList<QByteArray> expected = QByteArray("23.0\n41\n-3.7\n87\n1.0\n2.0\nN\n0.0\n"
                                                   "987.3\n1015.0\n37.2\n14\n40\n").split('\n');
@@ -350,6 +367,225 @@ void TestStationReader::lostSensorKeepsLastValues()
     QCOMPARE(readings.absolutePressure, 987.3f);
     QCOMPARE(readings.relativePressure, 305 * 9.09090909090909e-05 * 1000.0 + 987.3);
     QCOMPARE(readings.rain, 37.2);
+}
+
+void TestStationReader::noReadingChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("image");   // the whole memory after the first reading
+    QByteArray zeros(SimulatedStation::MemorySize, '\0');
+    QTest::newRow("memory of zeros") << zeros;
+    QByteArray zerosAtPointer = zeros;
+    zerosAtPointer[30] = 0x40;
+    zerosAtPointer[31] = 0x0A;
+    QTest::newRow("zero record at the pointer") << zerosAtPointer;
+    // 1241.5 °C in, 2310.4 °C out, 3064.3 hPa, 200 % and 0 %.
+    QByteArray noise = patternedImage();
+    noise.append(QByteArray(SimulatedStation::MemorySize - noise.size(), '\x5a'));
+    noise[30] = 0x40;
+    noise[31] = 0x0A;
+    noise.replace(0x0A40, 16, QByteArray::fromHex("a7c87f3000405ab377d1e2f3c41f9a6b"));
+    QTest::newRow("noise record") << noise;
+}
+
+void TestStationReader::noReadingChangesNothing()
+{
+    QFETCH(QByteArray, image);
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    QVERIFY(reader.lastRecordFields() != RecordFields());
+    const QByteArray valueBefore = fileBytes("value.txt");
+    const QByteArray memoryTextBefore = fileBytes("hodnoty.txt");
+    const CurrentReadings readingsBefore = readings;
+    const StationMemory memoryBefore = reader.memory();
+
+    station.writeMemory(0, image);
+    QVERIFY(reader.readCycle(305.0, 15, 0, readings));   // found, so connected
+    QVERIFY(!reader.lastCycleDecoded());
+    QCOMPARE(reader.lastRecordFields(), RecordFields());
+    QCOMPARE(fileBytes("value.txt"), valueBefore);
+    QCOMPARE(fileBytes("hodnoty.txt"), memoryTextBefore);
+    QVERIFY(sameReadings(readings, readingsBefore));
+    QVERIFY(std::memcmp(reader.memory().memoryImage, memoryBefore.memoryImage, 1000) == 0);
+
+    // A good record again is read as ever.
+    station.setCurrentRecord(0x0A50, RecordB);
+    QVERIFY(reader.readCycle(305.0, 15, 5, readings));
+    QVERIFY(reader.lastCycleDecoded());
+    QCOMPARE(readings.indoorTemperature, -1.2f);
+}
+
+void TestStationReader::noiseShowsNothingAbsurd()
+{
+    // Memories of noise: each either gives no reading at all, or only its
+    // plausible fields are taken and the rest keep the last good values.
+    int noReading = 0;
+    int partial = 0;
+    for (quint32 seed = 1; seed <= 200; ++seed) {
+        SimulatedStation station(patternedImage());
+        station.setCurrentRecord(0x0A40, RecordA);
+        StationReader reader(&station);
+        CurrentReadings readings;
+        QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+        const CurrentReadings good = readings;
+        const QByteArray valueBefore = fileBytes("value.txt");
+
+        std::mt19937 noise(seed);
+        QByteArray image(SimulatedStation::MemorySize, Qt::Uninitialized);
+        for (char &byte : image)
+            byte = char(noise() & 0xFF);
+        station.writeMemory(0, image);
+        const int pointer = quint8(image[30]) | quint8(image[31]) << 8;
+        QByteArray record;
+        for (int i = 0; i < 16; ++i)
+            record += image[((pointer != 0 ? pointer : 16) + i) & 0xFFFF];
+        const RecordFields fields = StationReader::currentFields(reinterpret_cast<const quint8 *>(record.constData()));
+
+        QVERIFY(reader.readCycle(305.0, 14, 40, readings));
+        QCOMPARE(reader.lastCycleDecoded(), fields != RecordFields());
+        QCOMPARE(reader.lastRecordFields(), fields);
+        if (fields == RecordFields()) {
+            ++noReading;
+            QVERIFY(sameReadings(readings, good));
+            QCOMPARE(fileBytes("value.txt"), valueBefore);
+            continue;
+        }
+        ++partial;
+        using namespace Plausibility;
+        auto check = [&](RecordField field, double now, double before, bool plausible) {
+            if (fields.testFlag(field))
+                QVERIFY2(plausible, qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(now)));
+            else
+                QCOMPARE(now, before);
+        };
+        check(RecordField::IndoorTemperature, readings.indoorTemperature, good.indoorTemperature,
+              isTemperature(readings.indoorTemperature));
+        check(RecordField::OutdoorTemperature, readings.outdoorTemperature, good.outdoorTemperature,
+              isTemperature(readings.outdoorTemperature));
+        check(RecordField::IndoorHumidity, readings.indoorHumidity, good.indoorHumidity,
+              isHumidity(readings.indoorHumidity));
+        check(RecordField::OutdoorHumidity, readings.outdoorHumidity, good.outdoorHumidity,
+              isHumidity(readings.outdoorHumidity));
+        check(RecordField::Pressure, readings.absolutePressure, good.absolutePressure,
+              isPressure(readings.absolutePressure));
+    }
+    // Both kinds came up among the seeds.
+    QVERIFY(noReading > 10);
+    QVERIFY(partial > 10);
+}
+
+void TestStationReader::fullDiskKeepsBothFiles()
+{
+    SmallDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(disk.path()));
+    struct Back
+    {
+        QString path;
+        ~Back() { QDir::setCurrent(path); }
+    } back{before};
+
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    QVERIFY(reader.lastFileError().isEmpty());
+    const QByteArray valueBefore = fileBytes("value.txt");
+    const QByteArray memoryTextBefore = fileBytes("hodnoty.txt");
+    QCOMPARE(valueBefore.count('\n'), 13);
+    QCOMPARE(memoryTextBefore.count('\n'), 300);
+    QVERIFY(disk.fill());
+
+    station.setCurrentRecord(0x0A50, RecordB);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No space left on device")));
+    QVERIFY(reader.readCycle(305.0, 15, 0, readings));
+    // The reading itself is good; only the files could not follow.
+    QVERIFY(reader.lastCycleDecoded());
+    QCOMPARE(readings.indoorTemperature, -1.2f);
+    QCOMPARE(fileBytes("value.txt"), valueBefore);
+    QCOMPARE(fileBytes("hodnoty.txt"), memoryTextBefore);
+    QVERIFY(reader.lastFileError().contains(QLatin1String("value.txt")));
+    QVERIFY(reader.lastFileError().contains(QLatin1String("hodnoty.txt")));
+    QVERIFY(reader.lastFileError().contains(QLatin1String("No space left on device")));
+}
+
+void TestStationReader::oddOutputFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fifo");   // else a symbolic link to a file
+    QTest::newRow("value.txt a link") << "value.txt" << false;
+    QTest::newRow("hodnoty.txt a link") << "hodnoty.txt" << false;
+    QTest::newRow("value.txt a FIFO") << "value.txt" << true;
+    QTest::newRow("hodnoty.txt a FIFO") << "hodnoty.txt" << true;
+}
+
+void TestStationReader::oddOutputFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fifo);
+    const QString other = name == QLatin1String("value.txt") ? QStringLiteral("hodnoty.txt")
+                                                             : QStringLiteral("value.txt");
+    const QByteArray native = QFile::encodeName(name);
+    QFile::remove(QStringLiteral("target.txt"));
+    if (fifo) {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else {
+        writeFileBytes(QStringLiteral("target.txt"), "someone else's\n");
+        QVERIFY(QFile::link(QStringLiteral("target.txt"), name));
+    }
+
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    StationReader reader(&station);
+    CurrentReadings readings;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a regular file")));
+    QVERIFY(finishesWithin([&] { reader.readCycle(305.0, 14, 35, readings); }, 5000, name));
+
+    struct stat info;
+    QCOMPARE(::lstat(native.constData(), &info), 0);
+    QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+    if (!fifo)
+        QCOMPARE(fileBytes(QStringLiteral("target.txt")), QByteArray("someone else's\n"));
+    QVERIFY(reader.lastFileError().contains(name));
+    // The other file is written all the same.
+    QVERIFY(!fileBytes(other).isEmpty());
+    QFile::remove(name);
+    QFile::remove(QStringLiteral("target.txt"));
+}
+
+void TestStationReader::oddImageFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("symbolic link") << "link";
+    QTest::newRow("directory") << "directory";
+}
+
+void TestStationReader::oddImageFiles()
+{
+    QFETCH(QString, kind);
+    const QString path = QStringLiteral("odd-image.bin");
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(Fixtures + "/station-image.bin", path));
+    else
+        QVERIFY(QDir().mkdir(path));
+
+    QString error;
+    std::unique_ptr<SimulatedStation> station;
+    QVERIFY(finishesWithin([&] { station = SimulatedStation::fromImageFile(path, &error); }, 5000, path));
+    QVERIFY(!station);
+    QVERIFY2(error.contains(QLatin1String("not a regular file")), qPrintable(error));
+    QVERIFY(!error.contains(QLatin1Char('\n')));
+    QFile::remove(path);
+    QDir().rmdir(path);
 }
 
 void TestStationReader::imageFiles_data()
@@ -393,6 +629,7 @@ void TestStationReader::imageFileFollowed_data()
     QTest::newRow("new readings") << QByteArray("B") << true;
     QTest::newRow("too large") << QByteArray(0x10001, '\x11') << false;
     QTest::newRow("removed") << QByteArray() << false;
+    QTest::newRow("replaced by a FIFO") << QByteArray("FIFO") << false;
 }
 
 void TestStationReader::imageFileFollowed()
@@ -424,14 +661,18 @@ void TestStationReader::imageFileFollowed()
     QCOMPARE(readings.indoorTemperature, 22.5f);
 
     QFile::remove(path);
-    if (!replacement.isNull()) {
+    if (replacement == "FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!replacement.isNull()) {
         writeFileBytes(path, replacement);
         // A modification time of its own, however fast the file was rewritten.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     }
-    QVERIFY(reader.readCycle(0.0, 12, 2, readings));
+    bool connected = false;
+    QVERIFY(finishesWithin([&] { connected = reader.readCycle(0.0, 12, 2, readings); }, 5000, path));
+    QVERIFY(connected);
     QCOMPARE(readings.indoorTemperature, adopted ? -1.2f : 22.5f);
     QCOMPARE(readings.outdoorHumidity, adopted ? 55.0 : 87.0);
     QFile::remove(path);

@@ -146,9 +146,10 @@ void TestWeb::schemeRule_data()
     QTest::newRow("no scheme") << "127.0.0.1:1/a.gif" << "http://127.0.0.1:1/a.gif";
     QTest::newRow("http") << "http://127.0.0.1:1/a.gif" << "http://127.0.0.1:1/a.gif";
     QTest::newRow("ftp kept") << "ftp://x" << "ftp://x";
-    QTest::newRow("capital scheme") << "HTTP://x" << "http://HTTP://x";
+    QTest::newRow("capital scheme") << "HTTP://x" << "HTTP://x";
     QTest::newRow("scheme not at start") << " http://x" << "http:// http://x";
-    QTest::newRow("digits are no scheme") << "h2://x" << "http://h2://x";
+    QTest::newRow("digits after the first letter") << "h2://x" << "h2://x";
+    QTest::newRow("digit first is no scheme") << "2h://x" << "http://2h://x";
     QTest::newRow("empty") << "" << "http://";
 }
 

@@ -83,12 +83,14 @@ private slots:
     void configAdoption_data();
     void configAdoption();
     void refusedConfigDownload();
-    void nonNumericPortTakesEffectNextStart();
+    void badPortIsRefused_data();
+    void badPortIsRefused();
     void serverMovesAtNextStart();
     void firstStartWritesDefaults();
     void firstStartBuiltInServerThroughProxy();
     void configDownloadRoute_data();
     void configDownloadRoute();
+    void unusableLocalFileFallsBackToDefaultServer_data();
     void unusableLocalFileFallsBackToDefaultServer();
     void destroyedWhileDownloading();
     void allDoesNothing();
@@ -435,27 +437,38 @@ void tst_Communication::refusedConfigDownload()
     QCOMPARE(readFile(downloadFile), QByteArray());
 }
 
-void tst_Communication::nonNumericPortTakesEffectNextStart()
+void tst_Communication::badPortIsRefused_data()
 {
-    writeFile(configFile, localConfigFor(*web));
-    const QByteArray body = web->baseUrl().toLatin1() + " /orvanta/setserver.txt abc idem_spravne\nOdd port\n";
+    QTest::addColumn<QByteArray>("port");
+    QTest::newRow("word") << QByteArray("abc");
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("one past the range") << QByteArray("65536");
+    QTest::newRow("beyond an int") << QByteArray("99999999999");
+}
+
+void tst_Communication::badPortIsRefused()
+{
+    // Adopted, such a port would be used from the next start on, and no
+    // configuration could ever be downloaded again.
+    QFETCH(QByteArray, port);
+    const QByteArray local = localConfigFor(*web);
+    writeFile(configFile, local);
+    const QByteArray body = web->baseUrl().toLatin1() + " /orvanta/setserver.txt " + port + " idem_spravne\nOdd port\n";
     web->setResponse(configPathBytes, FakeHttpServer::makeResponse(200, body));
 
     auto comm = makeCommunication();
     QSignalSpy checked(comm.get(), &communication::configurationChecked);
     comm->LoadSetServer();
     QTRY_COMPARE(checked.count(), 1);
-    QVERIFY(checked.constFirst().constFirst().toBool());
-    QCOMPARE(readFile(configFile),
-             web->baseUrl().toLatin1() + "\n/orvanta/setserver.txt\nabc\nidem_spravne\nOdd port\n");
+    QCOMPARE(checked.constFirst().constFirst().toBool(), false);
+    QCOMPARE(readFile(configFile), local);
 
     auto next = makeCommunication();
     QSignalSpy nextChecked(next.get(), &communication::configurationChecked);
     next->LoadSetServer();
-    QCOMPARE(next->serverPort, 0);
+    QCOMPARE(next->serverPort, int(web->port()));
     QTRY_COMPARE(nextChecked.count(), 1);
-    QCOMPARE(nextChecked.constFirst().constFirst().toBool(), false);
-    QCOMPARE(web->requestCount(), 1);
+    QCOMPARE(web->requestCount(), 2);
 }
 
 void tst_Communication::serverMovesAtNextStart()
@@ -565,14 +578,28 @@ void tst_Communication::configDownloadRoute()
     QTRY_COMPARE(comm->findChildren<QNetworkAccessManager *>().size(), 0);
 }
 
+void tst_Communication::unusableLocalFileFallsBackToDefaultServer_data()
+{
+    QTest::addColumn<QByteArray>("baseUrl");
+    QTest::addColumn<QByteArray>("port");
+    QTest::newRow("javascript base URL") << QByteArray("javascript:alert(1)") << QByteArray("80");
+    // Written by an older version that adopted any port.
+    QTest::newRow("port 0") << QByteArray() << QByteArray("0");
+    QTest::newRow("port beyond an int") << QByteArray() << QByteArray("99999999999");
+}
+
 void tst_Communication::unusableLocalFileFallsBackToDefaultServer()
 {
-    const QByteArray local = "javascript:alert(1) /orvanta/setserver.txt 80 idem_spravne\nBad\n";
+    QFETCH(QByteArray, baseUrl);
+    QFETCH(QByteArray, port);
+    const QByteArray local = (baseUrl.isEmpty() ? web->baseUrl().toLatin1() : baseUrl) + " /orvanta/setserver.txt "
+        + port + " idem_spravne\nBad\n";
     writeFile(configFile, local);
     auto comm = makeCommunication();
     QSignalSpy checked(comm.get(), &communication::configurationChecked);
     comm->LoadSetServer();
     QCOMPARE(comm->serverUrl, web->baseUrl());
+    QCOMPARE(comm->serverPort, int(web->port()));
     QTRY_COMPARE(checked.count(), 1);
     QCOMPARE(web->requestCount(), 1);
     QCOMPARE(web->requests().constFirst().requestLine, QByteArray("GET /orvanta/setserver.txt HTTP/1.1"));

@@ -139,8 +139,16 @@ void BoundedDownload::onReplyFinished()
 
 void BoundedDownload::supersede()
 {
-    if (running)
-        end(Outcome::Superseded, QStringLiteral("superseded"));
+    if (!running)
+        return;
+    // Called from outside the reply's own signals, so the reply can go at
+    // once: its connection is closed before a newer load opens one.
+    if (QNetworkReply *current = reply) {
+        reply = nullptr;
+        disconnect(current, nullptr, this, nullptr);
+        delete current;
+    }
+    end(Outcome::Superseded, QStringLiteral("superseded"));
 }
 
 void BoundedDownload::end(Outcome outcome, const QString &errorText)

@@ -211,8 +211,19 @@ QUrl parseWebAddress(const QString &text, WebAddressForm form)
         return QUrl();
     if (hasSpaceOrControl(text) || (form == WebAddressForm::Base && !hasOnlyUrlCharacters(text)))
         return QUrl();
+    // A colon promises a port, as in "host:port"; QUrl would read none.
+    const int authorityStart = text.indexOf(QLatin1String("://")) + 3;
+    int authorityEnd = text.size();
+    for (const QChar end : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const int at = text.indexOf(end, authorityStart);
+        if (at >= 0)
+            authorityEnd = qMin(authorityEnd, at);
+    }
+    if (text.at(authorityEnd - 1) == QLatin1Char(':'))
+        return QUrl();
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || url.port() == 0)
         return QUrl();
     // The host obeys the same rule as a configured server host; a name in
     // another script counts in its ASCII form.

@@ -1,4 +1,6 @@
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/gzipbody.h"
+#include "tests/support/peakmemory.h"
 #include "server/communication.h"
 #include "server/uploadform.h"
 #include "settings/defaults.h"
@@ -58,6 +60,17 @@ UploadReading example()
 
 enum class ServeMode { Respond, Silent, Drop };
 
+constexpr qint64 memoryCeiling = 100 * 1024 * 1024;
+
+// About 1 MB of gzip that inflates to 1 GiB, sent whether asked for or not.
+FakeHttpServer::Response compressedBomb()
+{
+    static const QByteArray bomb = gzipOfZeros(qint64(1) << 30);
+    FakeHttpServer::Response response = FakeHttpServer::makeResponse(200, bomb);
+    response.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    return response;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(UploadReading)
@@ -79,10 +92,12 @@ private slots:
     void hangingServerIsDropped();
     void refusedUploadIsSilent();
     void endlessUploadAnswerIsCut();
+    void compressedUploadAnswerIsNotInflated();
 
     void configAdoption_data();
     void configAdoption();
     void refusedConfigDownload();
+    void compressedConfigurationIsNotInflated();
     void badPortIsRefused_data();
     void badPortIsRefused();
     void serverMovesAtNextStart();
@@ -321,6 +336,27 @@ void tst_Communication::endlessUploadAnswerIsCut()
     QVERIFY2(sent < 32 * 1024 * 1024, qPrintable(QString::number(sent)));
 }
 
+void tst_Communication::compressedUploadAnswerIsNotInflated()
+{
+    QNetworkAccessManager shared;
+    auto comm = makeCommunication(&shared);
+    comm->transferTimeoutMs = 30000;
+    web->setDefaultResponse(compressedBomb());
+    upload(*comm, example(), false);
+    QTRY_COMPARE(web->requestCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(liveReplies(&shared), 0, 20000);
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    QCOMPARE(web->requests().constFirst().header("Accept-Encoding"), QByteArray("identity"));
+
+    // The next upload goes out as ever.
+    web->setDefaultResponse(FakeHttpServer::makeResponse(200, "ok"));
+    upload(*comm, example(), false);
+    QTRY_COMPARE(web->requestCount(), 2);
+    QCOMPARE(web->requests().constLast().requestLine, QByteArray("POST /orvanta/add.php HTTP/1.1"));
+    QTRY_COMPARE(liveReplies(&shared), 0);
+}
+
 void tst_Communication::configAdoption_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -435,6 +471,31 @@ void tst_Communication::refusedConfigDownload()
     QCOMPARE(readFile(configFile), local);
     QCOMPARE(comm->serverUrl, baseUrl);
     QCOMPARE(readFile(downloadFile), QByteArray());
+}
+
+void tst_Communication::compressedConfigurationIsNotInflated()
+{
+    writeFile(configFile, localConfigFor(*web));
+    web->setResponse(configPathBytes, compressedBomb());
+    QNetworkAccessManager shared;
+    auto comm = makeCommunication(&shared);
+    comm->transferTimeoutMs = 30000;
+    QSignalSpy checked(comm.get(), &communication::configurationChecked);
+    comm->LoadSetServer();
+    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 20000);
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    QCOMPARE(checked.constFirst().constFirst().toBool(), false);
+    QVERIFY(readFile(downloadFile).size() <= 4096);
+
+    // The next start downloads and adopts as ever.
+    const QByteArray valid = web->baseUrl().toLatin1() + "\n/orvanta/setserver.txt\n" + QByteArray::number(web->port())
+        + "\nidem_spravne\nAfter\n";
+    web->setResponse(configPathBytes, FakeHttpServer::makeResponse(200, valid));
+    comm->LoadSetServer();
+    QTRY_COMPARE(checked.count(), 2);
+    QCOMPARE(checked.constLast().constFirst().toBool(), true);
+    QCOMPARE(readFile(configFile), valid);
 }
 
 void tst_Communication::badPortIsRefused_data()

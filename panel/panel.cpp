@@ -1,6 +1,7 @@
 #include "panel/panel.h"
 
 #include "common/datafile.h"
+#include "common/textrules.h"
 
 #include "panel/gbutton.h"
 #include "panel/obr.h"
@@ -338,11 +339,10 @@ void Panel::zobrazWeb()
 
 void Panel::zobrazWeb2()
 {
-    const QUrl url(stationSite + QStringLiteral("/orvanta/orvanta.php"), QUrl::TolerantMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        qCDebug(lcPanel) << "station page not opened, not a web address:" << url.toString();
+    const QString address = stationSite + QStringLiteral("/orvanta/orvanta.php");
+    const QUrl url = parseWebAddress(address, WebAddressForm::Base);
+    if (!url.isValid()) {
+        qCDebug(lcPanel) << "station page not opened, not a web address:" << address;
         return;
     }
     QDesktopServices::openUrl(url);

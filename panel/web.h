@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/boundeddownload.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -7,7 +9,6 @@
 
 class QLabel;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // The "Web Image:" window: downloads one picture from the web (by default the
 // world weather summary) and shows its top-left part. The panel's page 3
@@ -23,15 +24,18 @@ public:
     ~web() override;
 
     // The address as it will be fetched: "http://" goes in front unless the
-    // text starts with a lower-case scheme and "://".
+    // text starts with a scheme (in any case) and "://".
     static QString withScheme(const QString &address);
 
     // Bounds on one download; a larger body is aborted and counts as a failed load.
     static constexpr qint64 maxDownloadBytes = 4 * 1024 * 1024;
     // What Qt may hold unread for a load before it stops reading the socket.
     static constexpr qint64 readChunkBytes = 256 * 1024;
+    // Longest time without progress, and longest time for a whole load.
     static constexpr int defaultTransferTimeoutMs = 30000;
+    static constexpr int defaultLoadDeadlineMs = 120000;
     void setTransferTimeout(int milliseconds) { transferTimeoutMs = milliseconds; }
+    void setLoadDeadline(int milliseconds) { loadDeadlineMs = milliseconds; }
 
     // True when the last finished load gave a picture.
     bool lastLoadSucceeded() const { return lastLoadOk; }
@@ -51,11 +55,12 @@ public slots:
 
 private:
     void finishLoad(bool ok, const QImage &image);
-    void replyFinished(QNetworkReply *reply, QByteArray body);
+    void loadFinished(const BoundedDownload::Result &result);
 
     QNetworkAccessManager *manager = nullptr;
-    QPointer<QNetworkReply> reply;
+    QPointer<BoundedDownload> load;
     quint64 loadNumber = 0;
     int transferTimeoutMs = defaultTransferTimeoutMs;
+    int loadDeadlineMs = defaultLoadDeadlineMs;
     bool lastLoadOk = false;
 };

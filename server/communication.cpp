@@ -1,8 +1,8 @@
 #include "server/communication.h"
 
+#include "common/textrules.h"
 #include "settings/settingsdata.h"
 #include "station/currentreadings.h"
-
 #include "server/serverconfig.h"
 #include "server/uploadform.h"
 #include "common/safefile.h"
@@ -11,10 +11,8 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcServer, "orvanta.server", QtWarningMsg)
 
@@ -22,8 +20,7 @@ namespace {
 
 const char setServerFileName[] = "setserver.txt";
 const char downloadFileName[] = "localsubor.txt";
-// The answer to an upload is not used. It is read away as it arrives; one
-// longer than this (a broken or hostile server) ends the request.
+// The longest upload answer read away before the request is ended.
 constexpr qint64 maxUploadAnswer = 64 * 1024;
 
 // A file that cannot be replaced whole (full disk, not a regular file) is
@@ -45,15 +42,9 @@ ServerEndpoint serverEndpoint(const QString &serverHost)
     return configured.isValid() ? configured : parseServerHost(QString::fromLatin1(Defaults::serverHost));
 }
 
-bool hasSuccessStatus(const QNetworkReply *reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 200 && status < 300;
-}
-
 bool isUsableProxy(const QString &host, int port)
 {
-    return !host.isEmpty() && port > 0 && port <= 65535;
+    return !host.isEmpty() && isValidPort(port);
 }
 
 } // namespace
@@ -91,8 +82,10 @@ void communication::LoadSetServer()
     } else {
         const ServerConfig stored = parseServerConfig(local.data);
         // The base URL ends up in the browser; a file holding anything else
-        // (written by hand or by an older version) is not followed.
-        if (isSafeBaseUrl(stored.baseUrl) && isSafeConfigPath(stored.path)) {
+        // (written by hand or by an older version) is not followed. Nor is
+        // one with a port no download could use: it would never be replaced.
+        if (isSafeBaseUrl(stored.baseUrl) && isSafeConfigPath(stored.path)
+            && (stored.tokenCount < 3 || isValidPort(stored.port()))) {
             serverUrl = stored.baseUrl;
             configPath = stored.path;
             if (stored.tokenCount >= 3)
@@ -112,17 +105,18 @@ void communication::LoadSetServer()
     if (!downloadFile.open(QIODevice::WriteOnly))
         qCDebug(lcServer) << "cannot create" << downloadFileName;
     configBody.clear();
-    configFailed = false;
     configReceived = false;
 
     const QUrl url = configDownloadUrl(serverUrl, serverPort, configPath);
     QNetworkAccessManager *via = manager;
+    auto use = BoundedDownload::ManagerUse::Shared;
     bool usable = url.isValid();
     if (proxyEnabled == 1) {
         usable = usable && isUsableProxy(proxyHost, proxyPort);
-        if (usable)
-            via = configManager = managerWithProxy(
-                QNetworkProxy(QNetworkProxy::HttpProxy, proxyHost, quint16(proxyPort)));
+        if (usable) {
+            via = managerWithProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyHost, quint16(proxyPort)));
+            use = BoundedDownload::ManagerUse::OwnedByLoad;
+        }
     }
     if (!usable) {
         qCDebug(lcServer) << "no usable address for the configuration download";
@@ -131,81 +125,46 @@ void communication::LoadSetServer()
         return;
     }
 
-    QNetworkReply *reply = send(via, QNetworkRequest(url), nullptr);
-    configReply = reply;
-    // Lets the reply stop reading from the socket once a body could no
-    // longer be a configuration.
-    reply->setReadBufferSize(maxConfigSize + 1);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        if (reply != configReply || configFailed)
-            return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((status.isValid() && !hasSuccessStatus(reply))
-            || (length.isValid() && length.toLongLong() > maxConfigSize)) {
-            configFailed = true;
-            // Queued: the reply may still be settling its own error for this
-            // status, and aborting a finished reply does nothing.
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply != configReply || configFailed)
-            return;
-        takeConfigData(reply);
-        if (configFailed)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishConfigDownload(reply); });
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    configLoad = BoundedDownload::get(via, request, limits(maxConfigSize, true), this, use);
+    connect(configLoad, &BoundedDownload::finished, this, &communication::finishConfigDownload);
 }
 
-void communication::takeConfigData(QNetworkReply *reply)
+BoundedDownload::Limits communication::limits(qint64 maxBytes, bool keepBody) const
 {
-    if (!hasSuccessStatus(reply)) {
-        configFailed = true;
-        return;
-    }
-    if (configBody.size() + reply->bytesAvailable() > maxConfigSize) {
-        configFailed = true;
-        return;
-    }
-    const QByteArray chunk = reply->readAll();
-    configBody += chunk;
-    if (downloadFile.isOpen())
-        downloadFile.write(chunk);
+    BoundedDownload::Limits bounds;
+    bounds.maxBytes = maxBytes;
+    // Qt stops reading from the socket once a body could no longer fit.
+    bounds.readBufferBytes = maxBytes + 1;
+    bounds.transferTimeoutMs = transferTimeoutMs;
+    bounds.deadlineMs = transferTimeoutMs;
+    bounds.keepBody = keepBody;
+    bounds.requireSuccess = keepBody;
+    return bounds;
 }
 
-void communication::finishConfigDownload(QNetworkReply *reply)
+void communication::finishConfigDownload(const BoundedDownload::Result &result)
 {
-    if (reply != configReply)
-        return;
-    if (!configFailed && reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0)
-        takeConfigData(reply);
-    const bool ok = !configFailed && reply->error() == QNetworkReply::NoError && hasSuccessStatus(reply);
-    if (!ok)
-        qCDebug(lcServer) << "configuration download failed:" << reply->errorString();
-    configReply = nullptr;
-    downloadFile.close();
-    reply->deleteLater();
-    if (configManager) {
-        configManager->deleteLater();
-        configManager = nullptr;
+    configLoad = nullptr;
+    if (!result.ok())
+        qCDebug(lcServer) << "configuration download" << BoundedDownload::outcomeName(result.outcome)
+                          << result.errorText;
+    if (downloadFile.isOpen()) {
+        downloadFile.write(result.body);
+        downloadFile.close();
     }
-    configReceived = ok;
+    configBody = result.body;
+    configReceived = result.ok();
     nastav();
 }
 
 void communication::abandonConfigDownload()
 {
-    if (configReply) {
-        QNetworkReply *reply = configReply;
-        configReply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-    }
-    if (configManager) {
-        configManager->deleteLater();
-        configManager = nullptr;
+    if (configLoad) {
+        disconnect(configLoad, nullptr, this, nullptr);
+        configLoad->supersede();
+        configLoad = nullptr;
     }
     if (downloadFile.isOpen())
         downloadFile.close();
@@ -267,56 +226,27 @@ void communication::upload(const UploadReading &reading, bool throughProxy, int 
     if (!endpoint.isValid())
         return;
     QNetworkAccessManager *via = manager;
+    auto use = BoundedDownload::ManagerUse::Shared;
     if (throughProxy) {
         if (!isUsableProxy(proxyHost, proxyPort)) {
             qCDebug(lcServer) << "upload skipped: no usable proxy";
             return;
         }
         via = managerWithProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyHost, quint16(proxyPort)));
+        use = BoundedDownload::ManagerUse::OwnedByLoad;
     }
 
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(endpoint.host);
-    if (endpoint.port != 80)
-        url.setPort(endpoint.port);
-    url.setPath(QLatin1String(uploadPath));
-    QNetworkRequest request(url);
+    QNetworkRequest request(HostPort{endpoint.host, endpoint.port}.httpUrl(QLatin1String(uploadPath)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Host", endpoint.authority().toLatin1());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     const QString code = accessCode.isEmpty() ? QString::fromLatin1(Defaults::accessCode) : accessCode;
     const QByteArray body =
         uploadFormBody(reading, throughProxy ? UploadRoute::Proxy : UploadRoute::Direct, code);
-    QNetworkReply *reply = send(via, request, &body);
-    // Without a bound Qt's network thread would keep the whole answer, however
-    // long it goes on, until the request's deadline.
-    reply->setReadBufferSize(maxUploadAnswer);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, received = qint64(0)]() mutable {
-        received += reply->skip(reply->bytesAvailable());
-        if (received > maxUploadAnswer && reply->isRunning()) {
-            qCDebug(lcServer) << "upload answer too long, aborted";
-            reply->abort();
-        }
-    });
-    if (via != manager)
-        connect(reply, &QNetworkReply::finished, via, &QObject::deleteLater);
-}
-
-QNetworkReply *communication::send(QNetworkAccessManager *via, QNetworkRequest request, const QByteArray *body)
-{
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = body ? via->post(request, *body) : via->get(request);
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    // The transfer timeout only fires while nothing moves; this bounds the whole request.
-    if (transferTimeoutMs > 0) {
-        QTimer::singleShot(transferTimeoutMs, reply, [reply] {
-            if (reply->isRunning())
-                reply->abort();
-        });
-    }
-    return reply;
+    // The answer is not used: it is read away as it arrives, and one longer
+    // than maxUploadAnswer (a broken or hostile server) ends the request.
+    BoundedDownload::post(via, request, body, limits(maxUploadAnswer, false), this, use);
 }
 
 QNetworkAccessManager *communication::managerWithProxy(const QNetworkProxy &proxy)

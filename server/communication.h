@@ -1,14 +1,15 @@
 #pragma once
 
+#include "common/boundeddownload.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkAccessManager;
 class QNetworkProxy;
-class QNetworkReply;
-class QNetworkRequest;
 struct CurrentReadings;
 struct SettingsData;
 struct UploadReading;
@@ -61,7 +62,8 @@ public:
     QString serverHost;   // "host" or "host:port" of the project's web server
     QString accessCode;   // the upload access code
 
-    // Longest a request may take, in milliseconds, before it is dropped.
+    // Longest a request may take, in milliseconds, before it is dropped:
+    // both without progress and in all.
     int transferTimeoutMs = 30000;
 
 signals:
@@ -73,11 +75,10 @@ public slots:
     void nastav();
 
 private:
-    void finishConfigDownload(QNetworkReply *reply);
-    void takeConfigData(QNetworkReply *reply);
+    void finishConfigDownload(const BoundedDownload::Result &result);
     void abandonConfigDownload();
     void upload(const UploadReading &reading, bool throughProxy, int proxyPort, const QString &proxyHost);
-    QNetworkReply *send(QNetworkAccessManager *via, QNetworkRequest request, const QByteArray *body);
+    BoundedDownload::Limits limits(qint64 maxBytes, bool keepBody) const;
     QNetworkAccessManager *managerWithProxy(const QNetworkProxy &proxy);
 
     QNetworkAccessManager *manager = nullptr;
@@ -86,10 +87,8 @@ private:
     double placeLongitude = 0.0;
     float placeAltitude = 0.0f;
     int placeTimeZone = 0;
-    QNetworkReply *configReply = nullptr;
-    QNetworkAccessManager *configManager = nullptr;  // set while a proxied download runs
+    QPointer<BoundedDownload> configLoad;
     QFile downloadFile;
     QByteArray configBody;
-    bool configFailed = false;
     bool configReceived = false;
 };

@@ -1,34 +1,10 @@
 #include "server/serverconfig.h"
 
-namespace {
-
-// The separators a token-by-token reader of the file stops at.
-bool isSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Characters a URL may hold as written: printable ASCII without the ones a
-// browser or shell would treat specially.
-bool hasOnlyUrlCharacters(const QString &text)
-{
-    static const QByteArray allowed =
-        QByteArrayLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
-                          "-._~:/?#[]@!$&'()*+,;=%");
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7e || !allowed.contains(char(c.unicode())))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+#include "common/textrules.h"
 
 int ServerConfig::port() const
 {
-    bool ok = false;
-    const int value = portText.toInt(&ok, 10);
-    return ok ? value : 0;
+    return parsePort(portText);
 }
 
 ServerConfig parseServerConfig(const QByteArray &text)
@@ -36,16 +12,12 @@ ServerConfig parseServerConfig(const QByteArray &text)
     ServerConfig config;
     QString *const fields[4] = {&config.baseUrl, &config.path, &config.portText, &config.marker};
     int pos = 0;
-    const int size = text.size();
+    QByteArray token;
     while (config.tokenCount < 4) {
-        while (pos < size && isSeparator(text.at(pos)))
-            ++pos;
-        if (pos >= size)
+        // An over-long token is counted but left empty, which no check accepts.
+        if (nextToken(text, &pos, maxConfigToken, &token) == TokenResult::End)
             return config;
-        const int start = pos;
-        while (pos < size && !isSeparator(text.at(pos)))
-            ++pos;
-        *fields[config.tokenCount] = QString::fromUtf8(text.constData() + start, pos - start);
+        *fields[config.tokenCount] = QString::fromUtf8(token);
         ++config.tokenCount;
     }
     QByteArray rest = text.mid(pos);
@@ -67,14 +39,7 @@ QByteArray formatServerConfig(const ServerConfig &config)
 
 bool isSafeBaseUrl(const QString &baseUrl)
 {
-    if (!baseUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        && !baseUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return false;
-    if (baseUrl.size() > maxConfigToken || !hasOnlyUrlCharacters(baseUrl))
-        return false;
-    const QUrl url(baseUrl, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        && !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment();
+    return baseUrl.size() <= maxConfigToken && isWebAddress(baseUrl, WebAddressForm::Base);
 }
 
 bool isSafeConfigPath(const QString &path)
@@ -89,33 +54,25 @@ bool isSafeConfigPath(const QString &path)
 
 bool isAdoptable(const ServerConfig &config)
 {
+    // A port outside 1..65535 would be written and then used from the next
+    // start on, and no configuration could ever be downloaded again.
     return config.tokenCount >= 4 && config.marker == QLatin1String(configMarker)
-        && config.portText.size() <= maxConfigToken && config.marker.size() <= maxConfigToken
-        && isSafeBaseUrl(config.baseUrl) && isSafeConfigPath(config.path);
+        && isValidPort(config.port()) && isSafeBaseUrl(config.baseUrl) && isSafeConfigPath(config.path);
 }
 
 QString ServerEndpoint::authority() const
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(host);
-    if (port != 80)
-        url.setPort(port);
-    return url.authority(QUrl::FullyEncoded);
+    return HostPort{host, port}.authority(80);
 }
 
 ServerEndpoint parseServerHost(const QString &hostText)
 {
     ServerEndpoint endpoint;
-    const QString text = hostText.trimmed();
-    if (text.isEmpty() || !hasOnlyUrlCharacters(text))
-        return endpoint;
-    const QUrl url(QStringLiteral("http://") + text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || !url.path().isEmpty()
-        || url.hasQuery() || url.hasFragment())
-        return endpoint;
-    endpoint.host = url.host();
-    endpoint.port = url.port(80);
+    const HostPort parsed = parseHostPort(hostText);
+    if (parsed.isValid()) {
+        endpoint.host = parsed.host;
+        endpoint.port = parsed.port != 0 ? parsed.port : 80;
+    }
     return endpoint;
 }
 
@@ -133,9 +90,9 @@ ServerConfig defaultServerConfig(const ServerEndpoint &endpoint)
 
 QUrl configDownloadUrl(const QString &baseUrl, int port, const QString &path)
 {
-    if (!isSafeBaseUrl(baseUrl) || !isSafeConfigPath(path) || port <= 0 || port > 65535)
+    const QUrl base = baseUrl.size() <= maxConfigToken ? parseWebAddress(baseUrl, WebAddressForm::Base) : QUrl();
+    if (!base.isValid() || !isSafeConfigPath(path) || !isValidPort(port))
         return QUrl();
-    const QUrl base(baseUrl, QUrl::StrictMode);
     QUrl authority;
     authority.setScheme(base.scheme());
     authority.setHost(base.host());

@@ -17,7 +17,7 @@ struct ServerConfig
     QString description;  // everything after token 4, line feeds left out
     int tokenCount = 0;   // how many of the four tokens were present
 
-    // Token 3 as a decimal number; anything that is not a number gives 0.
+    // Token 3 as a port (1 to 65535); anything else gives 0.
     int port() const;
 };
 
@@ -46,10 +46,12 @@ bool isSafeBaseUrl(const QString &baseUrl);
 // path without scheme or host.
 bool isSafeConfigPath(const QString &path);
 
-// True when a downloaded configuration may replace the local one.
+// True when a downloaded configuration may replace the local one: the
+// marker, a safe base URL and path, and a port from 1 to 65535.
 bool isAdoptable(const ServerConfig &config);
 
-// Host and port of the project's web server, from "host" or "host:port".
+// Host and port of the project's web server, from "host" or "host:port" as
+// parseHostPort() (common/textrules.h) reads them; port 80 when none is given.
 struct ServerEndpoint
 {
     QString host;

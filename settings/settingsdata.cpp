@@ -1,5 +1,6 @@
 #include "settings/settingsdata.h"
 
+#include "common/textrules.h"
 #include "settings/defaults.h"
 
 #include <QRegularExpression>
@@ -154,13 +155,6 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-const QRegularExpression &hostNamePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
-    return pattern;
 }
 
 } // namespace
@@ -372,73 +366,25 @@ QString decodePathToken(const QByteArray &token)
 
 bool splitServerHost(const QString &text, QString *host, int *port)
 {
-    if (text.isEmpty() || text.size() > serverHostLimit)
+    const HostPort parsed = parseHostPort(text);
+    if (!parsed.isValid())
         return false;
-
-    QString hostPart;
-    QString portPart;
-    bool hasPort = false;
-    if (text.startsWith(QLatin1Char('['))) {
-        const int close = text.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return false;
-        hostPart = text.mid(1, close - 1);
-        const QString rest = text.mid(close + 1);
-        if (!rest.isEmpty()) {
-            if (!rest.startsWith(QLatin1Char(':')))
-                return false;
-            portPart = rest.mid(1);
-            hasPort = true;
-        }
-        static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
-        if (!ipv6.match(hostPart).hasMatch() || hostPart.count(QLatin1Char(':')) < 2)
-            return false;
-        QUrl check;
-        check.setHost(hostPart, QUrl::StrictMode);
-        if (!check.isValid() || check.host().isEmpty())
-            return false;
-    } else {
-        const int colon = text.indexOf(QLatin1Char(':'));
-        hostPart = colon < 0 ? text : text.left(colon);
-        if (colon >= 0) {
-            portPart = text.mid(colon + 1);
-            hasPort = true;
-        }
-        if (hostPart.size() > 253 || !hostNamePattern().match(hostPart).hasMatch())
-            return false;
-    }
-
-    int portNumber = 0;
-    if (hasPort) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-        if (!digits.match(portPart).hasMatch())
-            return false;
-        portNumber = portPart.toInt();
-        if (portNumber < 1 || portNumber > 65535)
-            return false;
-    }
     if (host)
-        *host = hostPart;
+        *host = parsed.host;
     if (port)
-        *port = portNumber;
+        *port = parsed.port;
     return true;
 }
 
 bool isValidServerHost(const QString &text)
 {
-    return splitServerHost(text);
+    return parseHostPort(text).isValid();
 }
 
 bool isValidWebPictureUrl(const QString &text)
 {
     // The limit is on the bytes written to the file, not on the characters.
-    if (text.isEmpty() || text.toUtf8().size() > webPictureLimit || hasSpaceOrControl(text))
-        return false;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    return text.toUtf8().size() <= webPictureLimit && isWebAddress(text);
 }
 
 bool isValidAccessCode(const QString &text)
@@ -459,15 +405,8 @@ bool isValidProxyHost(const QString &text)
 
 QUrl tutorialPageUrl(const QString &serverHost)
 {
-    QString host;
-    int port = 0;
-    if (!splitServerHost(serverHost, &host, &port))
-        splitServerHost(QString::fromLatin1(Defaults::serverHost), &host, &port);
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(host);
-    if (port > 0)
-        url.setPort(port);
-    url.setPath(QStringLiteral("/orvanta/navod.php"));
-    return url;
+    HostPort server = parseHostPort(serverHost);
+    if (!server.isValid())
+        server = parseHostPort(QString::fromLatin1(Defaults::serverHost));
+    return server.httpUrl(QStringLiteral("/orvanta/navod.php"));
 }

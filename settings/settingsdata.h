@@ -80,12 +80,14 @@ QByteArray encodePathToken(const QString &path);
 bool isStorableBackgroundPath(const QString &path);
 QString decodePathToken(const QByteArray &token);
 
-// A plain host name, IPv4 address or bracketed IPv6 address, optionally
-// followed by ":port" (1 to 65535); no scheme, path, user or white space.
-// On success host and port (0 when none was given) are filled in.
+// "host[:port]" by parseHostPort() (common/textrules.h): a plain host name,
+// IPv4 address or bracketed IPv6 address, optionally followed by ":port"
+// (1 to 65535). On success host (a name in lower case) and port (0 when none
+// was given) are filled in.
 bool splitServerHost(const QString &text, QString *host = nullptr, int *port = nullptr);
 bool isValidServerHost(const QString &text);
-// An absolute http or https address with a host and no white space.
+// An absolute http or https address (scheme in any case) with a host, by
+// isWebAddress() (common/textrules.h), that fits its line of the file.
 bool isValidWebPictureUrl(const QString &text);
 // A non-empty word of printable characters that fits its line.
 bool isValidAccessCode(const QString &text);

@@ -1,5 +1,7 @@
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/gzipbody.h"
 #include "tests/support/loopbackmanager.h"
+#include "tests/support/peakmemory.h"
 #include "panel/web.h"
 
 #include <QBuffer>
@@ -11,15 +13,42 @@
 
 namespace {
 
-QByteArray pngOf(const QColor &colour, int width, int height)
+constexpr qint64 memoryCeiling = 100 * 1024 * 1024;
+
+QByteArray encoded(const QColor &colour, int width, int height, const char *format)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return data;
+}
+
+QByteArray pngOf(const QColor &colour, int width, int height)
+{
+    return encoded(colour, width, height, "PNG");
+}
+
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray out;
+    for (int shift = 0; shift < 32; shift += 8)
+        out += char((value >> shift) & 0xff);
+    return out;
+}
+
+// An icon whose one directory entry says 256 x 256 and whose picture is a
+// PNG of 10000 x 10000: about 400 KB that decode to 400 MB and more.
+QByteArray iconHoldingHugePng()
+{
+    static const QByteArray icon = [] {
+        const QByteArray png = transparentPng(10000, 10000);
+        return QByteArray("\x00\x00\x01\x00\x01\x00", 6) + QByteArray("\x00\x00\x00\x00\x01\x00\x20\x00", 8)
+            + littleEndian32(quint32(png.size())) + littleEndian32(22) + png;
+    }();
+    return icon;
 }
 
 // A 1 x 1 GIF whose only pixel is red (palette red, black).
@@ -32,6 +61,34 @@ QByteArray redGif()
         0x02, 0x02, 0x44, 0x01, 0x00, 0x3B
     };
     return QByteArray(reinterpret_cast<const char *>(bytes), int(sizeof(bytes)));
+}
+
+// The same GIF claiming a logical screen of 16000 x 16000: a frame of one
+// pixel that Qt's reader draws into a screen of a gigabyte.
+QByteArray gifWithHugeScreen()
+{
+    QByteArray gif = redGif();
+    gif[6] = char(0x80);
+    gif[7] = char(0x3E);
+    gif[8] = char(0x80);
+    gif[9] = char(0x3E);
+    return gif;
+}
+
+// A PNG header claiming 30000 x 30000 in front of a small picture's data.
+QByteArray pngClaiming30000()
+{
+    QByteArray png = transparentPng(16, 16);
+    const QByteArray side("\x00\x00\x75\x30", 4);
+    png.replace(16, 4, side);
+    png.replace(20, 4, side);
+    return png;
+}
+
+QByteArray gzipBomb()
+{
+    static const QByteArray bomb = gzipOfZeros(qint64(1) << 30);
+    return bomb;
 }
 
 } // namespace
@@ -57,6 +114,12 @@ private slots:
     void supersededLoadEndsQuietly_data();
     void supersededLoadEndsQuietly();
     void snapshotShowsTopLeft();
+    void upperCaseSchemeLoads();
+    void hugePicturesAreRefused_data();
+    void hugePicturesAreRefused();
+    void compressedAnswerIsNotInflated();
+    void tricklingServerHoldsOneConnection();
+    void deadlineEndsTricklingLoad();
 
 private:
     // A window that has finished its first load from the local server.
@@ -78,6 +141,28 @@ void TestWeb::init()
                                                      pngOf(QColor(0, 128, 255), 600, 300));
         if (path == "/world.gif")
             return FakeHttpServer::makeTypedResponse(200, "image/gif", redGif());
+        if (path == "/pic.jpg")
+            return FakeHttpServer::makeTypedResponse(200, "image/jpeg",
+                                                     encoded(QColor(0, 128, 255), 320, 240, "JPEG"));
+        if (path == "/limit.png")
+            return FakeHttpServer::makeTypedResponse(200, "image/png", pngOf(Qt::green, 2048, 2048));
+        if (path == "/over.png")
+            return FakeHttpServer::makeTypedResponse(200, "image/png", pngOf(Qt::green, 2048, 2049));
+        if (path == "/screen.gif")
+            return FakeHttpServer::makeTypedResponse(200, "image/gif", gifWithHugeScreen());
+        if (path == "/claims.png")
+            return FakeHttpServer::makeTypedResponse(200, "image/png", pngClaiming30000());
+        if (path == "/100mb.png")
+            // Within the side limit that used to be the only check.
+            return FakeHttpServer::makeTypedResponse(200, "image/png", transparentPng(5000, 5000));
+        if (path == "/icon.png")
+            // The type and the name say PNG; the bytes are an icon.
+            return FakeHttpServer::makeTypedResponse(200, "image/png", iconHoldingHugePng());
+        if (path == "/bomb.png") {
+            auto response = FakeHttpServer::makeTypedResponse(200, "image/png", gzipBomb());
+            response.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+            return response;
+        }
         if (path == "/text")
             return FakeHttpServer::makeTypedResponse(200, "text/html", "<html>not a picture</html>");
         if (path == "/huge") {
@@ -146,9 +231,10 @@ void TestWeb::schemeRule_data()
     QTest::newRow("no scheme") << "127.0.0.1:1/a.gif" << "http://127.0.0.1:1/a.gif";
     QTest::newRow("http") << "http://127.0.0.1:1/a.gif" << "http://127.0.0.1:1/a.gif";
     QTest::newRow("ftp kept") << "ftp://x" << "ftp://x";
-    QTest::newRow("capital scheme") << "HTTP://x" << "http://HTTP://x";
+    QTest::newRow("capital scheme") << "HTTP://x" << "HTTP://x";
     QTest::newRow("scheme not at start") << " http://x" << "http:// http://x";
-    QTest::newRow("digits are no scheme") << "h2://x" << "http://h2://x";
+    QTest::newRow("digits after the first letter") << "h2://x" << "h2://x";
+    QTest::newRow("digit first is no scheme") << "2h://x" << "http://2h://x";
     QTest::newRow("empty") << "" << "http://";
 }
 
@@ -171,7 +257,10 @@ void TestWeb::loads_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QSize>("size");
     QTest::newRow("png") << "/pic.png" << true << QSize(600, 300);
+    QTest::newRow("jpeg") << "/pic.jpg" << true << QSize(320, 240);
     QTest::newRow("gif first frame") << "/world.gif" << true << QSize(1, 1);
+    QTest::newRow("at the pixel limit") << "/limit.png" << true << QSize(2048, 2048);
+    QTest::newRow("one row over the pixel limit") << "/over.png" << false << QSize();
     QTest::newRow("404") << "/missing.gif" << false << QSize();
     QTest::newRow("not a picture") << "/text" << false << QSize();
     QTest::newRow("too large, announced") << "/huge" << false << QSize();
@@ -343,6 +432,108 @@ void TestWeb::snapshotShowsTopLeft()
     QTRY_VERIFY(!window->lastLoadSucceeded());
     window->obrazok(500, 280);
     QCOMPARE(window->picture.toImage().pixelColor(0, 0), QColor(Qt::white));
+}
+
+void TestWeb::upperCaseSchemeLoads()
+{
+    web *window = makeWindow(QStringLiteral("/world.gif"));
+    QSignalSpy spy(window, &web::nacitane);
+    const QString address = QStringLiteral("HTTP://127.0.0.1:%1/pic.png").arg(server->port());
+    window->refresh(address, 500, 280);
+    QCOMPARE(window->urladr, address);
+    QTRY_COMPARE(spy.count(), 1);
+    QVERIFY(window->lastLoadSucceeded());
+    QCOMPARE(window->view->pixmap(Qt::ReturnByValue).size(), QSize(600, 300));
+}
+
+void TestWeb::hugePicturesAreRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("gif with a huge logical screen") << "/screen.gif";
+    QTest::newRow("png claiming 30000 x 30000") << "/claims.png";
+    QTest::newRow("png of 5000 x 5000") << "/100mb.png";
+    QTest::newRow("icon holding a huge png") << "/icon.png";
+}
+
+void TestWeb::hugePicturesAreRefused()
+{
+    QFETCH(QString, path);
+    web *window = makeWindow(QStringLiteral("/world.gif"));
+    QSignalSpy spy(window, &web::nacitane);
+    window->refresh(server->url(path), 500, 280);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 20000);
+    QVERIFY(!window->lastLoadSucceeded());
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+
+    window->refresh(server->url(QStringLiteral("/pic.png")), 500, 280);
+    QTRY_COMPARE(spy.count(), 2);
+    QVERIFY(window->lastLoadSucceeded());
+}
+
+void TestWeb::compressedAnswerIsNotInflated()
+{
+    // About 1 MB sent as gzip that would inflate to 1 GiB: it is taken as it
+    // is sent, so it is no picture, and it never grows in memory.
+    web *window = makeWindow(QStringLiteral("/world.gif"));
+    QSignalSpy spy(window, &web::nacitane);
+    window->refresh(server->url(QStringLiteral("/bomb.png")), 500, 280);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    QVERIFY(!window->lastLoadSucceeded());
+    QCOMPARE(server->requests().constLast().header("Accept-Encoding"), QByteArray("identity"));
+
+    window->refresh(server->url(QStringLiteral("/pic.png")), 500, 280);
+    QTRY_COMPARE(spy.count(), 2);
+    QVERIFY(window->lastLoadSucceeded());
+}
+
+void TestWeb::tricklingServerHoldsOneConnection()
+{
+    // A server that sends a byte every 100 ms keeps every load alive past its
+    // transfer time-out; each newer load must end the one before it.
+    FakeHttpServer trickle;
+    QVERIFY(trickle.listen());
+    trickle.setMode(FakeHttpServer::Mode::Trickle);
+    trickle.setTrickleInterval(100);
+    web *window = makeWindow(QStringLiteral("/world.gif"));
+    window->setTransferTimeout(250);
+    QSignalSpy spy(window, &web::nacitane);
+    for (int i = 1; i <= 4; ++i) {
+        window->refresh(trickle.url(QStringLiteral("/pic.png")), 500, 280);
+        QTRY_COMPARE(trickle.requestCount(), i);
+        QTRY_COMPARE(trickle.openConnections(), 1);
+    }
+    // Superseded loads do not report; the last still runs.
+    QTest::qWait(400);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(trickle.openConnections(), 1);
+    QVERIFY2(trickle.mostOpenConnections() <= 2, qPrintable(QString::number(trickle.mostOpenConnections())));
+
+    window->refresh(server->url(QStringLiteral("/world.gif")), 500, 280);
+    QTRY_COMPARE(spy.count(), 1);
+    QVERIFY(window->lastLoadSucceeded());
+    QTRY_COMPARE(trickle.openConnections(), 0);
+}
+
+void TestWeb::deadlineEndsTricklingLoad()
+{
+    FakeHttpServer trickle;
+    QVERIFY(trickle.listen());
+    trickle.setMode(FakeHttpServer::Mode::Trickle);
+    trickle.setTrickleInterval(100);
+    web *window = makeWindow(QStringLiteral("/world.gif"));
+    window->setTransferTimeout(30000);
+    window->setLoadDeadline(800);
+    QSignalSpy spy(window, &web::nacitane);
+    QElapsedTimer clock;
+    clock.start();
+    window->refresh(trickle.url(QStringLiteral("/pic.png")), 500, 280);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
+    QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!window->lastLoadSucceeded());
+    QTRY_COMPARE(trickle.openConnections(), 0);
 }
 
 QTEST_MAIN(TestWeb)

@@ -1,4 +1,6 @@
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/gzipbody.h"
+#include "tests/support/peakmemory.h"
 #include "server/communication.h"
 #include "server/uploadform.h"
 #include "settings/defaults.h"
@@ -58,6 +60,17 @@ UploadReading example()
 
 enum class ServeMode { Respond, Silent, Drop };
 
+constexpr qint64 memoryCeiling = 100 * 1024 * 1024;
+
+// About 1 MB of gzip that inflates to 1 GiB, sent whether asked for or not.
+FakeHttpServer::Response compressedBomb()
+{
+    static const QByteArray bomb = gzipOfZeros(qint64(1) << 30);
+    FakeHttpServer::Response response = FakeHttpServer::makeResponse(200, bomb);
+    response.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    return response;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(UploadReading)
@@ -79,16 +92,20 @@ private slots:
     void hangingServerIsDropped();
     void refusedUploadIsSilent();
     void endlessUploadAnswerIsCut();
+    void compressedUploadAnswerIsNotInflated();
 
     void configAdoption_data();
     void configAdoption();
     void refusedConfigDownload();
-    void nonNumericPortTakesEffectNextStart();
+    void compressedConfigurationIsNotInflated();
+    void badPortIsRefused_data();
+    void badPortIsRefused();
     void serverMovesAtNextStart();
     void firstStartWritesDefaults();
     void firstStartBuiltInServerThroughProxy();
     void configDownloadRoute_data();
     void configDownloadRoute();
+    void unusableLocalFileFallsBackToDefaultServer_data();
     void unusableLocalFileFallsBackToDefaultServer();
     void destroyedWhileDownloading();
     void allDoesNothing();
@@ -319,6 +336,27 @@ void tst_Communication::endlessUploadAnswerIsCut()
     QVERIFY2(sent < 32 * 1024 * 1024, qPrintable(QString::number(sent)));
 }
 
+void tst_Communication::compressedUploadAnswerIsNotInflated()
+{
+    QNetworkAccessManager shared;
+    auto comm = makeCommunication(&shared);
+    comm->transferTimeoutMs = 30000;
+    web->setDefaultResponse(compressedBomb());
+    upload(*comm, example(), false);
+    QTRY_COMPARE(web->requestCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(liveReplies(&shared), 0, 20000);
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    QCOMPARE(web->requests().constFirst().header("Accept-Encoding"), QByteArray("identity"));
+
+    // The next upload goes out as ever.
+    web->setDefaultResponse(FakeHttpServer::makeResponse(200, "ok"));
+    upload(*comm, example(), false);
+    QTRY_COMPARE(web->requestCount(), 2);
+    QCOMPARE(web->requests().constLast().requestLine, QByteArray("POST /orvanta/add.php HTTP/1.1"));
+    QTRY_COMPARE(liveReplies(&shared), 0);
+}
+
 void tst_Communication::configAdoption_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -435,27 +473,63 @@ void tst_Communication::refusedConfigDownload()
     QCOMPARE(readFile(downloadFile), QByteArray());
 }
 
-void tst_Communication::nonNumericPortTakesEffectNextStart()
+void tst_Communication::compressedConfigurationIsNotInflated()
 {
     writeFile(configFile, localConfigFor(*web));
-    const QByteArray body = web->baseUrl().toLatin1() + " /orvanta/setserver.txt abc idem_spravne\nOdd port\n";
+    web->setResponse(configPathBytes, compressedBomb());
+    QNetworkAccessManager shared;
+    auto comm = makeCommunication(&shared);
+    comm->transferTimeoutMs = 30000;
+    QSignalSpy checked(comm.get(), &communication::configurationChecked);
+    comm->LoadSetServer();
+    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 20000);
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    QCOMPARE(checked.constFirst().constFirst().toBool(), false);
+    QVERIFY(readFile(downloadFile).size() <= 4096);
+
+    // The next start downloads and adopts as ever.
+    const QByteArray valid = web->baseUrl().toLatin1() + "\n/orvanta/setserver.txt\n" + QByteArray::number(web->port())
+        + "\nidem_spravne\nAfter\n";
+    web->setResponse(configPathBytes, FakeHttpServer::makeResponse(200, valid));
+    comm->LoadSetServer();
+    QTRY_COMPARE(checked.count(), 2);
+    QCOMPARE(checked.constLast().constFirst().toBool(), true);
+    QCOMPARE(readFile(configFile), valid);
+}
+
+void tst_Communication::badPortIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("port");
+    QTest::newRow("word") << QByteArray("abc");
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("one past the range") << QByteArray("65536");
+    QTest::newRow("beyond an int") << QByteArray("99999999999");
+}
+
+void tst_Communication::badPortIsRefused()
+{
+    // Adopted, such a port would be used from the next start on, and no
+    // configuration could ever be downloaded again.
+    QFETCH(QByteArray, port);
+    const QByteArray local = localConfigFor(*web);
+    writeFile(configFile, local);
+    const QByteArray body = web->baseUrl().toLatin1() + " /orvanta/setserver.txt " + port + " idem_spravne\nOdd port\n";
     web->setResponse(configPathBytes, FakeHttpServer::makeResponse(200, body));
 
     auto comm = makeCommunication();
     QSignalSpy checked(comm.get(), &communication::configurationChecked);
     comm->LoadSetServer();
     QTRY_COMPARE(checked.count(), 1);
-    QVERIFY(checked.constFirst().constFirst().toBool());
-    QCOMPARE(readFile(configFile),
-             web->baseUrl().toLatin1() + "\n/orvanta/setserver.txt\nabc\nidem_spravne\nOdd port\n");
+    QCOMPARE(checked.constFirst().constFirst().toBool(), false);
+    QCOMPARE(readFile(configFile), local);
 
     auto next = makeCommunication();
     QSignalSpy nextChecked(next.get(), &communication::configurationChecked);
     next->LoadSetServer();
-    QCOMPARE(next->serverPort, 0);
+    QCOMPARE(next->serverPort, int(web->port()));
     QTRY_COMPARE(nextChecked.count(), 1);
-    QCOMPARE(nextChecked.constFirst().constFirst().toBool(), false);
-    QCOMPARE(web->requestCount(), 1);
+    QCOMPARE(web->requestCount(), 2);
 }
 
 void tst_Communication::serverMovesAtNextStart()
@@ -565,14 +639,28 @@ void tst_Communication::configDownloadRoute()
     QTRY_COMPARE(comm->findChildren<QNetworkAccessManager *>().size(), 0);
 }
 
+void tst_Communication::unusableLocalFileFallsBackToDefaultServer_data()
+{
+    QTest::addColumn<QByteArray>("baseUrl");
+    QTest::addColumn<QByteArray>("port");
+    QTest::newRow("javascript base URL") << QByteArray("javascript:alert(1)") << QByteArray("80");
+    // Written by an older version that adopted any port.
+    QTest::newRow("port 0") << QByteArray() << QByteArray("0");
+    QTest::newRow("port beyond an int") << QByteArray() << QByteArray("99999999999");
+}
+
 void tst_Communication::unusableLocalFileFallsBackToDefaultServer()
 {
-    const QByteArray local = "javascript:alert(1) /orvanta/setserver.txt 80 idem_spravne\nBad\n";
+    QFETCH(QByteArray, baseUrl);
+    QFETCH(QByteArray, port);
+    const QByteArray local = (baseUrl.isEmpty() ? web->baseUrl().toLatin1() : baseUrl) + " /orvanta/setserver.txt "
+        + port + " idem_spravne\nBad\n";
     writeFile(configFile, local);
     auto comm = makeCommunication();
     QSignalSpy checked(comm.get(), &communication::configurationChecked);
     comm->LoadSetServer();
     QCOMPARE(comm->serverUrl, web->baseUrl());
+    QCOMPARE(comm->serverPort, int(web->port()));
     QTRY_COMPARE(checked.count(), 1);
     QCOMPARE(web->requestCount(), 1);
     QCOMPARE(web->requests().constFirst().requestLine, QByteArray("GET /orvanta/setserver.txt HTTP/1.1"));

@@ -69,7 +69,13 @@ void tst_ServerConfig::adoption_data()
 
     QTest::newRow("valid") << QByteArray("http://b.example /orvanta/setserver.txt 8080 idem_spravne\nNew server\n") << true;
     QTest::newRow("https with port and path") << QByteArray("https://b.example:8443/meteo /cfg.txt?v=2 443 idem_spravne\n") << true;
-    QTest::newRow("non-numeric port") << QByteArray("http://b.example /p abc idem_spravne\n") << true;
+    QTest::newRow("highest port") << QByteArray("http://b.example /p 65535 idem_spravne\n") << true;
+    QTest::newRow("upper-case scheme") << QByteArray("HTTP://b.example /p 80 idem_spravne\n") << true;
+    QTest::newRow("non-numeric port") << QByteArray("http://b.example /p abc idem_spravne\n") << false;
+    QTest::newRow("port 0") << QByteArray("http://b.example /p 0 idem_spravne\n") << false;
+    QTest::newRow("port 65536") << QByteArray("http://b.example /p 65536 idem_spravne\n") << false;
+    QTest::newRow("port beyond an int") << QByteArray("http://b.example /p 99999999999 idem_spravne\n") << false;
+    QTest::newRow("negative port") << QByteArray("http://b.example /p -80 idem_spravne\n") << false;
     QTest::newRow("marker case differs") << QByteArray("http://b.example /p 80 Idem_spravne\n") << false;
     QTest::newRow("marker with suffix") << QByteArray("http://b.example /p 80 idem_spravne_\n") << false;
     QTest::newRow("three tokens") << QByteArray("http://b.example /p idem_spravne\n") << false;

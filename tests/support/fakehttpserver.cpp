@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 QByteArray FakeHttpServer::Request::header(const QByteArray &name) const
@@ -142,6 +143,7 @@ void FakeHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         buffers.insert(socket, QByteArray());
+        mostOpen = qMax(mostOpen, int(buffers.size()));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             buffers.remove(socket);
@@ -227,6 +229,14 @@ void FakeHttpServer::answer(QTcpSocket *socket, const Request &request)
         };
         connect(socket, &QTcpSocket::bytesWritten, this, feed);
         feed();
+        break;
+    }
+    case Mode::Trickle: {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000000\r\n\r\n");
+        // Always some progress, never an end: only a deadline stops it.
+        auto *drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x", 1); });
+        drip->start(trickleMs);
         break;
     }
     }

@@ -61,8 +61,10 @@ public:
         Hold,     // keep answers until releaseHeld()
         Silent,   // read the request, never answer
         Drop,     // close the connection as soon as a request is complete
-        Endless   // answer 200 and then send body bytes for as long as the
+        Endless,  // answer 200 and then send body bytes for as long as the
                   // connection stays open
+        Trickle   // answer 200 announcing a long body, then send one byte of
+                  // it every trickleInterval() ms while the connection stays open
     };
 
     explicit FakeHttpServer(QObject *parent = nullptr);
@@ -97,6 +99,11 @@ public:
     int count(const QByteArray &method, const QByteArray &path) const;
     QString url(const QString &path) const;  // baseUrl() + path
     int openConnections() const;
+    // The most connections that were open at once since listen() or the last reset.
+    int mostOpenConnections() const { return mostOpen; }
+    void resetMostOpenConnections() { mostOpen = int(buffers.size()); }
+    void setTrickleInterval(int milliseconds) { trickleMs = milliseconds; }
+    int trickleInterval() const { return trickleMs; }
     // Body bytes sent by Endless answers.
     qint64 endlessBytesSent() const { return endlessSent; }
     void clearRequests() { received.clear(); }
@@ -119,4 +126,6 @@ private:
     QList<QPair<QTcpSocket *, Response>> held;
     QList<Request> received;
     qint64 endlessSent = 0;
+    int mostOpen = 0;
+    int trickleMs = 200;
 };

@@ -12,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcServer, "orvanta.server", QtWarningMsg)
 
@@ -50,7 +49,7 @@ bool isUsableProxy(const QString &host, int port)
 } // namespace
 
 communication::communication(QNetworkAccessManager *injected, QObject *parent)
-    : QObject(parent), manager(injected)
+    : QObject(parent), manager(injected), settings(std::make_unique<SettingsData>())
 {
     if (!manager) {
         manager = new QNetworkAccessManager(this);
@@ -67,7 +66,7 @@ void communication::LoadSetServer()
 {
     abandonConfigDownload();
 
-    const ServerConfig defaults = defaultServerConfig(serverEndpoint(serverHost));
+    const ServerConfig defaults = defaultServerConfig(serverEndpoint(settings->serverHost));
     const SafeFile::ReadResult local = SafeFile::read(QString::fromLatin1(setServerFileName), 64 * 1024);
     if (!local.ok()) {
         // Only a missing file is written; one that is there but cannot be
@@ -100,10 +99,8 @@ void communication::LoadSetServer()
         }
     }
 
+    // The copy of the last download goes first: it never stands for a newer one.
     QFile::remove(QString::fromLatin1(downloadFileName));
-    downloadFile.setFileName(QString::fromLatin1(downloadFileName));
-    if (!downloadFile.open(QIODevice::WriteOnly))
-        qCDebug(lcServer) << "cannot create" << downloadFileName;
     configBody.clear();
     configReceived = false;
 
@@ -111,16 +108,15 @@ void communication::LoadSetServer()
     QNetworkAccessManager *via = manager;
     auto use = BoundedDownload::ManagerUse::Shared;
     bool usable = url.isValid();
-    if (proxyEnabled == 1) {
-        usable = usable && isUsableProxy(proxyHost, proxyPort);
+    if (settings->proxyEnabled == 1) {
+        usable = usable && isUsableProxy(settings->proxyHost, settings->proxyPort);
         if (usable) {
-            via = managerWithProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyHost, quint16(proxyPort)));
+            via = managerWithProxy(QNetworkProxy(QNetworkProxy::HttpProxy, settings->proxyHost, quint16(settings->proxyPort)));
             use = BoundedDownload::ManagerUse::OwnedByLoad;
         }
     }
     if (!usable) {
         qCDebug(lcServer) << "no usable address for the configuration download";
-        downloadFile.close();
         QMetaObject::invokeMethod(this, &communication::nastav, Qt::QueuedConnection);
         return;
     }
@@ -150,10 +146,9 @@ void communication::finishConfigDownload(const BoundedDownload::Result &result)
     if (!result.ok())
         qCDebug(lcServer) << "configuration download" << BoundedDownload::outcomeName(result.outcome)
                           << result.errorText;
-    if (downloadFile.isOpen()) {
-        downloadFile.write(result.body);
-        downloadFile.close();
-    }
+    QString error;
+    if (!SafeFile::write(QString::fromLatin1(downloadFileName), result.body, &error))
+        qCDebug(lcServer).noquote() << error;
     configBody = result.body;
     configReceived = result.ok();
     nastav();
@@ -166,8 +161,6 @@ void communication::abandonConfigDownload()
         configLoad->supersede();
         configLoad = nullptr;
     }
-    if (downloadFile.isOpen())
-        downloadFile.close();
     configReceived = false;
 }
 
@@ -222,7 +215,7 @@ void communication::SendToServer(int proxyPort, QString proxyHost, double latitu
 void communication::upload(const UploadReading &reading, bool throughProxy, int proxyPort,
                            const QString &proxyHost)
 {
-    const ServerEndpoint endpoint = serverEndpoint(serverHost);
+    const ServerEndpoint endpoint = serverEndpoint(settings->serverHost);
     if (!endpoint.isValid())
         return;
     QNetworkAccessManager *via = manager;
@@ -241,7 +234,7 @@ void communication::upload(const UploadReading &reading, bool throughProxy, int 
     request.setRawHeader("Host", endpoint.authority().toLatin1());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    const QString code = accessCode.isEmpty() ? QString::fromLatin1(Defaults::accessCode) : accessCode;
+    const QString code = settings->accessCode.isEmpty() ? QString::fromLatin1(Defaults::accessCode) : settings->accessCode;
     const QByteArray body =
         uploadFormBody(reading, throughProxy ? UploadRoute::Proxy : UploadRoute::Direct, code);
     // The answer is not used: it is read away as it arrives, and one longer
@@ -258,29 +251,27 @@ QNetworkAccessManager *communication::managerWithProxy(const QNetworkProxy &prox
     return proxied;
 }
 
-void communication::applySettings(const SettingsData &settings)
+void communication::applySettings(const SettingsData &applied)
 {
-    proxyEnabled = settings.proxyEnabled;
-    proxyHost = settings.proxyHost;
-    proxyPort = settings.proxyPort;
-    serverHost = settings.serverHost;
-    accessCode = settings.accessCode;
-    placeLatitude = settings.latitude();
-    placeLongitude = settings.longitude();
-    placeAltitude = float(settings.altitude);
-    placeTimeZone = settings.timeZone;
+    *settings = applied;
+}
+
+const SettingsData &communication::settingsInUse() const
+{
+    return *settings;
 }
 
 void communication::uploadReading(const CurrentReadings &values)
 {
     // The form's user name field has always gone up empty.
-    if (proxyEnabled == 1) {
-        SendToServer(proxyPort, proxyHost, placeLatitude, placeLongitude, placeAltitude, values.outdoorTemperature,
+    if (settings->proxyEnabled == 1) {
+        SendToServer(settings->proxyPort, settings->proxyHost, settings->latitude(), settings->longitude(),
+                     float(settings->altitude), values.outdoorTemperature,
                      float(values.relativePressure), float(values.outdoorHumidity), values.windSpeed,
-                     values.windDirectionDegrees, values.windDirectionName, placeTimeZone, QString());
+                     values.windDirectionDegrees, values.windDirectionName, settings->timeZone, QString());
     } else {
-        SendToServer(placeLatitude, placeLongitude, placeAltitude, values.outdoorTemperature,
+        SendToServer(settings->latitude(), settings->longitude(), float(settings->altitude), values.outdoorTemperature,
                      float(values.relativePressure), float(values.outdoorHumidity), values.windSpeed,
-                     values.windDirectionDegrees, values.windDirectionName, placeTimeZone, QString());
+                     values.windDirectionDegrees, values.windDirectionName, settings->timeZone, QString());
     }
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QNetworkAccessManager;
 class QNetworkProxy;
 struct CurrentReadings;
@@ -45,6 +47,8 @@ public:
     void applySettings(const SettingsData &settings);
     // Uploads the readings, with the station's place from the settings.
     void uploadReading(const CurrentReadings &values);
+    // The settings last applied (the built-in ones until then).
+    const SettingsData &settingsInUse() const;
 
     QNetworkAccessManager *networkManager() const { return manager; }
 
@@ -55,12 +59,6 @@ public:
     QString description;
     int serverPort = 80;
 
-    // Copied from the settings before LoadSetServer().
-    QString proxyHost;
-    int proxyPort = 0;
-    int proxyEnabled = 0;
-    QString serverHost;   // "host" or "host:port" of the project's web server
-    QString accessCode;   // the upload access code
 
     // Longest a request may take, in milliseconds, before it is dropped:
     // both without progress and in all.
@@ -83,12 +81,8 @@ private:
 
     QNetworkAccessManager *manager = nullptr;
     bool ownsManager = false;
-    double placeLatitude = 0.0;
-    double placeLongitude = 0.0;
-    float placeAltitude = 0.0f;
-    int placeTimeZone = 0;
+    std::unique_ptr<SettingsData> settings;   // proxy, server host, access code, place
     QPointer<BoundedDownload> configLoad;
-    QFile downloadFile;
     QByteArray configBody;
     bool configReceived = false;
 };

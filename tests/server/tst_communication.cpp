@@ -2,6 +2,8 @@
 #include "tests/support/gzipbody.h"
 #include "tests/support/peakmemory.h"
 #include "server/communication.h"
+#include "settings/settingsdata.h"
+#include "station/currentreadings.h"
 #include "server/uploadform.h"
 #include "settings/defaults.h"
 
@@ -10,9 +12,19 @@
 #include <QNetworkReply>
 #include <QtTest>
 
+#include <functional>
+
 #include <memory>
 
 namespace {
+
+// Changes what the settings hand the server link, as OK in the dialog would.
+[[maybe_unused]] void applyChange(communication &comm, const std::function<void(SettingsData &)> &edit)
+{
+    SettingsData settings = comm.settingsInUse();
+    edit(settings);
+    comm.applySettings(settings);
+}
 
 const char configFile[] = "setserver.txt";
 const char downloadFile[] = "localsubor.txt";
@@ -87,6 +99,8 @@ private slots:
     void upload_data();
     void upload();
     void uploadToBuiltInServerThroughProxy();
+    void uploadReadingTakesThePlaceFromTheSettings_data();
+    void uploadReadingTakesThePlaceFromTheSettings();
     void accessCodeComesFromSettings();
     void severalUploadsInFlight();
     void hangingServerIsDropped();
@@ -144,7 +158,7 @@ void tst_Communication::cleanup()
 std::unique_ptr<communication> tst_Communication::makeCommunication(QNetworkAccessManager *manager)
 {
     auto comm = std::make_unique<communication>(manager);
-    comm->serverHost = web->hostAndPort();
+    applyChange(*comm, [&](SettingsData &s) { s.serverHost = web->hostAndPort(); });
     comm->transferTimeoutMs = 5000;
     return comm;
 }
@@ -239,7 +253,7 @@ void tst_Communication::uploadToBuiltInServerThroughProxy()
 {
     // Through the proxy the built-in server name is never resolved or contacted.
     auto comm = makeCommunication();
-    comm->serverHost.clear();
+    applyChange(*comm, [](SettingsData &s) { s.serverHost.clear(); });
     upload(*comm, example(), true);
     QTRY_COMPARE(proxy->requestCount(), 1);
     const FakeHttpServer::Request request = proxy->requests().constFirst();
@@ -249,10 +263,54 @@ void tst_Communication::uploadToBuiltInServerThroughProxy()
     QVERIFY(request.body.startsWith("ccc=tqlemin&latitude=48&"));
 }
 
+void tst_Communication::uploadReadingTakesThePlaceFromTheSettings_data()
+{
+    QTest::addColumn<bool>("throughProxy");
+    QTest::addColumn<QByteArray>("expected");
+    // Direct: eight decimals for the coordinates; through the proxy as the
+    // numbers print.
+    QTest::newRow("direct") << false
+                            << QByteArray("&latitude=48.15000000&longitude=17.11000000&altitude=140"
+                                          "&temperature=21.5&pressure=1013.25&humidity=45&wind=0.1"
+                                          "&direction=22.5&timezone=1&username=");
+    QTest::newRow("through the proxy") << true << QByteArray("&latitude=48.15&longitude=17.11&altitude=140");
+}
+
+void tst_Communication::uploadReadingTakesThePlaceFromTheSettings()
+{
+    QFETCH(bool, throughProxy);
+    QFETCH(QByteArray, expected);
+    auto comm = makeCommunication();
+    applyChange(*comm, [&](SettingsData &s) {
+        s.latitudeInteger = QStringLiteral("48");
+        s.latitudeFraction = QStringLiteral("15");
+        s.longitudeInteger = QStringLiteral("17");
+        s.longitudeFraction = QStringLiteral("11");
+        s.altitude = 140;
+        s.timeZone = 1;
+        s.proxyEnabled = throughProxy ? 1 : 0;
+        s.proxyHost = QStringLiteral("127.0.0.1");
+        s.proxyPort = proxy->port();
+    });
+    CurrentReadings values;
+    values.outdoorTemperature = 21.5f;
+    values.relativePressure = 1013.25;
+    values.outdoorHumidity = 45.0;
+    values.windSpeed = 0.1f;
+    values.windDirectionDegrees = 22.5f;
+    values.windDirectionName = QStringLiteral("NNE");
+    comm->uploadReading(values);
+    FakeHttpServer *receiver = throughProxy ? proxy.get() : web.get();
+    QTRY_COMPARE(receiver->requestCount(), 1);
+    const QByteArray body = receiver->requests().constFirst().body;
+    QVERIFY2(body.contains(expected), body.constData());
+    QCOMPARE((throughProxy ? web.get() : proxy.get())->requestCount(), 0);
+}
+
 void tst_Communication::accessCodeComesFromSettings()
 {
     auto comm = makeCommunication();
-    comm->accessCode = QStringLiteral("n3w&code");
+    applyChange(*comm, [&](SettingsData &s) { s.accessCode = QStringLiteral("n3w&code"); });
     upload(*comm, example(), false);
     QTRY_COMPARE(web->requestCount(), 1);
     QVERIFY2(web->requests().constFirst().body.startsWith("ccc=n3w%26code&latitude="),
@@ -579,10 +637,12 @@ void tst_Communication::firstStartWritesDefaults()
 void tst_Communication::firstStartBuiltInServerThroughProxy()
 {
     auto comm = makeCommunication();
-    comm->serverHost.clear();
-    comm->proxyEnabled = 1;
-    comm->proxyHost = QStringLiteral("127.0.0.1");
-    comm->proxyPort = proxy->port();
+    applyChange(*comm, [](SettingsData &s) { s.serverHost.clear(); });
+    applyChange(*comm, [&](SettingsData &s) {
+        s.proxyEnabled = 1;
+        s.proxyHost = QStringLiteral("127.0.0.1");
+        s.proxyPort = proxy->port();
+    });
     QSignalSpy checked(comm.get(), &communication::configurationChecked);
     comm->LoadSetServer();
 
@@ -620,9 +680,11 @@ void tst_Communication::configDownloadRoute()
 
     QNetworkAccessManager shared;
     auto comm = makeCommunication(&shared);
-    comm->proxyEnabled = proxyEnabled;
-    comm->proxyHost = QStringLiteral("127.0.0.1");
-    comm->proxyPort = proxy->port();
+    applyChange(*comm, [&](SettingsData &s) {
+        s.proxyEnabled = proxyEnabled;
+        s.proxyHost = QStringLiteral("127.0.0.1");
+        s.proxyPort = proxy->port();
+    });
     QSignalSpy checked(comm.get(), &communication::configurationChecked);
     comm->LoadSetServer();
     QTRY_COMPARE(checked.count(), 1);

@@ -2,6 +2,7 @@
 // a link or over something that is not a regular file, and kept whole when
 // the disk is full.
 #include "server/communication.h"
+#include "settings/settingsdata.h"
 #include "tests/support/boundedcall.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/smalldisk.h"
@@ -10,11 +11,21 @@
 #include <QNetworkProxy>
 #include <QtTest>
 
+#include <functional>
+
 #include <memory>
 
 #include <sys/stat.h>
 
 namespace {
+
+// Changes what the settings hand the server link, as OK in the dialog would.
+[[maybe_unused]] void applyChange(communication &comm, const std::function<void(SettingsData &)> &edit)
+{
+    SettingsData settings = comm.settingsInUse();
+    edit(settings);
+    comm.applySettings(settings);
+}
 
 const QString configFile = QStringLiteral("setserver.txt");
 
@@ -57,7 +68,7 @@ private:
     std::unique_ptr<communication> makeCommunication()
     {
         auto comm = std::make_unique<communication>(&manager);
-        comm->serverHost = web->hostAndPort();
+        applyChange(*comm, [&](SettingsData &s) { s.serverHost = web->hostAndPort(); });
         comm->transferTimeoutMs = 2000;
         return comm;
     }

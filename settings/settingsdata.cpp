@@ -26,25 +26,13 @@ constexpr int serverHostLimit = 261;   // 253 for the name, ":65535" or brackets
 constexpr int accessCodeLimit = 63;
 constexpr int webPictureLimit = 999;
 
-bool isSpaceByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 QList<QByteArray> splitTokens(const QByteArray &text)
 {
     QList<QByteArray> tokens;
-    int i = 0;
-    const int n = text.size();
-    while (i < n) {
-        while (i < n && isSpaceByte(text.at(i)))
-            ++i;
-        const int start = i;
-        while (i < n && !isSpaceByte(text.at(i)))
-            ++i;
-        if (i > start)
-            tokens.append(text.mid(start, i - start));
-    }
+    int position = 0;
+    QByteArray token;
+    while (nextToken(text, &position, -1, &token) == TokenResult::Token)
+        tokens.append(token);
     return tokens;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "common/datafile.h"
+#include "common/safefile.h"
 #include "engine/readingengine.h"
 
 #include "gauges/nmbarometer.h"
@@ -31,7 +32,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cstdlib>
 
@@ -136,6 +136,8 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(settingsObj, &settings::applied, this, &MainWindow::OK_Setting);
 
     connect(readingEngine.get(), &ReadingEngine::readingReady, this, &MainWindow::showReading);
+    connect(readingEngine.get(), &ReadingEngine::fileProblem, this, &MainWindow::fileProblem);
+    connect(readingEngine.get(), &ReadingEngine::fileProblemCleared, this, &MainWindow::fileProblemCleared);
     connect(readingEngine.get(), &ReadingEngine::uploadDue, this, &MainWindow::uploadDue);
 
     // The context menu's "E&xit" leaves without saving. Ctrl+Q belongs to the
@@ -166,6 +168,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
 
     setWindowTitle(tr("Orvanta"));
 
+    noteSettingsFile();
     readingEngine->start();
 
     panel->move(settingsValue.panelX, settingsValue.panelY);
@@ -219,7 +222,7 @@ void MainWindow::uploadDue(const Reading &due)
     // The web picture follows the upload pace; only a reading the station gave
     // goes up, never values kept from before.
     panel->refreshWebPicture();
-    if (due.fresh)
+    if (due.isUploadable())
         comm->uploadReading(due.values);
 }
 
@@ -239,30 +242,53 @@ void MainWindow::pridaj()
     outdoorHygrometer->setValue(float(current.outdoorHumidity));
     indoorHygrometer->setValue(float(current.indoorHumidity));
 
+    const QString problems = fileProblems.isEmpty()
+                                 ? QString()
+                                 : QLatin1Char('\n') + fileProblems.messages().join(QLatin1Char('\n'));
     if (!reading.stationConnected) {
-        trayIcon->setToolTip(tr("USB is not connected."));
+        trayIcon->setToolTip(tr("USB is not connected.") + problems);
         return;
     }
-    const auto num = [](double v) { return QString::number(v, 'g', 6); };
+    // A value the station did not measure this time (a lost sensor) is not
+    // shown as if it were current.
+    const auto num = [this](double v, RecordField field) {
+        return reading.isCurrent(field) ? QString::number(v, 'g', 6) : QStringLiteral("--");
+    };
     const QDateTime when = reading.time;
-    trayIcon->setToolTip(tr("Out T: ") + num(current.outdoorTemperature) + QStringLiteral("   ")
-                         + tr("In T: ") + num(current.indoorTemperature) + QStringLiteral("\n")
-                         + tr("Out H: ") + num(current.outdoorHumidity) + QStringLiteral("%   ")
-                         + tr("In H: ") + num(current.indoorHumidity) + QStringLiteral("%\n")
-                         + tr("Pressure: ") + num(current.relativePressure) + QStringLiteral("hPa\n")
-                         + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
-                         + when.time().toString(Qt::TextDate));
+    trayIcon->setToolTip(tr("Out T: ") + num(current.outdoorTemperature, RecordField::OutdoorTemperature)
+                         + QStringLiteral("   ") + tr("In T: ")
+                         + num(current.indoorTemperature, RecordField::IndoorTemperature) + QStringLiteral("\n")
+                         + tr("Out H: ") + num(current.outdoorHumidity, RecordField::OutdoorHumidity)
+                         + QStringLiteral("%   ") + tr("In H: ")
+                         + num(current.indoorHumidity, RecordField::IndoorHumidity) + QStringLiteral("%\n")
+                         + tr("Pressure: ") + num(current.relativePressure, RecordField::Pressure)
+                         + QStringLiteral("hPa\n") + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
+                         + when.time().toString(Qt::TextDate) + problems);
 }
 
 void MainWindow::setNewValue()
 {
-    panel->setObr(weatherPicture, reading.values);
+    // Before the first record there is nothing to show but dashes.
+    panel->setObr(weatherPicture, reading.values, reading.everDecoded ? reading.currentFields : RecordFields());
 }
 
 void MainWindow::OK_Setting(const SettingsData &applied)
 {
     settingsValue = applied;
+    noteSettingsFile();
     update();
+}
+
+void MainWindow::noteSettingsFile()
+{
+    const QString kind = QStringLiteral("settings.txt");
+    if (!settingsObj->unreadFileReason().isEmpty())
+        fileProblem(kind, tr("settings.txt could not be read and is kept as it is: %1")
+                              .arg(settingsObj->unreadFileReason()));
+    else if (!settingsObj->lastSaveError().isEmpty())
+        fileProblem(kind, settingsObj->lastSaveError());
+    else
+        fileProblemCleared(kind);
 }
 
 void MainWindow::zobraz()
@@ -438,11 +464,34 @@ void MainWindow::savePNG()
     render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     const QImage copy = image.copy(0, 0, 1000, 715);
     // Written whole, so a reader never sees half a picture.
-    QSaveFile file(QStringLiteral("widget.png"));
-    if (file.open(QIODevice::WriteOnly) && copy.save(&file, "png", snapshotQuality()))
-        file.commit();
+    QString error;
+    if (SafeFile::writeImage(QStringLiteral("widget.png"), copy, "png", snapshotQuality(), &error))
+        fileProblemCleared(QStringLiteral("widget.png"));
     else
-        qCDebug(lcApp) << "could not save widget.png";
+        fileProblem(QStringLiteral("widget.png"), error);
+}
+
+void MainWindow::fileProblem(const QString &kind, const QString &message)
+{
+    if (!fileProblems.fail(kind, message))
+        return;
+    qCWarning(lcApp).noquote() << message;
+    if (hasTray)
+        trayIcon->showMessage(tr("Orvanta cannot save its files"), message, QSystemTrayIcon::Warning);
+    showFileProblems();
+}
+
+void MainWindow::fileProblemCleared(const QString &kind)
+{
+    if (fileProblems.succeed(kind))
+        showFileProblems();
+}
+
+void MainWindow::showFileProblems()
+{
+    panel->setProblemText(fileProblems.isEmpty() ? QString() : tr("Files are not being saved"),
+                          fileProblems.messages().join(QLatin1Char('\n')));
+    pridaj();
 }
 
 const QPixmap &MainWindow::backgroundPicture()

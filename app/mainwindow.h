@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/fileproblems.h"
 #include "engine/reading.h"
 #include "settings/settingsdata.h"
 
@@ -76,6 +77,7 @@ public:
     const QImage &informationStrip() const { return infoStrip; }
     const QString &currentPictureFile() const { return weatherPictureFile; }
     bool trayAvailable() const { return hasTray; }
+    QStringList fileProblemMessages() const { return fileProblems.messages(); }
 
 public slots:
     // Presents one reading: gauges, tooltip, weather picture, panel, strip
@@ -107,11 +109,16 @@ private slots:
     void OK_Setting(const SettingsData &settings);
     void hideWindow();
     void uploadDue(const Reading &reading);
+    // Writing one kind of file failed (told once) or works again.
+    void fileProblem(const QString &kind, const QString &message);
+    void fileProblemCleared(const QString &kind);
 
 private:
     void createActions();
     void createTrayIcon();
     const QPixmap &backgroundPicture();
+    void showFileProblems();
+    void noteSettingsFile();
 
     Ui::MainWindow *form;
     NMBarometer *absoluteBarometer = nullptr;
@@ -129,6 +136,7 @@ private:
     std::unique_ptr<ReadingEngine> readingEngine;
     Reading reading;
     SettingsData settingsValue;
+    FileProblems fileProblems;
 
     QPixmap weatherPicture;
     QString weatherPictureFile;

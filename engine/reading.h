@@ -3,6 +3,7 @@
 #include "sky/sun.h"
 #include "sky/weatherpicture.h"
 #include "station/currentreadings.h"
+#include "station/recordfields.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -18,9 +19,21 @@ struct Reading
     bool fresh = false;             // a record was read whole and decoded in this cycle
     bool everDecoded = false;       // values hold at least one decoded record
     CurrentReadings values;         // the latest decoded values (kept from earlier cycles)
+    RecordFields currentFields;     // which of them the last decoded record measured
     bool stormActive = false;
     SunResult sun{};                // the sun for the station's place at time
     WeatherInputs weather;          // what the weather picture is chosen from
+
+    // The fields an upload carries.
+    static constexpr RecordFields uploadedFields()
+    {
+        return RecordField::OutdoorTemperature | RecordField::OutdoorHumidity | RecordField::Pressure
+               | RecordField::WindSpeed | RecordField::WindDirection;
+    }
+    bool isCurrent(RecordField field) const { return currentFields.testFlag(field); }
+    // Only a record read in this cycle with every uploaded field measured
+    // goes to the server: never a value kept from before or a lost sensor's.
+    bool isUploadable() const { return fresh && (currentFields & uploadedFields()) == uploadedFields(); }
 };
 
 Q_DECLARE_METATYPE(Reading)

@@ -19,16 +19,19 @@ struct HourlyLog
     double CurrentReadings::*wide;
     float CurrentReadings::*narrow;
     LogValueKind kind;
+    RecordField field;   // a line only while the station measures it
 };
 
 // The relative pressure is worked out from the altitude, so its tenths are cut;
 // the others were decoded in tenths and log exactly that tenth.
 const HourlyLog hourlyLogs[] = {
-    {LogFile::pressure, &CurrentReadings::relativePressure, nullptr, LogValueKind::Computed},
-    {LogFile::outdoorTemperature, nullptr, &CurrentReadings::outdoorTemperature, LogValueKind::Reading},
-    {LogFile::indoorTemperature, nullptr, &CurrentReadings::indoorTemperature, LogValueKind::Reading},
-    {LogFile::windSpeed, nullptr, &CurrentReadings::windSpeed, LogValueKind::Reading},
-    {LogFile::windGust, nullptr, &CurrentReadings::windGust, LogValueKind::Reading},
+    {LogFile::pressure, &CurrentReadings::relativePressure, nullptr, LogValueKind::Computed, RecordField::Pressure},
+    {LogFile::outdoorTemperature, nullptr, &CurrentReadings::outdoorTemperature, LogValueKind::Reading,
+     RecordField::OutdoorTemperature},
+    {LogFile::indoorTemperature, nullptr, &CurrentReadings::indoorTemperature, LogValueKind::Reading,
+     RecordField::IndoorTemperature},
+    {LogFile::windSpeed, nullptr, &CurrentReadings::windSpeed, LogValueKind::Reading, RecordField::WindSpeed},
+    {LogFile::windGust, nullptr, &CurrentReadings::windGust, LogValueKind::Reading, RecordField::WindGust},
 };
 
 } // namespace
@@ -43,6 +46,7 @@ ReadingEngine::ReadingEngine(std::unique_ptr<StationTransport> transport, const 
 {
     qRegisterMetaType<Reading>();
     qRegisterMetaType<SettingsData>();
+    qRegisterMetaType<RecordFields>();
     if (!m_transport)
         m_transport = std::make_unique<LibusbTransport>();
     m_station = std::make_unique<StationReader>(m_transport.get());
@@ -104,8 +108,13 @@ void ReadingEngine::runCycle()
     reading.stationConnected = m_station->readCycle(double(m_settings.altitude), m_stampHour, m_stampMinute, values);
     reading.fresh = reading.stationConnected && m_station->lastCycleDecoded();
     m_everDecoded = m_everDecoded || reading.fresh;
+    if (reading.fresh)
+        m_currentFields = m_station->lastRecordFields();
     reading.everDecoded = m_everDecoded;
     reading.values = values;
+    reading.currentFields = m_currentFields;
+    if (reading.fresh)
+        noteFiles(QString::fromLatin1(ValueFiles), m_station->lastFileError());
 
     // The storm check needs a starting pressure; the first good reading gives it.
     if (reading.fresh && !isPlausiblePressure(m_previousPressure) && isPlausiblePressure(values.relativePressure))
@@ -157,10 +166,29 @@ void ReadingEngine::writeHourlyLogs()
         return;
     }
     const QDateTime when = m_clock.now();
+    QStringList errors;
     for (const HourlyLog &log : hourlyLogs) {
+        // A lost sensor's kept value is no reading of this hour.
+        if (!m_latest.isCurrent(log.field))
+            continue;
         const double value = log.wide ? m_latest.values.*log.wide : double(m_latest.values.*log.narrow);
-        if (!appendLogLine(QString::fromLatin1(log.file), logLine(when, value, log.kind)))
-            qCWarning(lcEngine) << "could not append to" << log.file;
+        QString error;
+        if (!appendLogLine(QString::fromLatin1(log.file), logLine(when, value, log.kind), &error))
+            errors << error;
+    }
+    noteFiles(QString::fromLatin1(HourlyLogs), errors.join(QStringLiteral("; ")));
+}
+
+void ReadingEngine::noteFiles(const QString &kind, const QString &error)
+{
+    if (error.isEmpty()) {
+        if (m_fileProblems.succeed(kind))
+            emit fileProblemCleared(kind);
+        return;
+    }
+    if (m_fileProblems.fail(kind, error)) {
+        qCWarning(lcEngine).noquote() << error;
+        emit fileProblem(kind, error);
     }
 }
 

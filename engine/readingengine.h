@@ -2,6 +2,7 @@
 
 #include "engine/reading.h"
 #include "engine/uploadpacer.h"
+#include "common/fileproblems.h"
 #include "settings/settingsdata.h"
 
 #include <QDateTime>
@@ -45,6 +46,9 @@ public:
 
     // The files the hourly logs go to, in the order they are written.
     static QStringList hourlyLogFiles();
+    // The kinds of file problems the engine reports.
+    static constexpr const char *ValueFiles = "value files";
+    static constexpr const char *HourlyLogs = "hourly logs";
 
 public slots:
     // New settings take effect at once: the reading interval restarts the
@@ -64,9 +68,14 @@ signals:
     // The hour changed and the hourly logs were handled.
     void hourMarked(const QDateTime &when);
     void stormChanged(bool active);
+    // Writing one kind of file (the value files, the hourly logs) started to
+    // fail, with the reason; and works again.
+    void fileProblem(const QString &kind, const QString &message);
+    void fileProblemCleared(const QString &kind);
 
 private:
     void fillSky(Reading &reading) const;
+    void noteFiles(const QString &kind, const QString &error);
 
     std::unique_ptr<StationTransport> m_transport;
     std::unique_ptr<StationReader> m_station;
@@ -76,6 +85,8 @@ private:
 
     Reading m_latest;
     bool m_everDecoded = false;
+    RecordFields m_currentFields;
+    FileProblems m_fileProblems;
     bool m_stormActive = false;
     double m_previousPressure = 0.0;
     int m_stampHour = 0;      // "value.txt" carries the time of the cycle before

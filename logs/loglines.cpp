@@ -47,11 +47,13 @@ QByteArray logLine(const QDateTime &when, double value, LogValueKind kind)
     return line;
 }
 
-bool appendLogLine(const QString &fileName, const QByteArray &line)
+bool appendLogLine(const QString &fileName, const QByteArray &line, QString *error)
 {
-    QString error;
-    if (!SafeFile::appendLine(fileName, line, &error)) {
-        qCDebug(lcLogs).noquote() << error;
+    QString reason;
+    if (!SafeFile::appendLine(fileName, line, &reason)) {
+        qCDebug(lcLogs).noquote() << reason;
+        if (error)
+            *error = reason;
         return false;
     }
     return true;

@@ -25,5 +25,6 @@ QByteArray logLine(const QDateTime &when, double value, LogValueKind kind);
 // Appends line to fileName, creating the file when missing; a file whose last
 // line has no line feed gets one first, so line is never glued to it. Returns
 // false, writing nothing, when the file cannot be opened or is not a regular
-// file (a symbolic link, a FIFO, a directory), and false when the write fails.
-bool appendLogLine(const QString &fileName, const QByteArray &line);
+// file (a symbolic link, a FIFO, a directory), and false when the write fails;
+// error then holds the reason.
+bool appendLogLine(const QString &fileName, const QByteArray &line, QString *error = nullptr);

@@ -73,6 +73,16 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     Web();
     Web2();
     cas();
+    // Over the lower edge of the weather picture, where it can be seen but
+    // leaves the readings alone; amber reads on any panel colour.
+    problemLine = new QLabel(ui->centralwidget);
+    problemLine->setObjectName(QStringLiteral("problemLine"));
+    problemLine->setGeometry(5, 122, 140, 16);
+    problemLine->setAlignment(Qt::AlignCenter);
+    problemLine->setStyleSheet(QStringLiteral("QLabel { color: #1a1a1a; background: rgba(255, 190, 40, 220);"
+                                              " border-radius: 4px; font-size: 7pt; }"));
+    problemLine->hide();
+
     clockTimer = new QTimer(this);
     connect(clockTimer, &QTimer::timeout, this, &Panel::cas);
     clockTimer->start(500);
@@ -103,7 +113,7 @@ QPalette Panel::textPalette() const
     return palette;
 }
 
-void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values)
+void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values, RecordFields current)
 {
     QPixmap scaled(110, 100);
     scaled.fill(Qt::transparent);
@@ -139,15 +149,18 @@ void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values)
     ui->label_23->setText(tr("Wind:"));
 
     // The panel shows the values in single precision, as it always has.
-    const auto shown = [](double v) { return QString::number(double(float(v)), 'g', 6); };
-    ui->label_3->setText(shown(values.outdoorTemperature));
-    ui->label_5->setText(shown(values.indoorTemperature));
-    ui->label_10->setText(shown(values.outdoorHumidity));
-    ui->label_11->setText(shown(values.indoorHumidity));
-    ui->label_21->setText(shown(values.relativePressure));
-    ui->label_22->setText(shown(values.absolutePressure));
-    ui->label_25->setText(shown(values.windSpeed));
-    ui->label_26->setText(values.windDirectionName);
+    const auto shown = [current](double v, RecordField field) {
+        return current.testFlag(field) ? QString::number(double(float(v)), 'g', 6) : QStringLiteral("--");
+    };
+    ui->label_3->setText(shown(values.outdoorTemperature, RecordField::OutdoorTemperature));
+    ui->label_5->setText(shown(values.indoorTemperature, RecordField::IndoorTemperature));
+    ui->label_10->setText(shown(values.outdoorHumidity, RecordField::OutdoorHumidity));
+    ui->label_11->setText(shown(values.indoorHumidity, RecordField::IndoorHumidity));
+    ui->label_21->setText(shown(values.relativePressure, RecordField::Pressure));
+    ui->label_22->setText(shown(values.absolutePressure, RecordField::Pressure));
+    ui->label_25->setText(shown(values.windSpeed, RecordField::WindSpeed));
+    ui->label_26->setText(current.testFlag(RecordField::WindDirection) ? values.windDirectionName
+                                                                       : QStringLiteral("--"));
 }
 
 void Panel::setFarbaPisma(QColor colour)
@@ -170,6 +183,18 @@ void Panel::applySettings(const SettingsData &settings)
             label->setPalette(palette);
     }
     update();
+}
+
+void Panel::setProblemText(const QString &line, const QString &details)
+{
+    problemLine->setText(line);
+    problemLine->setToolTip(details);
+    problemLine->setVisible(!line.isEmpty());
+}
+
+QString Panel::problemText() const
+{
+    return problemLine->isVisible() ? problemLine->text() : QString();
 }
 
 void Panel::refreshWebPicture()

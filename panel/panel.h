@@ -8,12 +8,14 @@
 
 #include "common/clock.h"
 #include "station/currentreadings.h"
+#include "station/recordfields.h"
 
 struct SettingsData;
 class GButton;
 class Obr;
 class QNetworkAccessManager;
 class QPropertyAnimation;
+class QLabel;
 class QTimer;
 class web;
 
@@ -36,8 +38,15 @@ public:
                    QNetworkAccessManager *manager = nullptr, const Clock &clock = Clock::system());
     ~Panel() override;
 
-    // Shows the weather picture and the readings.
-    void setObr(const QPixmap &weatherPicture, const CurrentReadings &values);
+    // Shows the weather picture and the readings; a value whose field is not
+    // current (a lost sensor, no reading yet) shows as "--".
+    void setObr(const QPixmap &weatherPicture, const CurrentReadings &values,
+                RecordFields current = allRecordFields());
+
+    // A short line on the panel about files that are not being saved, with
+    // the details in its tooltip; empty hides it.
+    void setProblemText(const QString &line, const QString &details);
+    QString problemText() const;
 
     // The web picture refreshed with every upload.
     QString webPictureUrl() const { return pictureUrl; }
@@ -91,6 +100,7 @@ private:
     Ui::Panel *ui = nullptr;
     QString pictureUrl;
     QString stationSite;
+    QLabel *problemLine = nullptr;
     const Clock &clock;
     QTimer *clockTimer = nullptr;
     int dragX = 0;

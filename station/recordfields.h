@@ -22,3 +22,11 @@ enum class RecordField : unsigned {
 Q_DECLARE_FLAGS(RecordFields, RecordField)
 Q_DECLARE_OPERATORS_FOR_FLAGS(RecordFields)
 Q_DECLARE_METATYPE(RecordFields)
+
+// Every field: what a value shown without a record behind it claims.
+constexpr RecordFields allRecordFields()
+{
+    return RecordField::IndoorHumidity | RecordField::IndoorTemperature | RecordField::OutdoorHumidity
+           | RecordField::OutdoorTemperature | RecordField::Pressure | RecordField::WindSpeed | RecordField::WindGust
+           | RecordField::WindDirection | RecordField::Rain;
+}

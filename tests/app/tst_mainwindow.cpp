@@ -72,6 +72,8 @@ private slots:
     void readingIntervalTakesEffectAtOk();
     void settingsOkMovesUploadsAndPicture();
     void settingsOkReachesTheWindow();
+    void fileProblemIsShownUntilWritingWorks();
+    void unreadableSettingsAreKeptAndTold();
     void rightButtonDoesNotDrag();
     void leftButtonDrags();
     void exitSavesThePanelPosition();
@@ -176,6 +178,9 @@ void TestMainWindow::firstCycleWithoutStation()
     QVERIFY(!QFile::exists(QStringLiteral("value.txt")));
     QVERIFY(!QFile::exists(QStringLiteral("hodnoty.txt")));
     QVERIFY(QFile::exists(QStringLiteral("widget.png")));
+    // No reading yet: the panel shows dashes, not zeros.
+    for (const char *name : {"label_3", "label_5", "label_10", "label_21", "label_25", "label_26"})
+        QCOMPARE(panel->findChild<QLabel *>(QLatin1String(name))->text(), QStringLiteral("--"));
 }
 
 void TestMainWindow::tooltipShowsTheReadings()
@@ -390,6 +395,38 @@ void TestMainWindow::settingsOkReachesTheWindow()
     QVERIFY(backgroundAt(500, 300) != QColor(Qt::magenta));
     s->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
     QCOMPARE(backgroundAt(500, 300), QColor(Qt::magenta));
+}
+
+void TestMainWindow::fileProblemIsShownUntilWritingWorks()
+{
+    // A directory where the picture belongs: it cannot be written.
+    QVERIFY(QDir().mkdir(QStringLiteral("widget.png")));
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    QCOMPARE(window->fileProblemMessages().size(), 1);
+    QVERIFY(window->fileProblemMessages().first().contains(QLatin1String("widget.png")));
+    QVERIFY(!panel->problemText().isEmpty());
+    QVERIFY(window->tray()->toolTip().contains(window->fileProblemMessages().first()));
+
+    QVERIFY(QDir().rmdir(QStringLiteral("widget.png")));
+    runCycle();
+    QVERIFY(window->fileProblemMessages().isEmpty());
+    QVERIFY(panel->problemText().isEmpty());
+    QVERIFY(!window->tray()->toolTip().contains(QLatin1String("widget.png")));
+    QVERIFY(QFile::exists(QStringLiteral("widget.png")));
+}
+
+void TestMainWindow::unreadableSettingsAreKeptAndTold()
+{
+    // A settings file that is no regular file is never read, nor replaced.
+    QFile::remove(QStringLiteral("settings.txt"));
+    QVERIFY(QDir().mkdir(QStringLiteral("settings.txt")));
+    makeWindow(std::make_unique<SimulatedStation>());
+    QCOMPARE(window->fileProblemMessages().size(), 1);
+    QVERIFY(window->fileProblemMessages().first().contains(QLatin1String("settings.txt")));
+    QVERIFY(!panel->problemText().isEmpty());
+    QCOMPARE(MessageBox::count(), 0);
 }
 
 void TestMainWindow::rightButtonDoesNotDrag()

@@ -77,6 +77,8 @@ private slots:
     {
         for (const QString &f : QDir().entryList({QStringLiteral("*.txt")}, QDir::Files))
             QFile::remove(f);
+        for (const QString &d : QDir().entryList({QStringLiteral("*.txt")}, QDir::Dirs))
+            QDir().rmdir(d);
         clock.set(QDateTime(QDate(2026, 12, 5), QTime(8, 59, 58)));
     }
 
@@ -271,6 +273,82 @@ private slots:
         const Reading r = ready.first().first().value<Reading>();
         QCOMPARE(r.values.relativePressure, 1010.0);
         QCOMPARE(r.sun.latitude, 69.65);
+    }
+
+    void lostSensorIsNeitherLoggedNorUploaded()
+    {
+        // The outdoor sensor lost: its temperature word is the marker 0xFFFF.
+        auto engine = makeEngine(stationRecord(43, 213, 87, 0xFFFF, 10000, 34, 7), seaLevel(30));
+        QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
+        engine->start();
+        engine->checkHour();
+        QVERIFY(!QFile::exists(QStringLiteral("tout.txt")));
+        QCOMPARE(lines(QStringLiteral("tin.txt")).size(), 1);
+        QCOMPARE(lines(QStringLiteral("pressure.txt")).size(), 1);
+        QCOMPARE(due.count(), 1);
+        Reading r = due.last().first().value<Reading>();
+        QVERIFY(r.fresh);
+        QVERIFY(!r.isCurrent(RecordField::OutdoorTemperature));
+        QVERIFY(r.isCurrent(RecordField::IndoorTemperature));
+        QVERIFY(!r.isUploadable());
+
+        // Back again: logged and uploaded.
+        station->setCurrentRecord(0x0100, stationRecord(43, 213, 87, -15, 10000, 34, 7));
+        engine->runCycle();
+        r = due.last().first().value<Reading>();
+        QVERIFY(r.isUploadable());
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0)));
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("tout.txt")), QList<QByteArray>() << "5.12.2026 09:00:00; -1.5");
+    }
+
+    void staleReadingIsNotUploadable()
+    {
+        auto engine = makeEngine(stationRecord(43, 213, 87, -15, 10000, 34, 7), seaLevel(30));
+        QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
+        engine->start();
+        QVERIFY(due.last().first().value<Reading>().isUploadable());
+        faults->setFault(FaultyStation::Fault::Error, 3);
+        engine->runCycle();
+        QCOMPARE(due.count(), 2);
+        QVERIFY(!due.last().first().value<Reading>().isUploadable());
+    }
+
+    void fileProblemsAreToldOnceAndCleared_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("value.txt") << "value.txt" << ReadingEngine::ValueFiles;
+        QTest::newRow("hodnoty.txt") << "hodnoty.txt" << ReadingEngine::ValueFiles;
+        QTest::newRow("an hourly log") << "windgust.txt" << ReadingEngine::HourlyLogs;
+    }
+
+    void fileProblemsAreToldOnceAndCleared()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, kind);
+        // A directory where the file belongs: every write of it fails.
+        QVERIFY(QDir().mkdir(blocked));
+        auto engine = makeEngine(stationRecord(43, 213, 87, -15, 10000, 34, 7));
+        QSignalSpy problem(engine.get(), &ReadingEngine::fileProblem);
+        QSignalSpy cleared(engine.get(), &ReadingEngine::fileProblemCleared);
+        engine->start();
+        engine->checkHour();
+        engine->runCycle();
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0)));
+        engine->checkHour();
+        QCOMPARE(problem.count(), 1);
+        QCOMPARE(problem.first().at(0).toString(), kind);
+        QVERIFY2(problem.first().at(1).toString().contains(blocked), qPrintable(problem.first().at(1).toString()));
+        QCOMPARE(cleared.count(), 0);
+
+        QVERIFY(QDir().rmdir(blocked));
+        engine->runCycle();
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0)));
+        engine->checkHour();
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(cleared.first().at(0).toString(), kind);
+        QCOMPARE(problem.count(), 1);
     }
 
     void valueFileCarriesTheTimeOfTheCycleBefore()

@@ -135,6 +135,18 @@
         <source>Y2K:             </source>
         <translation>Dni od 2000: </translation>
     </message>
+    <message>
+        <source>settings.txt could not be read and is kept as it is: %1</source>
+        <translation>settings.txt sa nedal prečítať a ostáva nezmenený: %1</translation>
+    </message>
+    <message>
+        <source>Orvanta cannot save its files</source>
+        <translation>Orvanta nemôže ukladať svoje súbory</translation>
+    </message>
+    <message>
+        <source>Files are not being saved</source>
+        <translation>Súbory sa neukladajú</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

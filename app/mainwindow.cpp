@@ -31,6 +31,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QRunnable>
+#include <QThread>
 #include <QPainter>
 
 #include <cstdlib>
@@ -98,8 +101,14 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     comm->LoadSetServer();
     panel->setStationSite(comm->serverUrl);
 
+    // The engine works on a thread of its own: a slow or silent station never
+    // holds up the window. Everything between the two goes by queued signals.
     readingEngine = std::make_unique<ReadingEngine>(std::move(transport), clock, settingsValue);
     reading = readingEngine->latest();
+    engineThread = new QThread(this);
+    engineThread->setObjectName(QStringLiteral("reading engine"));
+    readingEngine->moveToThread(engineThread);
+    snapshotWriter.setMaxThreadCount(1);   // one at a time, in order: the newest picture lands last
 
     absoluteBarometer->setRange(920.0f, 1080.0f);
     relativeBarometer->setRange(920.0f, 1080.0f);
@@ -139,6 +148,10 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(readingEngine.get(), &ReadingEngine::fileProblem, this, &MainWindow::fileProblem);
     connect(readingEngine.get(), &ReadingEngine::fileProblemCleared, this, &MainWindow::fileProblemCleared);
     connect(readingEngine.get(), &ReadingEngine::uploadDue, this, &MainWindow::uploadDue);
+    connect(readingEngine.get(), &ReadingEngine::stormChanged, this, [this](bool active) {
+        stormActive = active;
+        reading.weather.stormActive = active;
+    });
 
     // The context menu's "E&xit" leaves without saving. Ctrl+Q belongs to the
     // Exit action alone: two actions on one key would make Qt fire neither.
@@ -169,7 +182,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     setWindowTitle(tr("Orvanta"));
 
     noteSettingsFile();
-    readingEngine->start();
+    // The first reading comes once the window is up; it fills in as it arrives.
+    engineThread->start();
+    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::start, Qt::QueuedConnection);
 
     panel->move(settingsValue.panelX, settingsValue.panelY);
     panel->show();
@@ -181,7 +196,30 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
 
 MainWindow::~MainWindow()
 {
+    shutDown();
     delete form;
+}
+
+bool MainWindow::shutDown()
+{
+    if (!engineThread)
+        return stoppedInTime;
+    // A cycle under way ends at its next transfer; files are only ever
+    // replaced whole, so whatever is cut short leaves the previous ones.
+    readingEngine->stop();
+    engineThread->quit();
+    const bool engineDone = engineThread->wait(ShutDownMs);
+    const bool pictureDone = snapshotWriter.waitForDone(ShutDownMs);
+    if (!engineDone) {
+        // Still inside a transfer: let the process end take it rather than
+        // destroy a running thread.
+        qCWarning(lcApp) << "the reading engine did not stop in time";
+        engineThread->setParent(nullptr);
+        (void)readingEngine.release();
+    }
+    engineThread = nullptr;
+    stoppedInTime = engineDone && pictureDone;
+    return stoppedInTime;
 }
 
 void MainWindow::setExitHandler(std::function<void(int)> handler)
@@ -191,30 +229,32 @@ void MainWindow::setExitHandler(std::function<void(int)> handler)
 
 bool MainWindow::isStormActive() const
 {
-    return readingEngine->isStormActive();
+    return stormActive;
 }
 
 double MainWindow::rememberedPressure() const
 {
-    return readingEngine->rememberedPressure();
+    return reading.stormReferencePressure;
 }
 
 // --- presenting a reading ------------------------------------------------------
 
 void MainWindow::readfromUSB()
 {
-    readingEngine->runCycle();
+    readingEngine->requestCycle();
 }
 
 void MainWindow::showReading(const Reading &next)
 {
     reading = next;
+    stormActive = next.stormActive;
     setIcon(1);
     pridaj();
     setNewValue();
     UpdatePanel();
     update();
     savePNG();
+    emit readingShown();
 }
 
 void MainWindow::uploadDue(const Reading &due)
@@ -314,12 +354,13 @@ void MainWindow::koniec()
 {
     settingsObj->setPanelPosition(panel->pos());
     settingsObj->saveSettings();
+    shutDown();
     exitHandler(0);
 }
 
 void MainWindow::SaveMemory()
 {
-    readingEngine->writeHourlyLogs();
+    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::writeHourlyLogs, Qt::QueuedConnection);
 }
 
 // --- weather picture, storm, clock ---------------------------------------------
@@ -345,17 +386,17 @@ void MainWindow::setIcon(int)
 
 void MainWindow::Burka()
 {
-    readingEngine->checkStorm();
+    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::checkStorm, Qt::QueuedConnection);
 }
 
 void MainWindow::BurkaVyp()
 {
-    readingEngine->endStorm();
+    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::endStorm, Qt::QueuedConnection);
 }
 
 void MainWindow::nastavCas()
 {
-    readingEngine->checkHour();
+    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::checkHour, Qt::QueuedConnection);
     panel->cas();
 }
 
@@ -460,15 +501,26 @@ void MainWindow::about()
 
 void MainWindow::savePNG()
 {
+    // Rendered here (a few milliseconds); encoded and written on the writer's
+    // thread, whole, so a reader never sees half a picture.
     QImage image(1000, 715, QImage::Format_RGB16);
     render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     const QImage copy = image.copy(0, 0, 1000, 715);
-    // Written whole, so a reader never sees half a picture.
-    QString error;
-    if (SafeFile::writeImage(QStringLiteral("widget.png"), copy, "png", snapshotQuality(), &error))
-        fileProblemCleared(QStringLiteral("widget.png"));
-    else
-        fileProblem(QStringLiteral("widget.png"), error);
+    const int quality = snapshotQuality();
+    QPointer<MainWindow> self(this);
+    snapshotWriter.start(QRunnable::create([copy, quality, self] {
+        QString error;
+        const bool written = SafeFile::writeImage(QStringLiteral("widget.png"), copy, "png", quality, &error);
+        QMetaObject::invokeMethod(qApp, [self, written, error] {
+            if (!self)
+                return;
+            if (written)
+                self->fileProblemCleared(QStringLiteral("widget.png"));
+            else
+                self->fileProblem(QStringLiteral("widget.png"), error);
+            emit self->snapshotSaved(written);
+        }, Qt::QueuedConnection);
+    }));
 }
 
 void MainWindow::fileProblem(const QString &kind, const QString &message)

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class Clock;
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
+class QThread;
 class NMBarometer;
 class NMCompass;
 class NMTeplomer;
@@ -63,6 +65,13 @@ public:
 
     void setIcon(int);
 
+    // Stops the reading engine and lets the last picture be written: a cycle
+    // under way ends at its next transfer, and each waits at most ShutDownMs.
+    // True when both ended in time (a later call tells how the first went).
+    // Exit and the destructor call it.
+    static constexpr int ShutDownMs = 2000;
+    bool shutDown();
+
     // Read-only views for the program's tests and tools.
     const Reading &latestReading() const { return reading; }
     const CurrentReadings &readings() const { return reading.values; }
@@ -78,6 +87,12 @@ public:
     const QString &currentPictureFile() const { return weatherPictureFile; }
     bool trayAvailable() const { return hasTray; }
     QStringList fileProblemMessages() const { return fileProblems.messages(); }
+
+signals:
+    // A reading was presented (gauges, tooltip, panel, strip).
+    void readingShown();
+    // "widget.png" was written (or failed to be).
+    void snapshotSaved(bool written);
 
 public slots:
     // Presents one reading: gauges, tooltip, weather picture, panel, strip
@@ -134,7 +149,11 @@ private:
 
     const Clock &clock;
     std::unique_ptr<ReadingEngine> readingEngine;
+    QThread *engineThread = nullptr;
+    QThreadPool snapshotWriter;
+    bool stoppedInTime = true;
     Reading reading;
+    bool stormActive = false;
     SettingsData settingsValue;
     FileProblems fileProblems;
 

@@ -21,6 +21,7 @@ struct Reading
     CurrentReadings values;         // the latest decoded values (kept from earlier cycles)
     RecordFields currentFields;     // which of them the last decoded record measured
     bool stormActive = false;
+    double stormReferencePressure = 0.0;   // what the next storm check compares with
     SunResult sun{};                // the sun for the station's place at time
     WeatherInputs weather;          // what the weather picture is chosen from
 

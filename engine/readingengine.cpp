@@ -50,6 +50,7 @@ ReadingEngine::ReadingEngine(std::unique_ptr<StationTransport> transport, const 
     if (!m_transport)
         m_transport = std::make_unique<LibusbTransport>();
     m_station = std::make_unique<StationReader>(m_transport.get());
+    m_station->setStopFlag(&m_stopping);
 
     const QTime start = m_clock.now().time();
     m_stampHour = start.hour();
@@ -83,6 +84,23 @@ int ReadingEngine::readingIntervalMs() const
     return m_pacer.readingMinutes() * 60000;
 }
 
+void ReadingEngine::requestCycle()
+{
+    if (!m_cycleRequested.exchange(true))
+        QMetaObject::invokeMethod(this, &ReadingEngine::runRequestedCycle, Qt::QueuedConnection);
+}
+
+void ReadingEngine::runRequestedCycle()
+{
+    m_cycleRequested = false;
+    runCycle();
+}
+
+void ReadingEngine::stop()
+{
+    m_stopping = true;
+}
+
 void ReadingEngine::start()
 {
     runCycle();
@@ -101,6 +119,10 @@ void ReadingEngine::applySettings(const SettingsData &settings)
 
 void ReadingEngine::runCycle()
 {
+    if (m_stopping) {
+        m_readingTimer->stop();
+        return;
+    }
     m_readingTimer->start(readingIntervalMs());
 
     CurrentReadings values = m_latest.values;
@@ -124,6 +146,7 @@ void ReadingEngine::runCycle()
     m_stampHour = reading.time.time().hour();
     m_stampMinute = reading.time.time().minute();
     reading.stormActive = m_stormActive;
+    reading.stormReferencePressure = m_previousPressure;
     fillSky(reading);
     m_latest = reading;
 

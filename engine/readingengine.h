@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 
 class Clock;
@@ -19,8 +20,10 @@ class StationTransport;
 // values, watches the pressure for a storm, writes the hourly logs, works out
 // the sun and the inputs of the weather picture, and paces the uploads. It
 // owns no widget and reaches into nothing else: it takes settings as a value
-// and hands every result on as a value through its signals, so it can run on
-// a thread of its own.
+// and hands every result on as a value through its signals. The program runs
+// it on a thread of its own, so no station transfer ever holds up the window;
+// requestCycle() and stop() may be called from any thread, everything else
+// from the engine's thread (through queued calls or signals).
 class ReadingEngine : public QObject
 {
     Q_OBJECT
@@ -35,8 +38,13 @@ public:
                   const SettingsData &settings, QObject *parent = nullptr);
     ~ReadingEngine() override;
 
-    // Runs the first cycle now and starts the timers.
-    void start();
+    // Asks for a cycle from any thread. Requests made while one is waiting
+    // to run are one request: a burst never runs the station twice over.
+    void requestCycle();
+    // From any thread: a running cycle ends at its next transfer and no new
+    // one starts. Files are only ever replaced whole, so nothing is left half
+    // written.
+    void stop();
 
     // The last reading handed out (an empty one before the first cycle).
     const Reading &latest() const { return m_latest; }
@@ -51,6 +59,8 @@ public:
     static constexpr const char *HourlyLogs = "hourly logs";
 
 public slots:
+    // Runs the first cycle now and starts the timers.
+    void start();
     // New settings take effect at once: the reading interval restarts the
     // timer, the altitude counts from the next cycle on, the place moves the sun.
     void applySettings(const SettingsData &settings);
@@ -75,6 +85,7 @@ signals:
 
 private:
     void fillSky(Reading &reading) const;
+    void runRequestedCycle();
     void noteFiles(const QString &kind, const QString &error);
 
     std::unique_ptr<StationTransport> m_transport;
@@ -92,6 +103,9 @@ private:
     int m_stampHour = 0;      // "value.txt" carries the time of the cycle before
     int m_stampMinute = 0;
     QDateTime m_hourMark;
+
+    std::atomic_bool m_cycleRequested{false};
+    std::atomic_bool m_stopping{false};
 
     QTimer *m_readingTimer = nullptr;
     QTimer *m_hourTimer = nullptr;

@@ -3,6 +3,7 @@
 QMessageBox::StandardButton MessageBox::nextAnswer = QMessageBox::NoButton;
 QMessageBox::StandardButton MessageBox::autoAnswer = QMessageBox::NoButton;
 int MessageBox::boxCount = 0;
+std::function<void()> MessageBox::beforeAnswer;
 QString MessageBox::recordedTitle;
 QString MessageBox::recordedText;
 
@@ -11,6 +12,11 @@ QMessageBox::StandardButton MessageBox::exec(QMessageBox &box)
     ++boxCount;
     recordedTitle = box.windowTitle();
     recordedText = box.text();
+    if ((nextAnswer != QMessageBox::NoButton || autoAnswer != QMessageBox::NoButton) && beforeAnswer) {
+        // What happens while a user would still be reading the box.
+        const std::function<void()> hook = beforeAnswer;
+        hook();
+    }
     if (nextAnswer != QMessageBox::NoButton) {
         const QMessageBox::StandardButton answer = nextAnswer;
         nextAnswer = QMessageBox::NoButton;
@@ -26,6 +32,11 @@ void MessageBox::setNextAnswer(QMessageBox::StandardButton button)
     nextAnswer = button;
 }
 
+void MessageBox::setBeforeAnswer(std::function<void()> hook)
+{
+    beforeAnswer = std::move(hook);
+}
+
 void MessageBox::setAutoAnswer(QMessageBox::StandardButton button)
 {
     autoAnswer = button;
@@ -36,6 +47,7 @@ void MessageBox::reset()
     nextAnswer = QMessageBox::NoButton;
     autoAnswer = QMessageBox::NoButton;
     boxCount = 0;
+    beforeAnswer = nullptr;
     recordedTitle.clear();
     recordedText.clear();
 }

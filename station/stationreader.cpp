@@ -100,8 +100,19 @@ std::array<quint8, StationReader::CommandSize> StationReader::readCommand(quint1
     return {0xA1, hi, lo, 0x20, 0xA1, hi, lo, 0x20};
 }
 
+void StationReader::setStopFlag(const std::atomic_bool *stop)
+{
+    m_stop = stop;
+}
+
 bool StationReader::transfer(const quint8 *command, quint8 *answer, int step)
 {
+    // A program on its way out ends the cycle at the next transfer, as if
+    // the transfer had failed: nothing half read is decoded or written.
+    if (m_stop && m_stop->load()) {
+        qCDebug(lcStation) << "cycle abandoned before transfer" << step;
+        return false;
+    }
     const int sent = m_transport->sendCommand(command);
     if (sent != CommandSize) {
         qCDebug(lcStation) << "command" << step << "failed:" << sent;

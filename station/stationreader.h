@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 
 class StationTransport;
 
@@ -74,6 +75,10 @@ public:
 
     const StationMemory &memory() const;
 
+    // A flag (not owned) another thread may raise to end a running cycle at
+    // its next transfer; the cycle then counts as one with a failed transfer.
+    void setStopFlag(const std::atomic_bool *stop);
+
     // True when the last readCycle() decoded a record (false when the station
     // was absent, a transfer failed or the record was no reading).
     bool lastCycleDecoded() const;
@@ -125,5 +130,6 @@ private:
     StationMemory m_memory;
     bool m_lastCycleDecoded = false;
     RecordFields m_lastRecordFields;
+    const std::atomic_bool *m_stop = nullptr;
     QString m_lastFileError;
 };

@@ -73,6 +73,8 @@ private slots:
     void settingsOkMovesUploadsAndPicture();
     void settingsOkReachesTheWindow();
     void fileProblemIsShownUntilWritingWorks();
+    void firstReadingArrivesAfterTheWindowIsShown();
+    void exitDuringACycleLeavesFilesWhole();
     void unreadableSettingsAreKeptAndTold();
     void rightButtonDoesNotDrag();
     void leftButtonDrags();
@@ -87,8 +89,23 @@ private slots:
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
-    MainWindow *makeWindow(std::unique_ptr<SimulatedStation> station, bool present = true);
-    void runCycle() { QVERIFY(QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection)); }
+    // Builds the window and, unless told not to, waits for its first reading.
+    MainWindow *makeWindow(std::unique_ptr<SimulatedStation> station, bool present = true, bool wait = true);
+    // The reading engine works on its own thread: these wait until the window
+    // has presented the reading and "widget.png" is written.
+    void runCycle()
+    {
+        QSignalSpy shown(window, &MainWindow::readingShown);
+        QSignalSpy saved(window, &MainWindow::snapshotSaved);
+        QVERIFY(QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection));
+        QVERIFY(shown.wait(10000));
+        QVERIFY(!saved.isEmpty() || saved.wait(10000));
+    }
+    void awaitReading(QSignalSpy &shown, QSignalSpy &saved)
+    {
+        QVERIFY(!shown.isEmpty() || shown.wait(10000));
+        QVERIFY(!saved.isEmpty() || saved.wait(10000));
+    }
 
     FakeHttpServer server;
     LoopbackManager network;
@@ -151,7 +168,7 @@ void TestMainWindow::writeSettings(int altitude, int readingTime)
     f.write(text.toUtf8());
 }
 
-MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulated, bool present)
+MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulated, bool present, bool wait)
 {
     station = simulated.get();
     auto faulty = std::make_unique<FaultyStation>(std::move(simulated));
@@ -159,6 +176,11 @@ MainWindow *TestMainWindow::makeWindow(std::unique_ptr<SimulatedStation> simulat
     faults = faulty.get();
     window = new MainWindow(std::move(faulty), &network, &clock);
     window->setExitHandler([](int) {});
+    if (wait) {
+        QSignalSpy shown(window, &MainWindow::readingShown);
+        QSignalSpy saved(window, &MainWindow::snapshotSaved);
+        awaitReading(shown, saved);
+    }
     return window;
 }
 
@@ -229,11 +251,13 @@ void TestMainWindow::cycleWritesValueFilesAndPicture()
 
     // The Save action writes it too.
     QFile::remove(QStringLiteral("widget.png"));
+    QSignalSpy saved(window, &MainWindow::snapshotSaved);
     const QList<QAction *> fileActions = window->menuBar()->actions().first()->menu()->actions();
     for (QAction *a : fileActions) {
         if (a->text() == QLatin1String("Save"))
             a->trigger();
     }
+    QVERIFY(saved.wait(10000));
     QCOMPARE(QImageReader(QStringLiteral("widget.png")).size(), QSize(1000, 715));
 }
 
@@ -266,7 +290,8 @@ void TestMainWindow::clockTickWritesTheLogsAndMovesThePanelClock()
     QVERIFY(!QFile::exists(QStringLiteral("tout.txt")));
     clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 3)));
     QVERIFY(QMetaObject::invokeMethod(window, "nastavCas", Qt::DirectConnection));
-    QCOMPARE(lines(QStringLiteral("tout.txt")), QList<QByteArray>() << "5.12.2026 09:00:03; -12.3");
+    QTRY_COMPARE(lines(QStringLiteral("tout.txt")), QList<QByteArray>() << "5.12.2026 09:00:03; -12.3");
+    QTRY_COMPARE(lines(QStringLiteral("windgust.txt")).size(), 1);
     QCOMPARE(lines(QStringLiteral("windgust.txt")), QList<QByteArray>() << "5.12.2026 09:00:03; 0.7");
     auto *time = panel->findChild<QLabel *>(QStringLiteral("label_14"));
     QVERIFY(time);
@@ -305,11 +330,11 @@ void TestMainWindow::stormShowsItsPicture()
     runCycle();
     QVERIFY(window->currentPictureFile() != QLatin1String("images/burkaden.png"));
     QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
-    QVERIFY(window->isStormActive());
+    QTRY_VERIFY(window->isStormActive());
     runCycle();
     QCOMPARE(window->currentPictureFile(), QStringLiteral("images/burkaden.png"));
     QVERIFY(QMetaObject::invokeMethod(window, "BurkaVyp", Qt::DirectConnection));
-    QVERIFY(!window->isStormActive());
+    QTRY_VERIFY(!window->isStormActive());
 }
 
 void TestMainWindow::readingIntervalTakesEffectAtOk()
@@ -328,7 +353,7 @@ void TestMainWindow::readingIntervalTakesEffectAtOk()
     s->findChild<QSpinBox *>(QStringLiteral("spinBox"))->setValue(5);
     QVERIFY(readingTimer(60000));
     s->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
-    QVERIFY(readingTimer(300000));
+    QTRY_VERIFY(readingTimer(300000));
     QVERIFY(!readingTimer(60000));
 }
 
@@ -415,6 +440,55 @@ void TestMainWindow::fileProblemIsShownUntilWritingWorks()
     QVERIFY(panel->problemText().isEmpty());
     QVERIFY(!window->tray()->toolTip().contains(QLatin1String("widget.png")));
     QVERIFY(QFile::exists(QStringLiteral("widget.png")));
+}
+
+void TestMainWindow::firstReadingArrivesAfterTheWindowIsShown()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    auto faulty = std::make_unique<FaultyStation>(std::move(simulated));
+    faulty->setTransferDelay(50);   // about a second for the cycle
+    window = new MainWindow(std::move(faulty), &network, &clock);
+    window->setExitHandler([](int) {});
+    QSignalSpy shown(window, &MainWindow::readingShown);
+    QSignalSpy saved(window, &MainWindow::snapshotSaved);
+    // Up at once, with nothing to show yet.
+    QVERIFY(window->isVisible());
+    QVERIFY(panel->isVisible());
+    QVERIFY(!window->isStationConnected());
+    QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("label_3"))->text(), QString());
+    awaitReading(shown, saved);
+    QVERIFY(window->isStationConnected());
+    QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("label_3"))->text(), QStringLiteral("-3.7"));
+}
+
+void TestMainWindow::exitDuringACycleLeavesFilesWhole()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    const QByteArray value = readFile(QStringLiteral("value.txt"));
+    QCOMPARE(lines(QStringLiteral("value.txt")).size(), 13);
+
+    station->setCurrentRecord(0x0100, stationRecord(50, 100, 50, 100, 10000, 0, 0, 0, 0));
+    faults->setTransferDelay(300);   // a cycle of several seconds
+    QVERIFY(QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection));
+    QTest::qWait(400);
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    QAction *exit = nullptr;
+    for (QAction *a : window->menuBar()->actions().first()->menu()->actions()) {
+        if (a->text() == QLatin1String("Exit"))
+            exit = a;
+    }
+    QVERIFY(exit);
+    exit->trigger();
+    QCOMPARE(exitCode, 0);
+    // The engine stopped in time, and the cycle it cut short wrote nothing.
+    QVERIFY(window->shutDown());
+    QCOMPARE(readFile(QStringLiteral("value.txt")), value);
+    QCOMPARE(lines(QStringLiteral("hodnoty.txt")).size(), 300);
+    QCOMPARE(lines(QStringLiteral("settings.txt")).size() >= 15, true);
 }
 
 void TestMainWindow::unreadableSettingsAreKeptAndTold()
@@ -581,12 +655,18 @@ void TestMainWindow::firstStartReadsBeforeTheNotice()
     QString error;
     auto simulated = SimulatedStation::fromImageFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/station-image.bin"), &error);
     QVERIFY2(simulated, qPrintable(error));
+    // The notice is a modal box; while it waits for the user the station is
+    // still read (on the engine's own thread), and the window fills in.
+    bool valuesWhileAsked = false;
+    MessageBox::setAutoAnswer(QMessageBox::Close);
+    MessageBox::setBeforeAnswer([&valuesWhileAsked] {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("value.txt")), 10000);
+        valuesWhileAsked = QFile::exists(QStringLiteral("value.txt"));
+    });
     makeWindow(std::move(simulated));
-    // The defaults are on disk and the station was read before anyone answered the notice.
     QCOMPARE(lines(QStringLiteral("settings.txt")).size(), 15);
-    QVERIFY(QFile::exists(QStringLiteral("value.txt")));
-    QCOMPARE(MessageBox::count(), 0);
     QTRY_COMPARE(MessageBox::count(), 1);
+    QVERIFY(valuesWhileAsked);
     QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
     // The built-in server was asked for its configuration (and kept on this machine).
     QTRY_VERIFY(!network.requested.isEmpty());

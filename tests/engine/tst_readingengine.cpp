@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -349,6 +350,53 @@ private slots:
         QCOMPARE(cleared.count(), 1);
         QCOMPARE(cleared.first().at(0).toString(), kind);
         QCOMPARE(problem.count(), 1);
+    }
+
+    void requestsDuringACycleRunOneMore()
+    {
+        auto engine = makeEngine(stationRecord(43, 213, 87, -15, 10000, 34, 7));
+        faults->setTransferDelay(40);   // a cycle of 19 transfers takes most of a second
+        QThread thread;
+        engine->moveToThread(&thread);
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        thread.start();
+        QMetaObject::invokeMethod(engine.get(), &ReadingEngine::start, Qt::QueuedConnection);
+        QTest::qWait(200);   // the first cycle is under way
+        for (int i = 0; i < 5; ++i)
+            engine->requestCycle();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 10000);
+        QTest::qWait(1500);
+        QCOMPARE(ready.count(), 2);
+        // Neither reading was lost or cut short.
+        for (const QList<QVariant> &emitted : qAsConst(ready))
+            QVERIFY(emitted.first().value<Reading>().fresh);
+        engine->stop();
+        thread.quit();
+        QVERIFY(thread.wait(3000));
+    }
+
+    void stopEndsARunningCycleWithFilesWhole()
+    {
+        auto engine = makeEngine(stationRecord(43, 213, 87, -15, 10000, 34, 7));
+        engine->start();
+        const QList<QByteArray> before = lines(QStringLiteral("value.txt"));
+        QCOMPARE(before.size(), 13);
+
+        station->setCurrentRecord(0x0100, stationRecord(50, 100, 50, 100, 10100, 0, 0));
+        faults->setTransferDelay(300);   // a cycle would take about six seconds
+        QThread thread;
+        engine->moveToThread(&thread);
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        thread.start();
+        engine->requestCycle();
+        QTest::qWait(500);
+        engine->stop();
+        thread.quit();
+        QVERIFY(thread.wait(2000));
+        // The cycle was abandoned: the files are the previous ones, whole.
+        QCOMPARE(lines(QStringLiteral("value.txt")), before);
+        QCOMPARE(lines(QStringLiteral("hodnoty.txt")).size(), 300);
+        QVERIFY(ready.isEmpty() || !ready.last().first().value<Reading>().fresh);
     }
 
     void valueFileCarriesTheTimeOfTheCycleBefore()

@@ -1,5 +1,7 @@
 #include "faultystation.h"
 
+#include <QThread>
+
 #include <cstring>
 
 namespace {
@@ -79,8 +81,15 @@ bool FaultyStation::open()
     return m_open;
 }
 
+void FaultyStation::setTransferDelay(int milliseconds)
+{
+    m_delayMs = milliseconds;
+}
+
 int FaultyStation::sendCommand(const quint8 *command8)
 {
+    if (m_delayMs > 0)
+        QThread::msleep(ulong(m_delayMs));
     note(QStringLiteral("send ") + hex(command8, 8));
     m_commands << QByteArray(reinterpret_cast<const char *>(command8), 8);
     if (m_commands.size() > LogLimit)
@@ -114,6 +123,8 @@ int FaultyStation::sendCommand(const quint8 *command8)
 
 int FaultyStation::readBlock(quint8 *buffer32)
 {
+    if (m_delayMs > 0)
+        QThread::msleep(ulong(m_delayMs));
     std::memset(buffer32, 0, 32);
     const int address = m_pendingAddress;
     m_pendingAddress = -1;

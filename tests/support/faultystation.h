@@ -60,6 +60,8 @@ public:
     void clearFault();
     // Every answered read brings noise instead of the inner station's bytes.
     void setGarbageAnswers(bool garbage);
+    // Every command and read takes this long, as over a slow USB link.
+    void setTransferDelay(int milliseconds);
 
     // What was done to the station, one entry a call:
     // "find", "open", "send a1 00 e0 20 a1 00 e0 20", "read 00e0", "close".
@@ -86,6 +88,7 @@ private:
     Fault m_fault = Fault::None;
     int m_faultTransfer = 0;
     bool m_garbage = false;
+    int m_delayMs = 0;
     int m_transfersSinceOpen = 0;
     int m_pendingAddress = -1;
     QStringList m_log;

@@ -1,5 +1,7 @@
+#include "allocator.h"
 #include "appoptions.h"
 #include "mainwindow.h"
+#include "signalwatcher.h"
 
 #include "common/clock.h"
 #include "common/translation.h"
@@ -28,6 +30,8 @@ int main(int argc, char *argv[])
         break;
     }
 
+    shareOneMallocArena();
+
     std::unique_ptr<StationTransport> transport;
     if (options.demo) {
         transport = SimulatedStation::demo(Clock::system());
@@ -50,6 +54,9 @@ int main(int argc, char *argv[])
 
 
     auto *window = new MainWindow(std::move(transport));
+    // A logout or Ctrl+C leaves the way File › Exit does.
+    SignalWatcher watcher;
+    QObject::connect(&watcher, &SignalWatcher::quitRequested, window, &MainWindow::saveAndQuit);
     const int result = app.exec();
     delete window;
     return result;

@@ -44,6 +44,12 @@ Panel *panel = nullptr;
 
 namespace {
 
+bool &timedReadings()
+{
+    static bool value = true;
+    return value;
+}
+
 int &trayOverride()
 {
     static int value = -1;
@@ -64,6 +70,11 @@ const char defaultBackground[] = "obr/background/desktop.jpg";
 void MainWindow::setSnapshotQuality(int quality)
 {
     snapshotQuality() = qBound(0, quality, 100);
+}
+
+void MainWindow::setTimedReadings(bool timed)
+{
+    timedReadings() = timed;
 }
 
 void MainWindow::setTrayAvailableOverride(int available)
@@ -105,6 +116,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     // holds up the window. Everything between the two goes by queued signals.
     readingEngine = std::make_unique<ReadingEngine>(std::move(transport), clock, settingsValue);
     reading = readingEngine->latest();
+    readingEngine->setTimedReadings(timedReadings());
     engineThread = new QThread(this);
     engineThread->setObjectName(QStringLiteral("reading engine"));
     readingEngine->moveToThread(engineThread);
@@ -348,6 +360,11 @@ void MainWindow::hideWindow()
 void MainWindow::Notice()
 {
     settingsObj->Notice();
+}
+
+void MainWindow::saveAndQuit()
+{
+    koniec();
 }
 
 void MainWindow::koniec()

@@ -56,6 +56,10 @@ public:
     // for speed.
     static void setSnapshotQuality(int quality);
 
+    // Long-run tools and benchmarks drive every cycle themselves (readfromUSB)
+    // and turn the reading timer off; the program keeps it on.
+    static void setTimedReadings(bool timed);
+
     // Tests force the tray's presence; -1 asks the desktop.
     static void setTrayAvailableOverride(int available);
 
@@ -95,6 +99,9 @@ signals:
     void snapshotSaved(bool written);
 
 public slots:
+    // What File › Exit does: saves the settings with the panel's position,
+    // stops the engine and leaves.
+    void saveAndQuit();
     // Presents one reading: gauges, tooltip, weather picture, panel, strip
     // and "widget.png".
     void showReading(const Reading &reading);

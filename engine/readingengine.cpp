@@ -123,7 +123,8 @@ void ReadingEngine::runCycle()
         m_readingTimer->stop();
         return;
     }
-    m_readingTimer->start(readingIntervalMs());
+    if (m_timedReadings)
+        m_readingTimer->start(readingIntervalMs());
 
     CurrentReadings values = m_latest.values;
     Reading reading;

@@ -38,6 +38,10 @@ public:
                   const SettingsData &settings, QObject *parent = nullptr);
     ~ReadingEngine() override;
 
+    // Tools that drive every cycle themselves turn the reading timer off
+    // (before start()); the hourly and storm checks keep their timers.
+    void setTimedReadings(bool timed) { m_timedReadings = timed; }
+
     // Asks for a cycle from any thread. Requests made while one is waiting
     // to run are one request: a burst never runs the station twice over.
     void requestCycle();
@@ -104,6 +108,7 @@ private:
     int m_stampMinute = 0;
     QDateTime m_hourMark;
 
+    bool m_timedReadings = true;
     std::atomic_bool m_cycleRequested{false};
     std::atomic_bool m_stopping{false};
 

@@ -79,6 +79,7 @@ private slots:
     void firstCycle();
     void newImageShowsAfterTheNextCycle();
     void exitSavesThePanelPosition();
+    void terminateSavesLikeExit();
 
 private:
     QString path(const QString &name) const { return work.filePath(name); }
@@ -241,6 +242,36 @@ void TestEndToEnd::exitSavesThePanelPosition()
     QCOMPARE(settingsLines.at(7).toInt(), PanelY - 60);
     QCOMPARE(settingsLines.at(15), server.hostAndPort().toLatin1());
     QCOMPARE(settingsLines.at(17), (server.baseUrl() + QStringLiteral("/picture.png")).toLatin1());
+}
+
+void TestEndToEnd::terminateSavesLikeExit()
+{
+    // Started again where the last run left the panel; a logout (SIGTERM)
+    // must save it like File › Exit.
+    const QList<QByteArray> before = fileLines(path(QStringLiteral("settings.txt")));
+    const int startX = before.at(6).toInt();
+    const int startY = before.at(7).toInt();
+    QFile::remove(path(QStringLiteral("value.txt")));
+    program.start(Executable, {QStringLiteral("--station-image"), path(QStringLiteral("station.bin"))});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("value.txt"))), 30000);
+
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(startX + 20), QString::number(startY + 15),
+                      QStringLiteral("mousedown"), QStringLiteral("1"),
+                      QStringLiteral("mousemove"), QString::number(startX + 45), QString::number(startY + 30),
+                      QStringLiteral("mousemove"), QString::number(startX + 70), QString::number(startY + 45),
+                      QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QTest::qWait(300);
+    program.terminate();
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QList<QByteArray> settingsLines = fileLines(path(QStringLiteral("settings.txt")));
+    QCOMPARE(settingsLines.size(), 18);
+    QCOMPARE(settingsLines.at(6).toInt(), startX + 50);
+    QCOMPARE(settingsLines.at(7).toInt(), startY + 30);
+    // Files whole after the stop.
+    QCOMPARE(fileLines(path(QStringLiteral("value.txt"))).size(), 13);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

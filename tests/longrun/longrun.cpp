@@ -19,6 +19,7 @@
 //                   ended, while the server refuses, never answers, answers
 //                   noise, sends an endless body or closes mid-answer.
 //                   Requests must end by their time-outs.
+#include "app/allocator.h"
 #include "app/mainwindow.h"
 #include "logs/loglines.h"
 #include "panel/panel.h"
@@ -35,6 +36,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
 #include <QMap>
 #include <QNetworkReply>
@@ -219,6 +221,7 @@ void fail(const QString &what)
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(countMessage);
+    shareOneMallocArena();   // as the program does
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -328,8 +331,26 @@ int main(int argc, char *argv[])
     allowReadings(CurrentReadings(), 0);   // before the first reading
     allow(firstRecord, 0);
 
+    // Every cycle is driven from here, one at a time: the station is set up
+    // for a cycle only while the engine's thread is not reading it.
+    MainWindow::setTimedReadings(false);
     auto *window = new MainWindow(std::move(wrapped), nullptr, &clock);
     window->setExitHandler([](int) {});
+    // The wait leaves the sockets alone, so the web traffic of a cycle gets
+    // the one turn of the event loop below, whatever the engine's pace.
+    auto awaitCycle = [](QSignalSpy &shown, QSignalSpy &saved) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((shown.isEmpty() || saved.isEmpty()) && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::WaitForMoreEvents, 5);
+        if (shown.isEmpty() || saved.isEmpty())
+            fail(QStringLiteral("a cycle was not presented within 20 s"));
+    };
+    {
+        QSignalSpy shown(window, &MainWindow::readingShown);
+        QSignalSpy saved(window, &MainWindow::snapshotSaved);
+        awaitCycle(shown, saved);
+    }
     bool configRunning = true;   // the window started one
     communication *comm = window->serverLink();
     QObject::connect(comm, &communication::configurationChecked, [&configRunning] { configRunning = false; });
@@ -403,7 +424,14 @@ int main(int argc, char *argv[])
             ++faultCycles;
         }
 
-        QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection);
+        {
+            QSignalSpy shown(window, &MainWindow::readingShown);
+            QSignalSpy saved(window, &MainWindow::snapshotSaved);
+            QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection);
+            awaitCycle(shown, saved);
+        }
+        // The hour is checked on the engine's thread; a line it writes is
+        // looked at in the cycle after it lands.
         QMetaObject::invokeMethod(window, "nastavCas", Qt::DirectConnection);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

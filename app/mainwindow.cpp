@@ -56,10 +56,13 @@ int &trayOverride()
     return value;
 }
 
-// PNG quality of "widget.png" (1: the smallest file, zlib's slowest level).
+// PNG quality of "widget.png". Every level decodes to the same pixels; 50
+// (zlib's level 4) keeps a reading within 0.15 s of CPU with the smallest
+// file that does (about 430 KiB, 8 % more than the slowest level, for a
+// fifteenth of its CPU; see docs/performance.md).
 int &snapshotQuality()
 {
-    static int value = 1;
+    static int value = 50;
     return value;
 }
 
@@ -70,6 +73,11 @@ const char defaultBackground[] = "obr/background/desktop.jpg";
 void MainWindow::setSnapshotQuality(int quality)
 {
     snapshotQuality() = qBound(0, quality, 100);
+}
+
+int MainWindow::snapshotQualityInUse()
+{
+    return snapshotQuality();
 }
 
 void MainWindow::setTimedReadings(bool timed)
@@ -114,12 +122,14 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
 
     // The engine works on a thread of its own: a slow or silent station never
     // holds up the window. Everything between the two goes by queued signals.
-    readingEngine = std::make_unique<ReadingEngine>(std::move(transport), clock, settingsValue);
+    readingEngine = new ReadingEngine(std::move(transport), clock, settingsValue);
     reading = readingEngine->latest();
     readingEngine->setTimedReadings(timedReadings());
     engineThread = new QThread(this);
     engineThread->setObjectName(QStringLiteral("reading engine"));
     readingEngine->moveToThread(engineThread);
+    // Its timers belong to its thread: it is deleted there, as the thread ends.
+    connect(engineThread, &QThread::finished, readingEngine, &QObject::deleteLater);
     snapshotWriter.setMaxThreadCount(1);   // one at a time, in order: the newest picture lands last
 
     absoluteBarometer->setRange(920.0f, 1080.0f);
@@ -151,16 +161,16 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     form->label_10->setPixmap(indoor);
 
     // Every part that uses a setting takes the applied value from the dialog.
-    connect(settingsObj, &settings::applied, readingEngine.get(), &ReadingEngine::applySettings);
+    connect(settingsObj, &settings::applied, readingEngine, &ReadingEngine::applySettings);
     connect(settingsObj, &settings::applied, comm, &communication::applySettings);
     connect(settingsObj, &settings::applied, panel, &Panel::applySettings);
     connect(settingsObj, &settings::applied, this, &MainWindow::OK_Setting);
 
-    connect(readingEngine.get(), &ReadingEngine::readingReady, this, &MainWindow::showReading);
-    connect(readingEngine.get(), &ReadingEngine::fileProblem, this, &MainWindow::fileProblem);
-    connect(readingEngine.get(), &ReadingEngine::fileProblemCleared, this, &MainWindow::fileProblemCleared);
-    connect(readingEngine.get(), &ReadingEngine::uploadDue, this, &MainWindow::uploadDue);
-    connect(readingEngine.get(), &ReadingEngine::stormChanged, this, [this](bool active) {
+    connect(readingEngine, &ReadingEngine::readingReady, this, &MainWindow::showReading);
+    connect(readingEngine, &ReadingEngine::fileProblem, this, &MainWindow::fileProblem);
+    connect(readingEngine, &ReadingEngine::fileProblemCleared, this, &MainWindow::fileProblemCleared);
+    connect(readingEngine, &ReadingEngine::uploadDue, this, &MainWindow::uploadDue);
+    connect(readingEngine, &ReadingEngine::stormChanged, this, [this](bool active) {
         stormActive = active;
         reading.weather.stormActive = active;
     });
@@ -196,7 +206,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     noteSettingsFile();
     // The first reading comes once the window is up; it fills in as it arrives.
     engineThread->start();
-    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::start, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(readingEngine, &ReadingEngine::start, Qt::QueuedConnection);
 
     panel->move(settingsValue.panelX, settingsValue.panelY);
     panel->show();
@@ -227,8 +237,8 @@ bool MainWindow::shutDown()
         // destroy a running thread.
         qCWarning(lcApp) << "the reading engine did not stop in time";
         engineThread->setParent(nullptr);
-        (void)readingEngine.release();
     }
+    readingEngine = nullptr;
     engineThread = nullptr;
     stoppedInTime = engineDone && pictureDone;
     return stoppedInTime;
@@ -253,7 +263,8 @@ double MainWindow::rememberedPressure() const
 
 void MainWindow::readfromUSB()
 {
-    readingEngine->requestCycle();
+    if (readingEngine)
+        readingEngine->requestCycle();
 }
 
 void MainWindow::showReading(const Reading &next)
@@ -377,7 +388,8 @@ void MainWindow::koniec()
 
 void MainWindow::SaveMemory()
 {
-    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::writeHourlyLogs, Qt::QueuedConnection);
+    if (readingEngine)
+        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::writeHourlyLogs, Qt::QueuedConnection);
 }
 
 // --- weather picture, storm, clock ---------------------------------------------
@@ -403,17 +415,20 @@ void MainWindow::setIcon(int)
 
 void MainWindow::Burka()
 {
-    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::checkStorm, Qt::QueuedConnection);
+    if (readingEngine)
+        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::checkStorm, Qt::QueuedConnection);
 }
 
 void MainWindow::BurkaVyp()
 {
-    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::endStorm, Qt::QueuedConnection);
+    if (readingEngine)
+        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::endStorm, Qt::QueuedConnection);
 }
 
 void MainWindow::nastavCas()
 {
-    QMetaObject::invokeMethod(readingEngine.get(), &ReadingEngine::checkHour, Qt::QueuedConnection);
+    if (readingEngine)
+        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::checkHour, Qt::QueuedConnection);
     panel->cas();
 }
 

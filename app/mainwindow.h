@@ -52,9 +52,10 @@ public:
                         const Clock *clock = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // PNG quality of "widget.png"; 1 unless a long-run tool trades file size
+    // PNG quality of "widget.png"; 50 unless a tool or test trades file size
     // for speed.
     static void setSnapshotQuality(int quality);
+    static int snapshotQualityInUse();
 
     // Long-run tools and benchmarks drive every cycle themselves (readfromUSB)
     // and turn the reading timer off; the program keeps it on.
@@ -82,7 +83,7 @@ public:
     bool isStationConnected() const { return reading.stationConnected; }
     bool isStormActive() const;
     double rememberedPressure() const;
-    ReadingEngine *engine() const { return readingEngine.get(); }
+    ReadingEngine *engine() const { return readingEngine; }
     communication *serverLink() const { return comm; }
     QSystemTrayIcon *tray() const { return trayIcon; }
     settings *settingsObject() const { return settingsObj; }
@@ -155,7 +156,7 @@ private:
     communication *comm = nullptr;
 
     const Clock &clock;
-    std::unique_ptr<ReadingEngine> readingEngine;
+    ReadingEngine *readingEngine = nullptr;   // lives on engineThread, deleted there when it ends
     QThread *engineThread = nullptr;
     QThreadPool snapshotWriter;
     bool stoppedInTime = true;

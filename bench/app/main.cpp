@@ -1,31 +1,43 @@
-// Prints what the program costs: one reading cycle split into its steps,
-// start-up time until the panel shows, idle CPU with the clock running, and
-// resident memory. Figures only; nothing passes or fails.
-//   orvanta-bench-app [--cycles N] [--idle-seconds S]
-// Runs in a scratch directory of its own with the pictures linked in and
-// every web address on a local server; use QT_QPA_PLATFORM=offscreen
-// without a display.
+// Prints what the program costs, in one run, beside what the former design
+// cost on the same machine: how long the GUI thread stalls while readings are
+// taken (a 5 ms timer on the GUI thread notes how late each tick comes), with
+// a quick simulated station and with one whose every transfer takes 900 ms;
+// CPU per reading for the whole process; the PNG levels "widget.png" could be
+// written at; idle CPU; resident memory. Figures only; nothing passes or
+// fails.
+//   orvanta-bench-app [--cycles N] [--slow-cycles N] [--idle-seconds S] [--png-quality Q]
+// "Former" runs the cycle the way the window used to, on the GUI thread: the
+// station read, the presentation and "widget.png" at PNG quality 1. Runs in a
+// scratch directory of its own with the pictures linked in and every web
+// address on a local server; use QT_QPA_PLATFORM=offscreen without a display.
+#include "app/allocator.h"
 #include "app/mainwindow.h"
+#include "common/safefile.h"
+#include "engine/reading.h"
 #include "panel/panel.h"
 #include "station/simulatedstation.h"
 #include "station/stationreader.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/faultystation.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWindow>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -38,11 +50,18 @@ qint64 residentKiB()
     return statm.readAll().split(' ').value(1).toLongLong() * 4;
 }
 
-double cpuSeconds()
+double processCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 QByteArray record(int step)
@@ -54,33 +73,135 @@ QByteArray record(int step)
     return r;
 }
 
-struct Step
+double median(std::vector<double> v)
 {
-    const char *name;
-    std::vector<double> ms;
-    void add(qint64 ns) { ms.push_back(ns / 1e6); }
-    double median()
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A 5 ms timer on the GUI thread; each tick notes how much later than due
+// it came. A tick held up by work on the GUI thread comes late by that long.
+class StallProbe : public QObject
+{
+public:
+    void start()
     {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0.0 : ms[ms.size() / 2];
+        lateness.clear();
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, this, [this] {
+            const double since = clock.nsecsElapsed() / 1e6;
+            clock.start();
+            lateness.push_back(std::max(0.0, since - 5.0));
+        });
+        clock.start();
+        timer.start();
     }
+    void stop() { timer.stop(); }
+    double longest() const { return lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()); }
+    double middle() const { return median(lateness); }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    std::vector<double> lateness;
 };
+
+// Runs the event loop until done() or the limit.
+void runUntil(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+struct Figures
+{
+    double longestMs = 0;
+    double medianMs = 0;
+    double cpuPerReading = 0;
+};
+
+// The window as it is: the engine on its thread, the picture on the writer's.
+Figures runThreaded(MainWindow *window, SimulatedStation *station, int cycles, int firstStep)
+{
+    StallProbe probe;
+    const double cpuBefore = processCpuSeconds();
+    probe.start();
+    for (int i = 0; i < cycles; ++i) {
+        station->setCurrentRecord(quint16(0x0100 + 16 * ((firstStep + i) % 100)), record(firstStep + i));
+        QSignalSpy shown(window, &MainWindow::readingShown);
+        QSignalSpy saved(window, &MainWindow::snapshotSaved);
+        QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection);
+        runUntil([&] { return !shown.isEmpty() && !saved.isEmpty(); }, 120000);
+    }
+    probe.stop();
+    return {probe.longest(), probe.middle(), (processCpuSeconds() - cpuBefore) / cycles};
+}
+
+// The cycle the way the window used to run it: everything on the GUI thread.
+Figures runInline(MainWindow *window, SimulatedStation *station, StationTransport *transport, int cycles,
+                  int firstStep)
+{
+    StationReader reader(transport);
+    CurrentReadings values;
+    StallProbe probe;
+    int done = 0;
+    const double cpuBefore = processCpuSeconds();
+    probe.start();
+    std::function<void()> cycle = [&] {
+        station->setCurrentRecord(quint16(0x0100 + 16 * ((firstStep + done) % 100)), record(firstStep + done));
+        Reading r;
+        r.time = QDateTime::currentDateTime();
+        r.stationConnected = reader.readCycle(305.0, 12, 0, values);
+        r.fresh = r.everDecoded = reader.lastCycleDecoded();
+        r.values = values;
+        r.currentFields = reader.lastRecordFields();
+        // What showReading does on the GUI thread, but with the picture
+        // encoded here at quality 1, as it was.
+        QMetaObject::invokeMethod(window, "pridaj", Qt::DirectConnection);
+        QMetaObject::invokeMethod(window, "setNewValue", Qt::DirectConnection);
+        QImage image(1000, 715, QImage::Format_RGB16);
+        window->render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        SafeFile::writeImage(QStringLiteral("widget-former.png"), image, "png", 1);
+        if (++done < cycles)
+            QTimer::singleShot(1, cycle);
+    };
+    QTimer::singleShot(1, cycle);
+    runUntil([&] { return done >= cycles; }, 600000);
+    QCoreApplication::processEvents();
+    probe.stop();
+    return {probe.longest(), probe.middle(), (processCpuSeconds() - cpuBefore) / cycles};
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    shareOneMallocArena();   // as the program does
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption cyclesOption(QStringLiteral("cycles"), QStringLiteral("Cycles to time."), QStringLiteral("N"),
-                                          QStringLiteral("20"));
+    const QCommandLineOption cyclesOption(QStringLiteral("cycles"), QStringLiteral("Quick cycles to time."),
+                                          QStringLiteral("N"), QStringLiteral("20"));
+    const QCommandLineOption slowOption(QStringLiteral("slow-cycles"),
+                                        QStringLiteral("Cycles with 900 ms transfers (about 17 s each)."),
+                                        QStringLiteral("N"), QStringLiteral("2"));
     const QCommandLineOption idleOption(QStringLiteral("idle-seconds"), QStringLiteral("Idle time to measure."),
                                         QStringLiteral("S"), QStringLiteral("60"));
-    parser.addOptions({cyclesOption, idleOption});
+    const QCommandLineOption qualityOption(QStringLiteral("png-quality"),
+                                           QStringLiteral("PNG quality of \"widget.png\" (the program's own by default)."),
+                                           QStringLiteral("Q"));
+    parser.addOptions({cyclesOption, slowOption, idleOption, qualityOption});
     parser.process(app);
     const int cycles = qMax(1, parser.value(cyclesOption).toInt());
+    const int slowCycles = qMax(0, parser.value(slowOption).toInt());
     const int idleSeconds = qMax(1, parser.value(idleOption).toInt());
+    if (parser.isSet(qualityOption))
+        MainWindow::setSnapshotQuality(parser.value(qualityOption).toInt());
 
     QTemporaryDir work;
     QDir::setCurrent(work.path());
@@ -92,7 +213,7 @@ int main(int argc, char *argv[])
     server.listen();
     server.setDefaultResponse(FakeHttpServer::makeResponse(200, "ok\n"));
     {
-        // A reading interval of an hour: the idle measurement sees the clock only.
+        // A reading interval of an hour: the idle measurement sees the clocks only.
         QFile settingsFile(QStringLiteral("settings.txt"));
         settingsFile.open(QIODevice::WriteOnly);
         settingsFile.write(QStringLiteral("305\n60\n1\n48 612016\n19 131768\nobr/background/desktop.jpg\n10\n10\n"
@@ -101,75 +222,84 @@ int main(int argc, char *argv[])
                                .toUtf8());
     }
     MainWindow::setTrayAvailableOverride(0);
+    MainWindow::setTimedReadings(false);
     const qint64 rssBefore = residentKiB();
 
     auto simulated = std::make_unique<SimulatedStation>();
     SimulatedStation *station = simulated.get();
     station->setCurrentRecord(0x0100, record(0));
+    auto faulty = std::make_unique<FaultyStation>(std::move(simulated));
+    FaultyStation *link = faulty.get();
 
-    // Start-up: from the window's construction (which runs the first cycle)
-    // until the panel is on the screen.
     QElapsedTimer startup;
     startup.start();
-    auto *window = new MainWindow(std::move(simulated));
+    auto *window = new MainWindow(std::move(faulty));
     window->setExitHandler([](int) {});
-    while (!(panel->windowHandle() && panel->windowHandle()->isExposed()) && startup.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double startupMs = startup.nsecsElapsed() / 1e6;
+    QSignalSpy firstShown(window, &MainWindow::readingShown);
+    const double windowMs = startup.nsecsElapsed() / 1e6;
+    runUntil([&] { return !firstShown.isEmpty(); }, 30000);
+    const double firstReadingMs = startup.nsecsElapsed() / 1e6;
+    runUntil([] { return false; }, 300);
     const qint64 rssStarted = residentKiB();
 
-    // One cycle, step by step, the way readfromUSB runs them.
-    Step stationStep{"station reads and decoding", {}};
-    Step gaugesStep{"gauges and tooltip", {}};
-    Step panelStep{"panel (with its upload every 30th call)", {}};
-    Step paintStep{"window paint (render)", {}};
-    Step pngStep{"render and save widget.png", {}};
-    Step wholeStep{"whole cycle (readfromUSB)", {}};
-    StationReader reader(station);
-    CurrentReadings readings;
-    QImage canvas(1000, 715, QImage::Format_RGB16);
-    QElapsedTimer t;
-    for (int i = 1; i <= cycles; ++i) {
-        station->setCurrentRecord(quint16(0x0100 + 16 * (i % 100)), record(i));
-        t.start();
-        reader.readCycle(305.0, 12, 0, readings);
-        stationStep.add(t.nsecsElapsed());
-        t.start();
-        QMetaObject::invokeMethod(window, "pridaj", Qt::DirectConnection);
-        gaugesStep.add(t.nsecsElapsed());
-        t.start();
-        QMetaObject::invokeMethod(window, "setNewValue", Qt::DirectConnection);
-        panelStep.add(t.nsecsElapsed());
-        t.start();
-        window->render(&canvas, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        paintStep.add(t.nsecsElapsed());
-        t.start();
-        QMetaObject::invokeMethod(window, "savePNG", Qt::DirectConnection);
-        pngStep.add(t.nsecsElapsed());
-        t.start();
-        QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection);
-        wholeStep.add(t.nsecsElapsed());
-        QCoreApplication::processEvents();
+    // PNG levels for "widget.png": CPU of one encode and the file's size.
+    QImage shot(1000, 715, QImage::Format_RGB16);
+    window->render(&shot, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    std::printf("\"widget.png\" at each PNG level (median of 5 encodes on one thread):\n");
+    std::printf("  %-22s %10s %10s\n", "quality", "CPU ms", "KiB");
+    for (int quality : {1, -1, 40, 50, 80}) {
+        std::vector<double> times;
+        qint64 size = 0;
+        for (int i = 0; i < 5; ++i) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            const double t0 = threadCpuSeconds();
+            shot.save(&buffer, "png", quality);
+            times.push_back((threadCpuSeconds() - t0) * 1000.0);
+            size = bytes.size();
+        }
+        std::printf("  %-22s %10.1f %10.1f\n",
+                    qPrintable(quality == -1 ? QStringLiteral("-1 (Qt's default)") : QString::number(quality)),
+                    median(times), size / 1024.0);
     }
+    std::printf("  the program writes it at quality %d\n\n", MainWindow::snapshotQualityInUse());
 
-    std::printf("Reading cycle, median of %d (ms):\n", cycles);
-    for (Step *s : {&stationStep, &gaugesStep, &panelStep, &paintStep, &pngStep, &wholeStep})
-        std::printf("  %-42s %9.2f\n", s->name, s->median());
-    std::printf("Start-up to the panel shown: %.0f ms\n", startupMs);
+    std::printf("GUI thread stalls while readings are taken (5 ms timer lateness, ms) and CPU per reading:\n");
+    std::printf("  %-44s %8s %8s %12s\n", "", "longest", "median", "CPU s/read");
+    const Figures now = runThreaded(window, station, cycles, 1);
+    const Figures former = runInline(window, station, link, cycles, 1 + cycles);
+    std::printf("  %-44s %8.1f %8.2f %12.3f\n", qPrintable(QStringLiteral("now, quick station, %1 cycles").arg(cycles)),
+                now.longestMs, now.medianMs, now.cpuPerReading);
+    std::printf("  %-44s %8.1f %8.2f %12.3f\n",
+                qPrintable(QStringLiteral("former, quick station, %1 cycles").arg(cycles)), former.longestMs,
+                former.medianMs, former.cpuPerReading);
+    if (slowCycles > 0) {
+        link->setTransferDelay(900);
+        const Figures slowNow = runThreaded(window, station, slowCycles, 1000);
+        const Figures slowFormer = runInline(window, station, link, 1, 2000);
+        link->setTransferDelay(0);
+        std::printf("  %-44s %8.1f %8.2f %12s\n",
+                    qPrintable(QStringLiteral("now, 900 ms a transfer, %1 cycles").arg(slowCycles)), slowNow.longestMs,
+                    slowNow.medianMs, "-");
+        std::printf("  %-44s %8.1f %8.2f %12s\n", "former, 900 ms a transfer, 1 cycle", slowFormer.longestMs,
+                    slowFormer.medianMs, "-");
+    }
+    std::printf("Window built in %.0f ms; first reading shown %.0f ms after the start\n", windowMs, firstReadingMs);
 
-    // Idle: the event loop with the 500 ms clock and nothing else.
-    QCoreApplication::processEvents();
-    const double cpuBefore = cpuSeconds();
+    // Idle: the event loop with the clocks and nothing else.
+    runUntil([] { return false; }, 500);
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     QEventLoop idle;
     QTimer::singleShot(idleSeconds * 1000, &idle, &QEventLoop::quit);
     idle.exec();
-    const double cpuUsed = cpuSeconds() - cpuBefore;
+    const double cpuUsed = processCpuSeconds() - cpuBefore;
     const double wallSeconds = wall.elapsed() / 1000.0;
-    std::printf("Idle over %.0f s with the clock running: %.3f s CPU = %.3f %% of one core\n", wallSeconds, cpuUsed,
+    std::printf("Idle over %.0f s: %.3f s CPU = %.3f %% of one core\n", wallSeconds, cpuUsed,
                 100.0 * cpuUsed / wallSeconds);
-    std::printf("Resident memory: %lld KiB before the window, %lld KiB after start-up, %lld KiB after the idle time\n",
+    std::printf("Resident memory: %lld KiB before the window, %lld KiB after the first reading, %lld KiB at the end\n",
                 rssBefore, rssStarted, residentKiB());
 
     delete window;

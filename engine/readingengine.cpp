@@ -59,12 +59,19 @@ ReadingEngine::ReadingEngine(std::unique_ptr<StationTransport> transport, const 
     fillSky(m_latest);
 
     m_readingTimer = new QTimer(this);
+    m_readingTimer->setObjectName(QStringLiteral("readingTimer"));
     connect(m_readingTimer, &QTimer::timeout, this, &ReadingEngine::runCycle);
     m_hourTimer = new QTimer(this);
-    connect(m_hourTimer, &QTimer::timeout, this, &ReadingEngine::checkHour);
+    m_hourTimer->setSingleShot(true);
+    m_hourTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_hourTimer, &QTimer::timeout, this, [this] {
+        checkHour();
+        armHourCheck();
+    });
     m_stormCheckTimer = new QTimer(this);
     connect(m_stormCheckTimer, &QTimer::timeout, this, &ReadingEngine::checkStorm);
     m_stormTimer = new QTimer(this);
+    m_stormTimer->setObjectName(QStringLiteral("stormTimer"));
     m_stormTimer->setSingleShot(true);
     connect(m_stormTimer, &QTimer::timeout, this, &ReadingEngine::endStorm);
 }
@@ -105,7 +112,8 @@ void ReadingEngine::start()
 {
     runCycle();
     m_stormCheckTimer->start(StormCheckMs);
-    m_hourTimer->start(HourCheckMs);
+    // The first check comes a moment after the start, as the clock's first tick.
+    m_hourTimer->start(FirstHourCheckMs);
 }
 
 void ReadingEngine::applySettings(const SettingsData &settings)
@@ -169,6 +177,16 @@ void ReadingEngine::fillSky(Reading &reading) const
     in.now = reading.time.time();
     in.sunrise = sunriseQTime(reading.sun);
     in.sunset = sunsetQTime(reading.sun);
+}
+
+void ReadingEngine::armHourCheck()
+{
+    // Waking once an hour instead of twice a second: a program that runs for
+    // months should cost nothing while it waits.
+    const QDateTime now = m_clock.now();
+    const QTime t = now.time();
+    const qint64 toNextHour = qint64(3600 - t.minute() * 60 - t.second()) * 1000 - t.msec() + 20;
+    m_hourTimer->start(int(qBound<qint64>(20, toNextHour, LongestHourCheckMs)));
 }
 
 void ReadingEngine::checkHour()

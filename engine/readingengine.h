@@ -30,7 +30,10 @@ class ReadingEngine : public QObject
 public:
     static constexpr int StormCheckMs = 30 * 60 * 1000;
     static constexpr int StormDurationMs = 20 * 60 * 1000;
-    static constexpr int HourCheckMs = 500;
+    // The hour is checked just after each full hour of the clock, and at
+    // least this often, so a clock set back or forward is noticed soon.
+    static constexpr int LongestHourCheckMs = 60 * 1000;
+    static constexpr int FirstHourCheckMs = 500;
 
     // Without a transport the engine talks to USB. The clock is not owned and
     // must outlive the engine.
@@ -90,6 +93,7 @@ signals:
 private:
     void fillSky(Reading &reading) const;
     void runRequestedCycle();
+    void armHourCheck();
     void noteFiles(const QString &kind, const QString &error);
 
     std::unique_ptr<StationTransport> m_transport;

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTime>
@@ -83,9 +84,15 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
                                               " border-radius: 4px; font-size: 7pt; }"));
     problemLine->hide();
 
+    // The clock shows seconds: it wakes just after each one turns, once a second.
     clockTimer = new QTimer(this);
-    connect(clockTimer, &QTimer::timeout, this, &Panel::cas);
-    clockTimer->start(500);
+    clockTimer->setSingleShot(true);
+    clockTimer->setTimerType(Qt::PreciseTimer);
+    connect(clockTimer, &QTimer::timeout, this, [this] {
+        cas();
+        clockTimer->start(1000 - this->clock.now().time().msec() + 5);
+    });
+    clockTimer->start(1000 - clock.now().time().msec() + 5);
 
     // The window deliberately stays open to the mouse: the tabs, thumbnails
     // and dragging all need its presses.
@@ -219,12 +226,20 @@ void Panel::setOpacityPanel(int percent)
 
 void Panel::cas()
 {
-    const QPalette palette = textPalette();
-    ui->label_14->setPalette(palette);
+    // Once a second: only what changed is set, so an idle panel repaints
+    // just the seconds.
+    const QColor text = farbaP;
+    for (QLabel *label : {ui->label_14, ui->label_15}) {
+        if (label->palette().color(QPalette::WindowText) != text)
+            label->setPalette(textPalette());
+    }
     const QDateTime now = clock.now();
-    ui->label_14->setText(now.time().toString(Qt::TextDate));
-    ui->label_15->setPalette(palette);
-    ui->label_15->setText(now.date().toString(Qt::TextDate));
+    const QString time = now.time().toString(Qt::TextDate);
+    if (ui->label_14->text() != time)
+        ui->label_14->setText(time);
+    const QString date = now.date().toString(Qt::TextDate);
+    if (ui->label_15->text() != date)
+        ui->label_15->setText(date);
 }
 
 void Panel::mousePressEvent(QMouseEvent *event)
@@ -242,20 +257,33 @@ void Panel::mouseMoveEvent(QMouseEvent *event)
         move(event->globalPos() - QPoint(dragX, dragY));
 }
 
-void Panel::paintEvent(QPaintEvent *)
+void Panel::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setOpacity(opacity);
-    painter.setBrush(QBrush(farbaPP, Qt::SolidPattern));
-    painter.drawRoundedRect(QRectF(0, 0, width() - 1, height()), 15, 15, Qt::AbsoluteSize);
-
-    if (expanded == 1) {
-        painter.setOpacity(0.3);
-        painter.setPen(Qt::white);
-        painter.setBrush(Qt::white);
-        painter.drawLine(panelWidth, collapsedHeight, 0, collapsedHeight);
+    // The clock repaints a corner every second: the rounded, translucent
+    // background is drawn once into a picture and only copied from then on.
+    const qreal ratio = devicePixelRatioF();
+    const BackgroundKey key{size(), ratio, farbaPP, opacity, expanded};
+    if (background.isNull() || !(key == backgroundKey)) {
+        background = QPixmap(size() * ratio);
+        background.setDevicePixelRatio(ratio);
+        background.fill(Qt::transparent);
+        QPainter layer(&background);
+        layer.setRenderHint(QPainter::Antialiasing, true);
+        layer.setOpacity(opacity);
+        layer.setBrush(QBrush(farbaPP, Qt::SolidPattern));
+        layer.drawRoundedRect(QRectF(0, 0, width() - 1, height()), 15, 15, Qt::AbsoluteSize);
+        if (expanded == 1) {
+            layer.setOpacity(0.3);
+            layer.setPen(Qt::white);
+            layer.setBrush(Qt::white);
+            layer.drawLine(panelWidth, collapsedHeight, 0, collapsedHeight);
+        }
+        backgroundKey = key;
     }
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, background,
+                       QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
     paintedPage = page;
 }
 

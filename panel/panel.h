@@ -97,6 +97,23 @@ private slots:
 private:
     QPalette textPalette() const;
 
+    // What the cached background was drawn for.
+    struct BackgroundKey
+    {
+        QSize size;
+        qreal ratio = 0;
+        QColor colour;
+        float opacity = 0;
+        int expanded = 0;
+        bool operator==(const BackgroundKey &o) const
+        {
+            return size == o.size && ratio == o.ratio && colour == o.colour && opacity == o.opacity
+                   && expanded == o.expanded;
+        }
+    };
+    QPixmap background;
+    BackgroundKey backgroundKey;
+
     Ui::Panel *ui = nullptr;
     QString pictureUrl;
     QString stationSite;

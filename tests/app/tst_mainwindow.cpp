@@ -341,11 +341,8 @@ void TestMainWindow::readingIntervalTakesEffectAtOk()
 {
     makeWindow(std::make_unique<SimulatedStation>());
     auto readingTimer = [this](int interval) -> QTimer * {
-        for (QTimer *t : window->engine()->findChildren<QTimer *>()) {
-            if (t->isActive() && t->interval() == interval)
-                return t;
-        }
-        return nullptr;
+        auto *t = window->engine()->findChild<QTimer *>(QStringLiteral("readingTimer"));
+        return t && t->isActive() && t->interval() == interval ? t : nullptr;
     };
     QVERIFY(readingTimer(60000));
 

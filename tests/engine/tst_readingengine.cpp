@@ -58,12 +58,14 @@ private:
         return std::make_unique<ReadingEngine>(std::move(faulty), clock, settings);
     }
 
+    // The engine's reading or storm timer, when it runs with that interval.
     QTimer *timerWithInterval(ReadingEngine *engine, int interval)
     {
-        const auto timers = engine->findChildren<QTimer *>();
-        for (QTimer *t : timers)
-            if (t->isActive() && t->interval() == interval)
+        for (const char *name : {"readingTimer", "stormTimer"}) {
+            auto *t = engine->findChild<QTimer *>(QLatin1String(name));
+            if (t && t->isActive() && t->interval() == interval)
                 return t;
+        }
         return nullptr;
     }
 
@@ -397,6 +399,20 @@ private slots:
         QCOMPARE(lines(QStringLiteral("value.txt")), before);
         QCOMPARE(lines(QStringLiteral("hodnoty.txt")).size(), 300);
         QVERIFY(ready.isEmpty() || !ready.last().first().value<Reading>().fresh);
+    }
+
+    void hourCheckWakesJustAfterTheHour()
+    {
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(8, 59, 58)));
+        auto engine = makeEngine(stationRecord(43, 213, 87, -15, 10000, 34, 7));
+        engine->start();
+        QSignalSpy marked(engine.get(), &ReadingEngine::hourMarked);
+        // The first check is the start's; the next one waits for 9:00.
+        QTRY_COMPARE(marked.count(), 1);
+        QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0, 30)));
+        QTRY_COMPARE_WITH_TIMEOUT(marked.count(), 2, 5000);
+        QCOMPARE(lines(QStringLiteral("tout.txt")).last(), QByteArray("5.12.2026 09:00:00; -1.5"));
     }
 
     void valueFileCarriesTheTimeOfTheCycleBefore()

@@ -129,7 +129,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     engineThread->setObjectName(QStringLiteral("reading engine"));
     readingEngine->moveToThread(engineThread);
     // Its timers belong to its thread: it is deleted there, as the thread ends.
-    connect(engineThread, &QThread::finished, readingEngine, &QObject::deleteLater);
+    // (Connected by name: the call is made on the engine's thread, and a
+    // by-name connection hands nothing over to it.)
+    connect(engineThread, SIGNAL(finished()), readingEngine, SLOT(deleteLater()));
     snapshotWriter.setMaxThreadCount(1);   // one at a time, in order: the newest picture lands last
 
     absoluteBarometer->setRange(920.0f, 1080.0f);
@@ -206,7 +208,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     noteSettingsFile();
     // The first reading comes once the window is up; it fills in as it arrives.
     engineThread->start();
-    QMetaObject::invokeMethod(readingEngine, &ReadingEngine::start, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(readingEngine, "start", Qt::QueuedConnection);
 
     panel->move(settingsValue.panelX, settingsValue.panelY);
     panel->show();
@@ -280,8 +282,9 @@ void MainWindow::showReading(const Reading &next)
     emit readingShown();
 }
 
-void MainWindow::uploadDue(const Reading &due)
+void MainWindow::uploadDue(const Reading &handedOver)
 {
+    const Reading due = handedOver;   // a copy of our own before anything is read
     // The web picture follows the upload pace; only a reading the station gave
     // goes up, never values kept from before.
     panel->refreshWebPicture();
@@ -389,7 +392,7 @@ void MainWindow::koniec()
 void MainWindow::SaveMemory()
 {
     if (readingEngine)
-        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::writeHourlyLogs, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(readingEngine, "writeHourlyLogs", Qt::QueuedConnection);
 }
 
 // --- weather picture, storm, clock ---------------------------------------------
@@ -416,19 +419,19 @@ void MainWindow::setIcon(int)
 void MainWindow::Burka()
 {
     if (readingEngine)
-        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::checkStorm, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(readingEngine, "checkStorm", Qt::QueuedConnection);
 }
 
 void MainWindow::BurkaVyp()
 {
     if (readingEngine)
-        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::endStorm, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(readingEngine, "endStorm", Qt::QueuedConnection);
 }
 
 void MainWindow::nastavCas()
 {
     if (readingEngine)
-        QMetaObject::invokeMethod(readingEngine, &ReadingEngine::checkHour, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(readingEngine, "checkHour", Qt::QueuedConnection);
     panel->cas();
 }
 
@@ -539,20 +542,23 @@ void MainWindow::savePNG()
     render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     const QImage copy = image.copy(0, 0, 1000, 715);
     const int quality = snapshotQuality();
-    QPointer<MainWindow> self(this);
-    snapshotWriter.start(QRunnable::create([copy, quality, self] {
+    // The window outlives every write: shutDown() waits for the writer.
+    MainWindow *window = this;
+    snapshotWriter.start(QRunnable::create([copy, quality, window] {
         QString error;
         const bool written = SafeFile::writeImage(QStringLiteral("widget.png"), copy, "png", quality, &error);
-        QMetaObject::invokeMethod(qApp, [self, written, error] {
-            if (!self)
-                return;
-            if (written)
-                self->fileProblemCleared(QStringLiteral("widget.png"));
-            else
-                self->fileProblem(QStringLiteral("widget.png"), error);
-            emit self->snapshotSaved(written);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(window, "snapshotWritten", Qt::QueuedConnection, Q_ARG(bool, written),
+                                  Q_ARG(QString, error));
     }));
+}
+
+void MainWindow::snapshotWritten(bool written, const QString &error)
+{
+    if (written)
+        fileProblemCleared(QStringLiteral("widget.png"));
+    else
+        fileProblem(QStringLiteral("widget.png"), error);
+    emit snapshotSaved(written);
 }
 
 void MainWindow::fileProblem(const QString &kind, const QString &message)

@@ -132,6 +132,7 @@ private slots:
     void OK_Setting(const SettingsData &settings);
     void hideWindow();
     void uploadDue(const Reading &reading);
+    void snapshotWritten(bool written, const QString &error);
     // Writing one kind of file failed (told once) or works again.
     void fileProblem(const QString &kind, const QString &message);
     void fileProblemCleared(const QString &kind);

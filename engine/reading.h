@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/handover.h"
 #include "sky/sun.h"
 #include "sky/weatherpicture.h"
 #include "station/currentreadings.h"
@@ -8,11 +9,8 @@
 #include <QDateTime>
 #include <QMetaType>
 
-// One result of the reading cycle, handed by the engine to whoever presents,
-// logs or uploads it. It is a plain value: it carries everything its
-// consumers need and nothing in it points back into the engine, so it can
-// cross threads through a queued signal.
-struct Reading
+// What one reading holds; Reading below is the value that travels.
+struct ReadingFields
 {
     QDateTime time;                 // when the cycle ran, by the program's clock
     bool stationConnected = false;  // the station was found in this cycle
@@ -24,6 +22,22 @@ struct Reading
     double stormReferencePressure = 0.0;   // what the next storm check compares with
     SunResult sun{};                // the sun for the station's place at time
     WeatherInputs weather;          // what the weather picture is chosen from
+};
+
+// One result of the reading cycle, handed by the engine to whoever presents,
+// logs or uploads it. It is a plain value: it carries everything its
+// consumers need and nothing in it points back into the engine, so it can
+// cross threads through a queued signal (see HandoverGuard for its copies).
+struct Reading : ReadingFields
+{
+    Reading() = default;
+    Reading(const Reading &other) : ReadingFields((HandoverGuard(), static_cast<const ReadingFields &>(other))) {}
+    Reading &operator=(const Reading &other)
+    {
+        [[maybe_unused]] const HandoverGuard guard;
+        ReadingFields::operator=(other);
+        return *this;
+    }
 
     // The fields an upload carries.
     static constexpr RecordFields uploadedFields()

@@ -94,7 +94,7 @@ int ReadingEngine::readingIntervalMs() const
 void ReadingEngine::requestCycle()
 {
     if (!m_cycleRequested.exchange(true))
-        QMetaObject::invokeMethod(this, &ReadingEngine::runRequestedCycle, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "runRequestedCycle", Qt::QueuedConnection);
 }
 
 void ReadingEngine::runRequestedCycle()

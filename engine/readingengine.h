@@ -90,9 +90,11 @@ signals:
     void fileProblem(const QString &kind, const QString &message);
     void fileProblemCleared(const QString &kind);
 
+private slots:
+    void runRequestedCycle();
+
 private:
     void fillSky(Reading &reading) const;
-    void runRequestedCycle();
     void armHourCheck();
     void noteFiles(const QString &kind, const QString &error);
 

@@ -1,6 +1,6 @@
 #include "sun.h"
 
-#include <QMutex>
+#include <mutex>
 
 #include "skylog.h"
 
@@ -158,8 +158,8 @@ void formatHourMinute(char (&text)[10], double hours)
 SunResult sunFor(double latitude, double longitude, double timeZone, const QDateTime &localNow)
 {
     // The model keeps its working values in module state; one caller at a time.
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
     SunRiseSunSet(latitude, longitude, timeZone, localNow);
     return Out;
 }

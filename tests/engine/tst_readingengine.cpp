@@ -360,9 +360,12 @@ private slots:
         faults->setTransferDelay(40);   // a cycle of 19 transfers takes most of a second
         QThread thread;
         engine->moveToThread(&thread);
-        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        // Received on this thread, as the window receives them.
+        QObject receiver;
+        QList<Reading> ready;
+        connect(engine.get(), &ReadingEngine::readingReady, &receiver, [&ready](const Reading &r) { ready << r; });
         thread.start();
-        QMetaObject::invokeMethod(engine.get(), &ReadingEngine::start, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(engine.get(), "start", Qt::QueuedConnection);
         QTest::qWait(200);   // the first cycle is under way
         for (int i = 0; i < 5; ++i)
             engine->requestCycle();
@@ -370,9 +373,11 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(ready.count(), 2);
         // Neither reading was lost or cut short.
-        for (const QList<QVariant> &emitted : qAsConst(ready))
-            QVERIFY(emitted.first().value<Reading>().fresh);
+        for (const Reading &r : qAsConst(ready))
+            QVERIFY(r.fresh);
         engine->stop();
+        // Deleted on its own thread as it ends, as the window does.
+        connect(&thread, SIGNAL(finished()), engine.release(), SLOT(deleteLater()));
         thread.quit();
         QVERIFY(thread.wait(3000));
     }
@@ -388,17 +393,21 @@ private slots:
         faults->setTransferDelay(300);   // a cycle would take about six seconds
         QThread thread;
         engine->moveToThread(&thread);
-        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        QObject receiver;
+        QList<Reading> ready;
+        connect(engine.get(), &ReadingEngine::readingReady, &receiver, [&ready](const Reading &r) { ready << r; });
         thread.start();
         engine->requestCycle();
         QTest::qWait(500);
         engine->stop();
+        connect(&thread, SIGNAL(finished()), engine.release(), SLOT(deleteLater()));
         thread.quit();
         QVERIFY(thread.wait(2000));
+        QCoreApplication::processEvents();
         // The cycle was abandoned: the files are the previous ones, whole.
         QCOMPARE(lines(QStringLiteral("value.txt")), before);
         QCOMPARE(lines(QStringLiteral("hodnoty.txt")).size(), 300);
-        QVERIFY(ready.isEmpty() || !ready.last().first().value<Reading>().fresh);
+        QVERIFY(ready.isEmpty() || !ready.last().fresh);
     }
 
     void hourCheckWakesJustAfterTheHour()

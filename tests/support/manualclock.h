@@ -2,7 +2,7 @@
 
 #include "common/clock.h"
 
-#include <QMutex>
+#include <mutex>
 
 // A clock that stands still until a test moves it; safe across threads.
 class ManualClock : public Clock
@@ -15,21 +15,21 @@ public:
 
     QDateTime now() const override
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_now;
     }
     void set(const QDateTime &when)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_now = when;
     }
     void advanceSecs(qint64 seconds)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_now = m_now.addSecs(seconds);
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;   // a standard mutex, so ThreadSanitizer sees it
     QDateTime m_now;
 };

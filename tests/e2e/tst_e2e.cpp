@@ -256,6 +256,12 @@ void TestEndToEnd::terminateSavesLikeExit()
     QVERIFY(program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("value.txt"))), 30000);
 
+    // The first reading comes quickly now; the windows may not be on the
+    // screen yet. Wait for the main window to be shown, then a moment more.
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("^Orvanta$")}),
+                             15000);
+    QTest::qWait(1000);
     QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(startX + 20), QString::number(startY + 15),
                       QStringLiteral("mousedown"), QStringLiteral("1"),
                       QStringLiteral("mousemove"), QString::number(startX + 45), QString::number(startY + 30),

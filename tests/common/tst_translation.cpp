@@ -20,7 +20,7 @@ class tst_Translation : public QObject
 
     static void removeTranslators()
     {
-        const auto translators = qApp->findChildren<QTranslator *>();
+        const auto translators = QCoreApplication::instance()->findChildren<QTranslator *>();
         for (QTranslator *t : translators) {
             QCoreApplication::removeTranslator(t);
             delete t;
@@ -60,7 +60,7 @@ private slots:
         QFETCH(QByteArray, context);
         QFETCH(QByteArray, source);
         QFETCH(QString, slovak);
-        const QString loaded = installTranslations(qApp);
+        const QString loaded = installTranslations(QCoreApplication::instance());
         QVERIFY2(loaded.endsWith(QLatin1String("orvanta_sk.qm")), qPrintable(loaded));
         QCOMPARE(tr2(context.constData(), source.constData()), slovak);
     }
@@ -75,14 +75,14 @@ private slots:
     void otherLanguages()
     {
         QFETCH(QString, locale);
-        QCOMPARE(installTranslations(qApp, QLocale(locale)), QString());
+        QCOMPARE(installTranslations(QCoreApplication::instance(), QLocale(locale)), QString());
         QCOMPARE(tr2("MainWindow", "Settings"), QStringLiteral("Settings"));
     }
 
     void noCatalogueNoTranslation()
     {
         qputenv("ORVANTA_DATA_DIR", "/nonexistent");
-        const QString loaded = installTranslations(qApp, QLocale(QStringLiteral("sk_SK")));
+        const QString loaded = installTranslations(QCoreApplication::instance(), QLocale(QStringLiteral("sk_SK")));
         qputenv("ORVANTA_DATA_DIR", ORVANTA_BUILD_DIR);
         // The test program is not beside a build's translations/ folder either.
         QCOMPARE(loaded, QString());

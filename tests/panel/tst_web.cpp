@@ -464,7 +464,8 @@ void TestWeb::hugePicturesAreRefused()
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 20000);
     QVERIFY(!window->lastLoadSucceeded());
     const qint64 peak = peakResidentBytes();
-    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    if (peakMemoryIsMeaningful())
+        QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
 
     window->refresh(server->url(QStringLiteral("/pic.png")), 500, 280);
     QTRY_COMPARE(spy.count(), 2);
@@ -480,7 +481,8 @@ void TestWeb::compressedAnswerIsNotInflated()
     window->refresh(server->url(QStringLiteral("/bomb.png")), 500, 280);
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     const qint64 peak = peakResidentBytes();
-    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    if (peakMemoryIsMeaningful())
+        QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
     QVERIFY(!window->lastLoadSucceeded());
     QCOMPARE(server->requests().constLast().header("Accept-Encoding"), QByteArray("identity"));
 

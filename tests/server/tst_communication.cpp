@@ -404,7 +404,8 @@ void tst_Communication::compressedUploadAnswerIsNotInflated()
     QTRY_COMPARE(web->requestCount(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(liveReplies(&shared), 0, 20000);
     const qint64 peak = peakResidentBytes();
-    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    if (peakMemoryIsMeaningful())
+        QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
     QCOMPARE(web->requests().constFirst().header("Accept-Encoding"), QByteArray("identity"));
 
     // The next upload goes out as ever.
@@ -542,7 +543,8 @@ void tst_Communication::compressedConfigurationIsNotInflated()
     comm->LoadSetServer();
     QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 20000);
     const qint64 peak = peakResidentBytes();
-    QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
+    if (peakMemoryIsMeaningful())
+        QVERIFY2(peak > 0 && peak < memoryCeiling, qPrintable(QString::number(peak)));
     QCOMPARE(checked.constFirst().constFirst().toBool(), false);
     QVERIFY(readFile(downloadFile).size() <= 4096);
 

@@ -17,3 +17,15 @@ inline qint64 peakResidentBytes()
     }
     return -1;
 }
+
+// Under AddressSanitizer the resident size holds its shadow memory and the
+// quarantine of freed blocks, so a ceiling on it says nothing there; its own
+// checks stand in for it.
+constexpr bool peakMemoryIsMeaningful()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}

@@ -173,7 +173,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(readingEngine, &ReadingEngine::fileProblemCleared, this, &MainWindow::fileProblemCleared);
     connect(readingEngine, &ReadingEngine::uploadDue, this, &MainWindow::uploadDue);
     connect(readingEngine, &ReadingEngine::stormChanged, this, [this](bool active) {
-        stormActive = active;
+        reading.stormActive = active;
         reading.weather.stormActive = active;
     });
 
@@ -253,7 +253,7 @@ void MainWindow::setExitHandler(std::function<void(int)> handler)
 
 bool MainWindow::isStormActive() const
 {
-    return stormActive;
+    return reading.stormActive;
 }
 
 double MainWindow::rememberedPressure() const
@@ -272,7 +272,6 @@ void MainWindow::readfromUSB()
 void MainWindow::showReading(const Reading &next)
 {
     reading = next;
-    stormActive = next.stormActive;
     setIcon(1);
     pridaj();
     setNewValue();
@@ -334,8 +333,8 @@ void MainWindow::pridaj()
 
 void MainWindow::setNewValue()
 {
-    // Before the first record there is nothing to show but dashes.
-    panel->setObr(weatherPicture, reading.values, reading.everDecoded ? reading.currentFields : RecordFields());
+    // No field is current before the first record: the panel shows dashes.
+    panel->setObr(weatherPicture, reading.values, reading.currentFields);
 }
 
 void MainWindow::OK_Setting(const SettingsData &applied)

@@ -162,7 +162,6 @@ private:
     QThreadPool snapshotWriter;
     bool stoppedInTime = true;
     Reading reading;
-    bool stormActive = false;
     SettingsData settingsValue;
     FileProblems fileProblems;
 

@@ -15,7 +15,6 @@ struct ReadingFields
     QDateTime time;                 // when the cycle ran, by the program's clock
     bool stationConnected = false;  // the station was found in this cycle
     bool fresh = false;             // a record was read whole and decoded in this cycle
-    bool everDecoded = false;       // values hold at least one decoded record
     CurrentReadings values;         // the latest decoded values (kept from earlier cycles)
     RecordFields currentFields;     // which of them the last decoded record measured
     bool stormActive = false;
@@ -46,6 +45,9 @@ struct Reading : ReadingFields
                | RecordField::WindSpeed | RecordField::WindDirection;
     }
     bool isCurrent(RecordField field) const { return currentFields.testFlag(field); }
+    // The values hold at least one decoded record (every record taken as a
+    // reading measures some field).
+    bool everDecoded() const { return currentFields != RecordFields(); }
     // Only a record read in this cycle with every uploaded field measured
     // goes to the server: never a value kept from before or a lost sensor's.
     bool isUploadable() const { return fresh && (currentFields & uploadedFields()) == uploadedFields(); }

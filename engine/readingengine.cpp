@@ -138,10 +138,8 @@ void ReadingEngine::runCycle()
     Reading reading;
     reading.stationConnected = m_station->readCycle(double(m_settings.altitude), m_stampHour, m_stampMinute, values);
     reading.fresh = reading.stationConnected && m_station->lastCycleDecoded();
-    m_everDecoded = m_everDecoded || reading.fresh;
     if (reading.fresh)
         m_currentFields = m_station->lastRecordFields();
-    reading.everDecoded = m_everDecoded;
     reading.values = values;
     reading.currentFields = m_currentFields;
     if (reading.fresh)
@@ -203,7 +201,7 @@ void ReadingEngine::checkHour()
 void ReadingEngine::writeHourlyLogs()
 {
     // Only values the station gave: no station yet, or none any more, writes nothing.
-    if (!m_latest.everDecoded || !m_latest.stationConnected) {
+    if (!m_latest.everDecoded() || !m_latest.stationConnected) {
         qCDebug(lcEngine) << "no reading to log";
         return;
     }

@@ -105,7 +105,6 @@ private:
     UploadPacer m_pacer;
 
     Reading m_latest;
-    bool m_everDecoded = false;
     RecordFields m_currentFields;
     FileProblems m_fileProblems;
     bool m_stormActive = false;

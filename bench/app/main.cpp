@@ -157,7 +157,7 @@ Figures runInline(MainWindow *window, SimulatedStation *station, StationTranspor
         Reading r;
         r.time = QDateTime::currentDateTime();
         r.stationConnected = reader.readCycle(305.0, 12, 0, values);
-        r.fresh = r.everDecoded = reader.lastCycleDecoded();
+        r.fresh = reader.lastCycleDecoded();
         r.values = values;
         r.currentFields = reader.lastRecordFields();
         // What showReading does on the GUI thread, but with the picture

@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(due.count(), 1);
         const Reading r = due.first().first().value<Reading>();
         QVERIFY(!r.fresh);
-        QVERIFY(!r.everDecoded);
+        QVERIFY(!r.everDecoded());
         QVERIFY(!r.stationConnected);
     }
 
@@ -179,7 +179,7 @@ private slots:
         Reading r = ready.last().first().value<Reading>();
         QVERIFY(r.stationConnected);
         QVERIFY(!r.fresh);
-        QVERIFY(r.everDecoded);
+        QVERIFY(r.everDecoded());
         QCOMPARE(r.values.outdoorTemperature, -3.7f);
 
         faults->clearFault();

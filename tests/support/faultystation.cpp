@@ -27,6 +27,24 @@ int readAddress(const quint8 *command8)
 constexpr int ShortCommand = 4;
 constexpr int ShortRead = 16;
 
+// What a transfer returns for a fault that fails it outright; 0 for none
+// (and for a short transfer, which still moves some bytes).
+int failureOf(FaultyStation::Fault fault)
+{
+    switch (fault) {
+    case FaultyStation::Fault::Error:
+        return FaultyStation::ErrorIo;
+    case FaultyStation::Fault::Timeout:
+        return FaultyStation::ErrorTimeout;
+    case FaultyStation::Fault::Unplugged:
+        return FaultyStation::ErrorNoDevice;
+    case FaultyStation::Fault::Short:
+    case FaultyStation::Fault::None:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 FaultyStation::FaultyStation(StationTransport &inner)
@@ -99,18 +117,11 @@ int FaultyStation::sendCommand(const quint8 *command8)
     if (!m_present)
         return ErrorNoDevice;
 
-    switch (faultNow()) {
-    case Fault::Error:
-        return ErrorIo;
-    case Fault::Timeout:
-        return ErrorTimeout;
-    case Fault::Unplugged:
-        return ErrorNoDevice;
-    case Fault::Short:
+    const Fault fault = faultNow();
+    if (const int error = failureOf(fault))
+        return error;
+    if (fault == Fault::Short)
         return ShortCommand;
-    case Fault::None:
-        break;
-    }
 
     const int sent = m_inner->sendCommand(command8);
     // Only a read command taken whole names the address its answer comes
@@ -134,20 +145,10 @@ int FaultyStation::readBlock(quint8 *buffer32)
     if (!m_present)
         return ErrorNoDevice;
 
-    int length = 32;
-    switch (faultNow()) {
-    case Fault::Error:
-        return ErrorIo;
-    case Fault::Timeout:
-        return ErrorTimeout;
-    case Fault::Unplugged:
-        return ErrorNoDevice;
-    case Fault::Short:
-        length = ShortRead;
-        break;
-    case Fault::None:
-        break;
-    }
+    const Fault fault = faultNow();
+    if (const int error = failureOf(fault))
+        return error;
+    const int length = fault == Fault::Short ? ShortRead : 32;
 
     int read = m_inner->readBlock(buffer32);
     if (read > length) {

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "common/handover.h"
 #include "station/stationreader.h"
 #include "ui_mainwindow.h"
 
@@ -246,6 +247,10 @@ bool MainWindow::shutDown()
     engineThread->quit();
     const bool engineDone = engineThread->wait(ShutDownMs);
     const bool pictureDone = snapshotWriter.waitForDone(ShutDownMs);
+    {
+        // The writer's last touch of the window was under this guard.
+        [[maybe_unused]] const HandoverGuard guard;
+    }
     if (!engineDone) {
         // Still inside a transfer: let the process end take it rather than
         // destroy a running thread.
@@ -579,12 +584,29 @@ void MainWindow::savePNG()
     const int quality = snapshotQuality();
     // The window outlives every write: shutDown() waits for the writer.
     MainWindow *window = this;
-    snapshotWriter.start(QRunnable::create([copy, quality, window] {
-        QString error;
-        const bool written = SafeFile::writeImage(QStringLiteral("widget.png"), copy, "png", quality, &error);
-        QMetaObject::invokeMethod(window, "snapshotWritten", Qt::QueuedConnection, Q_ARG(bool, written),
-                                  Q_ARG(QString, error));
-    }));
+    // The job is made here and read on the writer's thread; both sides take
+    // the hand-over guard, so the order is one ThreadSanitizer can see.
+    QRunnable *job = nullptr;
+    {
+        [[maybe_unused]] const HandoverGuard guard;
+        job = QRunnable::create([copy, quality, window] {
+            QImage picture;
+            int level = 0;
+            MainWindow *owner = nullptr;
+            {
+                [[maybe_unused]] const HandoverGuard guard;
+                picture = copy;
+                level = quality;
+                owner = window;
+            }
+            QString error;
+            const bool written = SafeFile::writeImage(QStringLiteral("widget.png"), picture, "png", level, &error);
+            [[maybe_unused]] const HandoverGuard guard;
+            QMetaObject::invokeMethod(owner, "snapshotWritten", Qt::QueuedConnection, Q_ARG(bool, written),
+                                      Q_ARG(QString, error));
+        });
+    }
+    snapshotWriter.start(job);
 }
 
 void MainWindow::snapshotWritten(bool written, const QString &error)

@@ -1,4 +1,6 @@
 #include "mainwindow.h"
+
+#include "station/stationreader.h"
 #include "ui_mainwindow.h"
 
 #include "informationstrip.h"
@@ -162,6 +164,16 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     setAttribute(Qt::WA_TranslucentBackground);
 
     installStartupStyle(settingsValue.styleName);
+
+    // Named, so tests and tools can tell the two of a kind apart.
+    absoluteBarometer->setObjectName(QStringLiteral("absoluteBarometer"));
+    relativeBarometer->setObjectName(QStringLiteral("relativeBarometer"));
+    compass->setObjectName(QStringLiteral("compass"));
+    windGauge->setObjectName(QStringLiteral("windGauge"));
+    outdoorThermometer->setObjectName(QStringLiteral("outdoorThermometer"));
+    indoorThermometer->setObjectName(QStringLiteral("indoorThermometer"));
+    outdoorHygrometer->setObjectName(QStringLiteral("outdoorHygrometer"));
+    indoorHygrometer->setObjectName(QStringLiteral("indoorHygrometer"));
 
     form->gridLayout->addWidget(absoluteBarometer, 0, 0);
     form->gridLayout_2->addWidget(compass, 0, 0);
@@ -327,6 +339,7 @@ void MainWindow::pridaj()
     windGauge->setValue(speed, current.windGust * 3.6f);
     outdoorHygrometer->setValue(float(current.outdoorHumidity));
     indoorHygrometer->setValue(float(current.indoorHumidity));
+    markNotCurrentGauges();
 
     const QString problems = fileProblems.isEmpty()
                                  ? QString()
@@ -350,7 +363,34 @@ void MainWindow::pridaj()
                          + num(current.indoorHumidity, RecordField::IndoorHumidity) + QStringLiteral("%\n")
                          + tr("Pressure: ") + num(current.relativePressure, RecordField::Pressure)
                          + QStringLiteral("hPa\n") + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
-                         + when.time().toString(Qt::TextDate) + problems);
+                         + when.time().toString(Qt::TextDate)
+                         + (reading.outdoorContactLost ? QLatin1Char('\n') + tr("Outdoor sensors: contact lost") : QString())
+                         + problems);
+}
+
+void MainWindow::markNotCurrentGauges()
+{
+    // A gauge keeps the last value it was given; once there has been a
+    // reading, one whose field is not current says so on its face.
+    const auto notice = [this](RecordField field) {
+        // A cycle without a reading (no station, no permission, no whole
+        // record) leaves every gauge at a value that is not this moment's.
+        if (!reading.fresh)
+            return tr("no reading");
+        if (reading.isCurrent(field))
+            return QString();
+        if (reading.outdoorContactLost && StationReader::outdoorFields().testFlag(field))
+            return tr("no contact");
+        return tr("not measured");
+    };
+    absoluteBarometer->setNotice(notice(RecordField::Pressure));
+    relativeBarometer->setNotice(notice(RecordField::Pressure));
+    compass->setNotice(notice(RecordField::WindDirection));
+    windGauge->setNotice(notice(RecordField::WindSpeed));
+    outdoorThermometer->setNotice(notice(RecordField::OutdoorTemperature));
+    indoorThermometer->setNotice(notice(RecordField::IndoorTemperature));
+    outdoorHygrometer->setNotice(notice(RecordField::OutdoorHumidity));
+    indoorHygrometer->setNotice(notice(RecordField::IndoorHumidity));
 }
 
 void MainWindow::setNewValue()

@@ -138,6 +138,8 @@ private slots:
     void fileProblemCleared(const QString &kind);
 
 private:
+    // Gauges whose field is not current say so on their face.
+    void markNotCurrentGauges();
     void createActions();
     void createTrayIcon();
     const QPixmap &backgroundPicture();

@@ -20,6 +20,7 @@ struct ReadingFields
     bool fresh = false;             // a record was read whole and decoded in this cycle
     CurrentReadings values;         // the latest decoded values (kept from earlier cycles)
     RecordFields currentFields;     // which of them the last decoded record measured
+    bool outdoorContactLost = false; // the last decoded record: the console lost its outdoor sensors
     bool stormActive = false;
     double stormReferencePressure = 0.0;   // what the next storm check compares with
     SunResult sun{};                // the sun for the station's place at time

@@ -144,10 +144,13 @@ void ReadingEngine::runCycle()
     // has nothing new to show.
     reading.stationConnected = reading.stationStatus != StationStatus::Absent && reading.stationError == 0;
     reading.fresh = reading.stationStatus == StationStatus::Read;
-    if (reading.fresh)
+    if (reading.fresh) {
         m_currentFields = m_station->lastRecordFields();
+        m_contactLost = m_station->lastContactLost();
+    }
     reading.values = values;
     reading.currentFields = m_currentFields;
+    reading.outdoorContactLost = m_contactLost;
     if (reading.fresh)
         noteFiles(QString::fromLatin1(ValueFiles), m_station->lastFileError());
 
@@ -156,6 +159,8 @@ void ReadingEngine::runCycle()
         m_previousPressure = values.relativePressure;
 
     reading.time = m_clock.now();
+    if (reading.fresh)
+        m_lastFreshTime = reading.time;
     m_stampHour = reading.time.time().hour();
     m_stampMinute = reading.time.time().minute();
     reading.stormActive = m_stormActive;
@@ -183,6 +188,7 @@ void ReadingEngine::fillSky(Reading &reading) const
     in.now = reading.time.time();
     in.sunrise = sunriseQTime(reading.sun);
     in.sunset = sunsetQTime(reading.sun);
+    in.sunAltitude = reading.sun.altitude;
 }
 
 void ReadingEngine::armHourCheck()
@@ -214,6 +220,12 @@ void ReadingEngine::writeHourlyLogs()
         return;
     }
     const QDateTime when = m_clock.now();
+    // An hour in which no record came through (the station unreadable all
+    // along) gets no line: the last values are not a reading of this hour.
+    if (!m_lastFreshTime.isValid() || m_lastFreshTime.secsTo(when) > 3600) {
+        qCDebug(lcEngine) << "no reading in the last hour to log";
+        return;
+    }
     QStringList errors;
     for (const HourlyLog &log : hourlyLogs) {
         // A lost sensor's kept value is no reading of this hour.

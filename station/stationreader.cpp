@@ -5,6 +5,7 @@
 #include "stationtransport.h"
 
 #include "common/safefile.h"
+#include "common/tenths.h"
 
 #include <QStringList>
 
@@ -18,6 +19,7 @@ constexpr quint8 HumidityNotMeasured = 0xFF;
 constexpr quint16 WordNotMeasured = 0xFFFF;
 constexpr quint16 SignBit = 0x8000;
 constexpr quint16 CountMask = 0x7FFF;
+constexpr quint8 ContactLostBit = 0x40;
 
 const char *const DirectionNames[16] = {
     "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
@@ -48,13 +50,10 @@ QByteArray temperatureLine(quint16 raw)
 }
 
 // Integer part and first decimal of a double, both without sign: the file
-// format has no room for a sign here, and the decimal is truncated, not
-// rounded. The small allowance keeps a value that is exactly a tenth in
-// decimal (987.3 is 987.29999... in binary) from losing that tenth.
+// format has no room for a sign here, and the decimal is cut, not rounded.
 QByteArray splitLine(double value)
 {
-    const qint64 tenths = qint64(std::floor(std::abs(value) * 10.0 + 1e-6));
-    return QByteArray::number(tenths / 10) + '.' + QByteArray::number(tenths % 10) + '\n';
+    return tenthsLine(int(qAbs(cutToTenths(value))));
 }
 
 // Record bytes the decoder reads: 1-10 and 12-14.
@@ -97,6 +96,11 @@ int StationReader::lastOpenError() const
 RecordFields StationReader::lastRecordFields() const
 {
     return m_lastRecordFields;
+}
+
+bool StationReader::lastContactLost() const
+{
+    return m_lastContactLost;
 }
 
 QString StationReader::lastFileError() const
@@ -146,6 +150,7 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     m_status = StationStatus::Absent;
     m_openError = 0;
     m_lastRecordFields = RecordFields();
+    m_lastContactLost = false;
     if (!m_transport || !m_transport->findStation())
         return false;
 
@@ -190,6 +195,7 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     readings = decoded.readings;
     m_status = StationStatus::Read;
     m_lastRecordFields = decoded.currentFields;
+    m_lastContactLost = decoded.contactLost;
 
     // Each file on its own: one that cannot be written does not cost the other.
     QStringList errors;
@@ -265,6 +271,24 @@ bool StationReader::readRecordWindow(StationMemory &next, int &step)
     return false;
 }
 
+bool StationReader::contactLost(const quint8 *record)
+{
+    return record[15] & ContactLostBit;
+}
+
+quint16 StationReader::windSpeedCount(const quint8 *record)
+{
+    // Byte 11 holds the high bits of both speeds: the average's in its low
+    // nibble, the gust's in its high nibble. Without them a 26 m/s gust
+    // would read 0.5 m/s.
+    return quint16((record[11] & 0x0F) << 8 | record[9]);
+}
+
+quint16 StationReader::windGustCount(const quint8 *record)
+{
+    return quint16((record[11] & 0xF0) << 4 | record[10]);
+}
+
 RecordFields StationReader::currentFields(const quint8 *record)
 {
     using namespace Plausibility;
@@ -286,13 +310,17 @@ RecordFields StationReader::currentFields(const quint8 *record)
     if (fields == RecordFields() || allValuesZero(record))
         return RecordFields();
 
-    if (isWindSpeed(record[9] / 10.0))
+    if (isWindSpeed(windSpeedCount(record) / 10.0))
         fields |= RecordField::WindSpeed;
-    if (isWindSpeed(record[10] / 10.0))
+    if (isWindSpeed(windGustCount(record) / 10.0))
         fields |= RecordField::WindGust;
     if (record[12] < 16)
         fields |= RecordField::WindDirection;
     fields |= RecordField::Rain;
+
+    // Without contact the console repeats what it last heard from outside.
+    if (contactLost(record))
+        fields &= ~outdoorFields();
     return fields;
 }
 
@@ -312,15 +340,17 @@ RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &pr
     if (fields & RecordField::Pressure)
         raw.pressure = word(record + 7);
     if (fields & RecordField::WindSpeed)
-        raw.windSpeed = record[9];
+        raw.windSpeed = windSpeedCount(record);
     if (fields & RecordField::WindGust)
-        raw.windGust = record[10];
+        raw.windGust = windGustCount(record);
+    // All 16 bits: the count runs on to 65535 before it wraps.
     if (fields & RecordField::Rain)
-        raw.rain = word(record + 13) & CountMask;
+        raw.rain = word(record + 13);
 
     // The byte is kept as received even when it is no sector, as it always
-    // was; only a sector sets the name and degrees.
-    if (fields != RecordFields())
+    // was; only a sector sets the name and degrees. A record without
+    // contact to the outdoor sensors says nothing new about the wind.
+    if (fields != RecordFields() && !contactLost(record))
         raw.windDirection = record[12];
     if (fields & RecordField::WindDirection) {
         raw.windDirectionName = QString::fromLatin1(DirectionNames[raw.windDirection]);
@@ -351,6 +381,7 @@ DecodedRecord StationReader::decodeRecord(const quint8 *record16, double station
 {
     DecodedRecord decoded;
     decoded.currentFields = currentFields(record16);
+    decoded.contactLost = decoded.isReading() && contactLost(record16);
     decoded.raw = rawFromRecord(record16, previous);
     decoded.readings = readingsFromRaw(decoded.raw, stationAltitude);
     return decoded;

@@ -161,6 +161,22 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <source>Files are not being saved</source>
         <translation>Súbory sa neukladajú</translation>
     </message>
+    <message>
+        <source>Outdoor sensors: contact lost</source>
+        <translation>Vonkajšie snímače: spojenie stratené</translation>
+    </message>
+    <message>
+        <source>no reading</source>
+        <translation>bez údajov</translation>
+    </message>
+    <message>
+        <source>no contact</source>
+        <translation>bez spojenia</translation>
+    </message>
+    <message>
+        <source>not measured</source>
+        <translation>nemerané</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "engine/readingengine.h"
+#include "gauges/gaugebase.h"
 #include "panel/panel.h"
 #include "server/communication.h"
 #include "settings/messagebox.h"
@@ -64,6 +65,7 @@ private slots:
 
     void firstCycleWithoutStation();
     void tooltipShowsTheReadings();
+    void lostContactIsShownOnGaugesAndTooltip();
     void cycleWritesValueFilesAndPicture();
     void failedTransferKeepsEverything();
     void noReadingSaysWhy_data();
@@ -226,6 +228,33 @@ void TestMainWindow::tooltipShowsTheReadings()
     QCOMPARE(window->readings().outdoorTemperature, -3.7f);
 }
 
+void TestMainWindow::lostContactIsShownOnGaugesAndTooltip()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    const auto gauge = [this](const char *name) { return window->findChild<GaugeBase *>(QLatin1String(name)); };
+    QVERIFY(gauge("outdoorThermometer"));
+    QVERIFY(gauge("outdoorThermometer")->notice().isEmpty());
+
+    // The console lost its outdoor sensors; indoors and the pressure go on.
+    station->setCurrentRecord(0x0100, stationRecord(45, 230, 87, -37, 9873, 34, 61, 5, 7, 0x40));
+    runCycle();
+    for (const char *name : {"outdoorThermometer", "outdoorHygrometer", "windGauge", "compass"})
+        QCOMPARE(gauge(name)->notice(), QStringLiteral("no contact"));
+    for (const char *name : {"indoorThermometer", "indoorHygrometer", "absoluteBarometer", "relativeBarometer"})
+        QVERIFY2(gauge(name)->notice().isEmpty(), name);
+    QVERIFY(window->tray()->toolTip().startsWith(QStringLiteral("Out T: --   In T: 23\n")));
+    QVERIFY(window->tray()->toolTip().contains(QStringLiteral("\nOutdoor sensors: contact lost")));
+
+    // A lost sensor alone (its marker in the record) is no lost contact.
+    station->setCurrentRecord(0x0100, stationRecord(45, 230, 0xFF, -37, 9873, 34, 61, 5, 7));
+    runCycle();
+    QCOMPARE(gauge("outdoorHygrometer")->notice(), QStringLiteral("not measured"));
+    QVERIFY(gauge("outdoorThermometer")->notice().isEmpty());
+    QVERIFY(!window->tray()->toolTip().contains(QStringLiteral("contact lost")));
+}
+
 void TestMainWindow::cycleWritesValueFilesAndPicture()
 {
     QString error;
@@ -328,6 +357,9 @@ void TestMainWindow::noReadingSaysWhy()
     for (const char *name : {"label_3", "label_5", "label_10", "label_21", "label_25", "label_26"})
         QCOMPARE(panel->findChild<QLabel *>(QLatin1String(name))->text(), QStringLiteral("--"));
     QCOMPARE(window->readings().outdoorTemperature, -3.7f);
+    const auto gauge = [this](const char *name) { return window->findChild<GaugeBase *>(QLatin1String(name)); };
+    for (const char *name : {"outdoorThermometer", "indoorHygrometer", "relativeBarometer", "compass"})
+        QCOMPARE(gauge(name)->notice(), QStringLiteral("no reading"));
 
     faults->setOpenFails(false);
     faults->clearFault();
@@ -336,6 +368,7 @@ void TestMainWindow::noReadingSaysWhy()
     QCOMPARE(window->tray()->toolTip(), readingTooltip);
     QCOMPARE(window->currentPictureFile(), picture);
     QVERIFY(panel->findChild<QLabel *>(QStringLiteral("label_3"))->text() != QLatin1String("--"));
+    QVERIFY(gauge("outdoorThermometer")->notice().isEmpty());
 }
 
 void TestMainWindow::clockTickWritesTheLogsAndMovesThePanelClock()

@@ -67,7 +67,7 @@ QByteArray patternedImage()
 }
 
 // 22.4 °C / 43 %, outdoors 3.7 °C / 87 %, 987.3 hPa, 3.4 / 5.3 m/s ESE, 13 counts.
-const QByteArray RecordA = QByteArray::fromHex("052be000572500912622357a050d0000");
+const QByteArray RecordA = QByteArray::fromHex("052be0005725009126223500050d0000");
 // -1.2 °C / 30 % in, 15.5 °C / 55 % out, 1001.0 hPa, calm N, 20 counts.
 const QByteArray RecordB = QByteArray::fromHex("051e0c80379b001a2700000000140000");
 
@@ -104,6 +104,7 @@ private slots:
     void imageFiles();
     void imageFileFollowed_data();
     void imageFileFollowed();
+    void imageCaughtMidRewriteIsNotServed();
     void demoWeatherOverTwoDays();
     void demoIsRepeatable();
     void demoPointerWraps();
@@ -211,10 +212,10 @@ void TestStationReader::fixtureImage()
     QCOMPARE(readings.absolutePressure, 987.3f);
     QCOMPARE(readings.relativePressure, 305 * 9.09090909090909e-05 * 1000.0 + 987.3);
     QCOMPARE(readings.windSpeed, 3.4f);
-    QCOMPARE(readings.windGust, 6.1f);
+    QCOMPARE(readings.windGust, 26.1f);
     QCOMPARE(readings.windDirectionName, QStringLiteral("ESE"));
     QCOMPARE(readings.windDirectionDegrees, 112.5f);
-    QCOMPARE(readings.rain, 36.9);
+    QCOMPARE(readings.rain, 9867.3);
 }
 
 void TestStationReader::failedTransferChangesNothing_data()
@@ -492,7 +493,7 @@ void TestStationReader::unwritableFile()
     QVERIFY(stillDirectory);
     QCOMPARE(writtenBytes, fileBytes(Fixtures + "/station-image." + written));
     QCOMPARE(readings.outdoorTemperature, -3.7f);
-    QCOMPARE(readings.rain, 36.9);
+    QCOMPARE(readings.rain, 9867.3);
 }
 
 void TestStationReader::lostSensorKeepsLastValues()
@@ -822,13 +823,54 @@ void TestStationReader::imageFileFollowed()
         // A modification time of its own, however fast the file was rewritten.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
     }
     bool connected = false;
     QVERIFY(finishesWithin([&] { connected = reader.readCycle(0.0, 12, 2, readings); }, 5000, path));
     QVERIFY(connected);
     QCOMPARE(readings.indoorTemperature, adopted ? -1.2f : 22.5f);
     QCOMPARE(readings.outdoorHumidity, adopted ? 55.0 : 87.0);
+    QFile::remove(path);
+}
+
+void TestStationReader::imageCaughtMidRewriteIsNotServed()
+{
+    QByteArray first(0x200, '\0');
+    first[31] = 0x01;
+    first.replace(0x100, 16, RecordA);
+    const QString path = QStringLiteral("rewritten.bin");
+    const auto age = [&](int secs) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(QDateTime::currentDateTime().addSecs(-secs), QFileDevice::FileModificationTime);
+    };
+    writeFileBytes(path, first);
+    QVERIFY(age(10));
+    auto station = SimulatedStation::fromImageFile(path);
+    QVERIFY(station);
+    StationReader reader(station.get());
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(0.0, 12, 0, readings));
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+
+    // Cut short by a writer that truncates first: the pointer reads 0000.
+    writeFileBytes(path, first.left(16));
+    QVERIFY(reader.readCycle(0.0, 12, 1, readings));
+    QVERIFY(reader.lastCycleDecoded());
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+    QCOMPARE(readings.absolutePressure, 987.3f);
+
+    // The whole new image, still fresh: not yet.
+    QByteArray second = first;
+    second.replace(0x100, 16, RecordB);
+    writeFileBytes(path, second);
+    QVERIFY(reader.readCycle(0.0, 12, 2, readings));
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+
+    // Settled: taken.
+    QVERIFY(age(2));
+    QVERIFY(reader.readCycle(0.0, 12, 3, readings));
+    QCOMPARE(readings.indoorTemperature, -1.2f);
     QFile::remove(path);
 }
 

@@ -2,7 +2,7 @@
 # under umockdev for the real libusb path. The USB tests and the tool
 # tools/emulated-station share it; whichever comes first defines it.
 include_guard(GLOBAL)
-pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
+pkg_check_modules(UMOCKDEV IMPORTED_TARGET GLOBAL umockdev-1.0)
 find_program(UMOCKDEV_WRAPPER umockdev-wrapper)
 if(UMOCKDEV_FOUND AND UMOCKDEV_WRAPPER)
   add_library(orvanta_emulatedstation STATIC

@@ -71,6 +71,27 @@ int &snapshotQuality()
 
 const char defaultBackground[] = "obr/background/desktop.jpg";
 
+// Why a cycle has no reading to show, as the tray tooltip says it.
+QString withoutReading(const Reading &reading)
+{
+    switch (reading.stationStatus) {
+    case StationStatus::AccessDenied:
+        return MainWindow::tr("USB is not connected: the station is there, but this user may not open it "
+                              "(error %1).\nThe udev rule 60-orvanta.rules gives access (see the README), "
+                              "then plug the station in again.")
+            .arg(reading.stationError);
+    case StationStatus::Unreadable:
+        if (reading.stationError != 0)
+            return MainWindow::tr("USB is not connected: the station could not be opened (error %1).")
+                .arg(reading.stationError);
+        return MainWindow::tr("The station is connected but gave no reading this time.");
+    case StationStatus::Absent:
+    case StationStatus::Read:
+        break;
+    }
+    return MainWindow::tr("USB is not connected.");
+}
+
 } // namespace
 
 void MainWindow::setSnapshotQuality(int quality)
@@ -328,8 +349,9 @@ void MainWindow::pridaj()
     const QString problems = fileProblems.isEmpty()
                                  ? QString()
                                  : QLatin1Char('\n') + fileProblems.messages().join(QLatin1Char('\n'));
-    if (!reading.stationConnected) {
-        trayIcon->setToolTip(tr("USB is not connected.") + problems);
+    // Values kept from an earlier cycle are not offered as this moment's.
+    if (!reading.fresh) {
+        trayIcon->setToolTip(withoutReading(reading) + problems);
         return;
     }
     // A value the station did not measure this time (a lost sensor) is not
@@ -356,7 +378,11 @@ void MainWindow::markNotCurrentGauges()
     // A gauge keeps the last value it was given; once there has been a
     // reading, one whose field is not current says so on its face.
     const auto notice = [this](RecordField field) {
-        if (!reading.everDecoded() || reading.isCurrent(field))
+        // A cycle without a reading (no station, no permission, no whole
+        // record) leaves every gauge at a value that is not this moment's.
+        if (!reading.fresh)
+            return tr("no reading");
+        if (reading.isCurrent(field))
             return QString();
         if (reading.outdoorContactLost && StationReader::outdoorFields().testFlag(field))
             return tr("no contact");
@@ -374,8 +400,9 @@ void MainWindow::markNotCurrentGauges()
 
 void MainWindow::setNewValue()
 {
-    // No field is current before the first record: the panel shows dashes.
-    panel->setObr(weatherPicture, reading.values, reading.currentFields);
+    // No field is current before the first record, nor in a cycle that got
+    // none: the panel shows dashes.
+    panel->setObr(weatherPicture, reading.values, reading.fresh ? reading.currentFields : RecordFields());
 }
 
 void MainWindow::OK_Setting(const SettingsData &applied)

@@ -136,8 +136,14 @@ void ReadingEngine::runCycle()
 
     CurrentReadings values = m_latest.values;
     Reading reading;
-    reading.stationConnected = m_station->readCycle(double(m_settings.altitude), m_stampHour, m_stampMinute, values);
-    reading.fresh = reading.stationConnected && m_station->lastCycleDecoded();
+    m_station->readCycle(double(m_settings.altitude), m_stampHour, m_stampMinute, values);
+    reading.stationStatus = m_station->lastStatus();
+    reading.stationError = m_station->lastOpenError();
+    // A station that cannot be opened (no permission, above all) is as good
+    // as none; one that was opened but gave no whole record is there, but
+    // has nothing new to show.
+    reading.stationConnected = reading.stationStatus != StationStatus::Absent && reading.stationError == 0;
+    reading.fresh = reading.stationStatus == StationStatus::Read;
     if (reading.fresh) {
         m_currentFields = m_station->lastRecordFields();
         m_contactLost = m_station->lastContactLost();
@@ -172,7 +178,9 @@ void ReadingEngine::fillSky(Reading &reading) const
     const double timeZone = double(m_settings.timeZone);
     reading.sun = sunFor(m_settings.latitude(), m_settings.longitude(), timeZone, reading.time);
     WeatherInputs &in = reading.weather;
-    in.stationConnected = reading.stationConnected;
+    // The picture is chosen from the values: without a reading this cycle
+    // they are old (or were never read), so it says there is no connection.
+    in.stationConnected = reading.fresh;
     in.relativePressure = reading.values.relativePressure;
     in.outdoorHumidity = reading.values.outdoorHumidity;
     in.outdoorTemperature = reading.values.outdoorTemperature;

@@ -186,11 +186,11 @@ bool SimulatedStation::findStation()
     return true;
 }
 
-bool SimulatedStation::open()
+int SimulatedStation::open()
 {
     m_pendingAddress = -1;
     m_open = true;
-    return true;
+    return 0;
 }
 
 int SimulatedStation::sendCommand(const quint8 *command8)

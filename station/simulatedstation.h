@@ -21,8 +21,6 @@ class SimulatedStation : public StationTransport
 {
 public:
     static constexpr int MemorySize = 0x10000;
-    static constexpr int ErrorIo = -1;        // the values libusb uses
-    static constexpr int ErrorTimeout = -7;
 
     // A station whose memory is all zero.
     SimulatedStation();
@@ -52,7 +50,7 @@ public:
 
     // StationTransport
     bool findStation() override;
-    bool open() override;
+    int open() override;
     int sendCommand(const quint8 *command8) override;
     int readBlock(quint8 *buffer32) override;
     void close() override;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -79,7 +80,17 @@ const StationMemory &StationReader::memory() const
 
 bool StationReader::lastCycleDecoded() const
 {
-    return m_lastCycleDecoded;
+    return m_status == StationStatus::Read;
+}
+
+StationStatus StationReader::lastStatus() const
+{
+    return m_status;
+}
+
+int StationReader::lastOpenError() const
+{
+    return m_openError;
 }
 
 RecordFields StationReader::lastRecordFields() const
@@ -135,46 +146,33 @@ bool StationReader::transfer(const quint8 *command, quint8 *answer, int step)
 bool StationReader::readCycle(double stationAltitude, int readingHour, int readingMinute,
                               CurrentReadings &readings)
 {
-    m_lastCycleDecoded = false;
+    const int errorBefore = m_openError;
+    m_status = StationStatus::Absent;
+    m_openError = 0;
     m_lastRecordFields = RecordFields();
     m_lastContactLost = false;
     if (!m_transport || !m_transport->findStation())
         return false;
 
+    const int opened = m_transport->open();
+    if (opened != 0) {
+        m_status = opened == StationTransport::ErrorAccess ? StationStatus::AccessDenied
+                                                           : StationStatus::Unreadable;
+        m_openError = opened;
+        noteOpenFailure(opened, errorBefore);
+        m_transport->close();
+        return true;
+    }
+
     // Everything is read into a copy first: a cycle that loses a transfer
     // must not decode half-old, half-undefined bytes, so it changes nothing.
+    m_status = StationStatus::Unreadable;
     StationMemory next = m_memory;
-    quint8 block[BlockSize];
-    bool complete = m_transport->open();
-    if (!complete)
-        qCDebug(lcStation) << "the station could not be opened";
-
-    for (int address = 0; complete && address < 0x100; address += BlockSize) {
-        const auto command = readCommand(quint16(address));
-        complete = transfer(command.data(), block, address / BlockSize);
-        if (complete)
-            std::memcpy(next.memoryImage + address, block, BlockSize);
-    }
-
-    if (complete) {
-        const int pointer = next.memoryImage[31] * 256 + next.memoryImage[30];
-        next.recordAddress = pointer != 0 ? pointer - 16 : 0;
-        next.commandScratch[1] = quint8((next.recordAddress >> 8) & 0xFF);
-        next.commandScratch[2] = quint8(next.recordAddress & 0xFF);
-        next.commandScratch[3] = next.commandScratch[1];
-        next.commandScratch[4] = next.commandScratch[2];
-        const quint8 command[CommandSize] = {
-            0xA1, next.commandScratch[1], next.commandScratch[2], 0x20,
-            0xA1, next.commandScratch[3], next.commandScratch[4], 0x20,
-        };
-        complete = transfer(command, block, 8);
-        if (complete)
-            std::memcpy(next.memoryImage + 224, block, BlockSize);
-    }
-
+    int step = 0;
+    bool complete = readFixedBlock(next, step) && readRecordWindow(next, step);
     // The station expects this closing control transfer; it sends no answer.
     if (complete)
-        complete = transfer(next.commandScratch, nullptr, 9);
+        complete = transfer(next.commandScratch, nullptr, step++);
 
     m_transport->close();
 
@@ -195,7 +193,7 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     next.rawValues = decoded.raw;
     m_memory = next;
     readings = decoded.readings;
-    m_lastCycleDecoded = true;
+    m_status = StationStatus::Read;
     m_lastRecordFields = decoded.currentFields;
     m_lastContactLost = decoded.contactLost;
 
@@ -211,6 +209,66 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     if (!m_lastFileError.isEmpty())
         qCWarning(lcStation).noquote() << m_lastFileError;
     return true;
+}
+
+void StationReader::noteOpenFailure(int error, int errorBefore)
+{
+    qCDebug(lcStation) << "the station could not be opened:" << error;
+    // Said once when it starts (or its cause changes), not at every cycle:
+    // a station without permission would otherwise fill the terminal.
+    // errorBefore is the last cycle's, and only a failed open leaves one.
+    if (errorBefore == error)
+        return;
+    std::printf("Could not open usb device, errorcode: %d\n", error);
+    std::fflush(stdout);
+}
+
+bool StationReader::readFixedBlock(StationMemory &next, int &step)
+{
+    quint8 block[BlockSize];
+    for (int address = 0; address < 0x100; address += BlockSize) {
+        const auto command = readCommand(quint16(address));
+        if (!transfer(command.data(), block, step++))
+            return false;
+        std::memcpy(next.memoryImage + address, block, BlockSize);
+    }
+    return true;
+}
+
+bool StationReader::readRecordWindow(StationMemory &next, int &step)
+{
+    int pointer = next.memoryImage[31] * 256 + next.memoryImage[30];
+    for (int attempt = 0; attempt < RecordAttempts; ++attempt) {
+        next.recordAddress = pointer != 0 ? pointer - 16 : 0;
+        next.commandScratch[1] = quint8((next.recordAddress >> 8) & 0xFF);
+        next.commandScratch[2] = quint8(next.recordAddress & 0xFF);
+        next.commandScratch[3] = next.commandScratch[1];
+        next.commandScratch[4] = next.commandScratch[2];
+        const quint8 command[CommandSize] = {
+            0xA1, next.commandScratch[1], next.commandScratch[2], 0x20,
+            0xA1, next.commandScratch[3], next.commandScratch[4], 0x20,
+        };
+        quint8 first[BlockSize];
+        quint8 second[BlockSize];
+        quint8 head[BlockSize];
+        const auto headCommand = readCommand(0);
+        if (!transfer(command, first, step++) || !transfer(command, second, step++)
+            || !transfer(headCommand.data(), head, step++)) {
+            return false;
+        }
+        // The block holding the pointer as it stands now goes into the
+        // image, so the image always names the record it carries.
+        std::memcpy(next.memoryImage, head, BlockSize);
+        const int pointerAfter = head[31] * 256 + head[30];
+        if (pointerAfter == pointer && std::memcmp(first, second, BlockSize) == 0) {
+            std::memcpy(next.memoryImage + 224, second, BlockSize);
+            return true;
+        }
+        qCDebug(lcStation) << "the station was writing its record (attempt" << attempt + 1 << "of"
+                           << RecordAttempts << ")";
+        pointer = pointerAfter;
+    }
+    return false;
 }
 
 bool StationReader::contactLost(const quint8 *record)

@@ -2,6 +2,7 @@
 
 #include "currentreadings.h"
 #include "recordfields.h"
+#include "stationstatus.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,15 +65,36 @@ public:
     static constexpr int RecordSize = 16;
     static constexpr int RecordOffset = 240;   // the current record inside memoryImage
     static constexpr int MemoryTextBytes = 300;
+    // How often a cycle reads the record again while the station is caught
+    // writing it, before it gives up until the next cycle.
+    static constexpr int RecordAttempts = 3;
 
     explicit StationReader(StationTransport *transport);   // not owned
 
     // One reading: find, open, read, close, decode. Returns whether the
-    // station was found. When any transfer fails, or the record read is no
-    // reading (see currentFields()), nothing is decoded: readings, memory()
-    // and both files stay as they were.
+    // station was found (see lastStatus() for what came of it). When the
+    // station cannot be opened, any transfer fails, the record cannot be
+    // read whole, or the record read is no reading (see currentFields()),
+    // nothing is decoded: readings, memory() and both files stay as they were.
+    //
+    // The station rewrites its current record now and then, and moves the
+    // pointer to a new one less often; a read overlapping either can mix old
+    // and new bytes. So after the fixed block the record window is read
+    // twice and the pointer once more, and the record is taken only when
+    // both reads agree and the pointer stayed; otherwise this is tried again
+    // from the pointer just read, RecordAttempts times in all.
+    //
+    // A station that cannot be opened prints
+    // "Could not open usb device, errorcode: %d\n" on stdout with the
+    // transport's error, once for as long as the same error goes on.
     bool readCycle(double stationAltitude, int readingHour, int readingMinute,
                    CurrentReadings &readings);
+
+    // What the last readCycle() got (Absent before the first).
+    StationStatus lastStatus() const;
+    // The transport's error when the last readCycle() could not open the
+    // station; 0 otherwise.
+    int lastOpenError() const;
 
     const StationMemory &memory() const;
 
@@ -146,10 +168,14 @@ public:
 
 private:
     bool transfer(const quint8 *command, quint8 *answer, int step);
+    bool readFixedBlock(StationMemory &next, int &step);
+    bool readRecordWindow(StationMemory &next, int &step);
+    void noteOpenFailure(int error, int errorBefore);
 
     StationTransport *m_transport;
     StationMemory m_memory;
-    bool m_lastCycleDecoded = false;
+    StationStatus m_status = StationStatus::Absent;
+    int m_openError = 0;
     RecordFields m_lastRecordFields;
     bool m_lastContactLost = false;
     const std::atomic_bool *m_stop = nullptr;

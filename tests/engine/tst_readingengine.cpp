@@ -248,6 +248,52 @@ private slots:
         QCOMPARE(r.values.outdoorTemperature, 10.0f);
     }
 
+    void stationStatusInTheReading_data()
+    {
+        QTest::addColumn<int>("situation");   // 0 absent, 1 no permission, 2 open fails, 3 time-out, 4 read
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("absent") << 0 << int(StationStatus::Absent) << 0 << false;
+        QTest::newRow("no permission") << 1 << int(StationStatus::AccessDenied) << int(FaultyStation::ErrorAccess) << false;
+        QTest::newRow("open fails") << 2 << int(StationStatus::Unreadable) << int(FaultyStation::ErrorIo) << false;
+        QTest::newRow("transfer times out") << 3 << int(StationStatus::Unreadable) << 0 << true;
+        QTest::newRow("read") << 4 << int(StationStatus::Read) << 0 << true;
+    }
+
+    void stationStatusInTheReading()
+    {
+        QFETCH(int, situation);
+        QFETCH(int, status);
+        QFETCH(int, error);
+        QFETCH(bool, connected);
+
+        auto engine = makeEngine(stationRecord(43, 224, 87, -37, 9873, 34, 61));
+        faults->setPresent(situation != 0);
+        if (situation == 1)
+            faults->setOpenFails(true, FaultyStation::ErrorAccess);
+        else if (situation == 2)
+            faults->setOpenFails(true, FaultyStation::ErrorIo);
+        else if (situation == 3)
+            faults->setFault(FaultyStation::Fault::Timeout, 2);
+        QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
+        engine->start();
+        engine->checkHour();
+
+        QCOMPARE(due.count(), 1);
+        const Reading r = due.first().first().value<Reading>();
+        const bool read = situation == 4;
+        QCOMPARE(int(r.stationStatus), status);
+        QCOMPARE(r.stationError, error);
+        QCOMPARE(r.stationConnected, connected);
+        QCOMPARE(r.fresh, read);
+        QCOMPARE(r.isUploadable(), read);
+        // Without this cycle's values the picture cannot be chosen from them.
+        QCOMPARE(r.weather.stationConnected, read);
+        QCOMPARE(QFile::exists(QStringLiteral("tout.txt")), read);
+        QCOMPARE(QFile::exists(QStringLiteral("value.txt")), read);
+    }
+
     void stormAlarm_data()
     {
         QTest::addColumn<int>("first");

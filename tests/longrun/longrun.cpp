@@ -71,7 +71,7 @@ public:
         const std::lock_guard<std::mutex> hold(m_lock);
         return m_inner->findStation();
     }
-    bool open() override
+    int open() override
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         return m_inner->open();

@@ -31,8 +31,9 @@ void GaugeBase::paintNotice(QPainter &painter) const
     font.setBold(true);
     const QFontMetrics metrics(font);
     const int w = qMin(width() - 4, metrics.horizontalAdvance(noticeText) + metrics.height());
-    const int h = metrics.height() + 4;
-    const QRect band((width() - w) / 2, height() - h - qRound(height() * 0.04), w, h);
+    const int h = metrics.height() * 3 / 2;
+    const int centre = qRound(height() * noticeCentre());
+    const QRect band((width() - w) / 2, qMin(centre - h / 2, height() - h), w, h);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -50,6 +50,11 @@ protected:
     qreal ratio() const { return paintRatio; }
     QPixmap newLayer() const;
     void clearLayer(QPixmap &layer) const;
+    // Where the notice sits: the height, as a share of the widget's, of the
+    // middle of the band. It covers the readout, which then shows no reading
+    // of this moment.
+    virtual qreal noticeCentre() const { return 0.84; }
+
     // The glass scratches for size() at ratio(). Their rand() draws are taken once, at the
     // first build, so the scratches stay where they are through resizes.
     QPixmap glassScratches(qreal opacity);

@@ -23,6 +23,8 @@ public:
 protected:
     void buildLayers() override;
     void buildNumerals() override;
+    // Over the readout at the foot of the tube.
+    qreal noticeCentre() const override { return height() > 0 ? 1.0 - 13.0 / height() : 0.95; }
     void paintLayers(QPainter &painter) override;
 
 private:

@@ -14,6 +14,8 @@
 #include "station/stationtransport.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -24,13 +26,16 @@ namespace {
 // HistorySource over it; until then only the demo station has a past, the
 // History window of a real station says "No readings yet" and --plot
 // answers that there is no history to read.
-std::shared_ptr<const HistorySource> openHistory(bool demo, const SettingsData &settings, QString *error)
+// (The demo's past goes back demoDays.)
+std::shared_ptr<const HistorySource> openHistory(bool demo, const SettingsData &settings, QString *error,
+                                                 int demoDays = 366)
 {
     if (demo) {
         // Made when first asked: a year of the demo weather takes a while.
         const double altitude = settings.altitude;
-        return std::make_shared<LazyHistorySource>(
-            [altitude] { return demoHistory(Clock::system().now().toMSecsSinceEpoch(), 366, altitude); });
+        return std::make_shared<LazyHistorySource>([altitude, demoDays] {
+            return demoHistory(Clock::system().now().toMSecsSinceEpoch(), demoDays, altitude);
+        });
     }
     *error = QStringLiteral("there is no archive yet");
     return nullptr;
@@ -53,11 +58,14 @@ int plot(int argc, char *argv[], const AppOptions &options)
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     installTranslations(&app);
     const SettingsData settings = settingsFromFile();
+    const qint64 now = Clock::system().now().toMSecsSinceEpoch();
+    // The demo's past only as far back as the chart reaches.
+    const TimeRange range = plotRange(options.plot, now, settings.timeZone);
+    const int days = int(std::clamp<qint64>((now - range.fromMs) / DayMs + 2, 2, 366));
     QString error;
-    const std::shared_ptr<const HistorySource> source = openHistory(options.demo, settings, &error);
+    const std::shared_ptr<const HistorySource> source = openHistory(options.demo, settings, &error, days);
     QString message;
-    const int status = runPlot(options.plot, source.get(), error, Clock::system().now().toMSecsSinceEpoch(),
-                               settings.timeZone, &message);
+    const int status = runPlot(options.plot, source.get(), error, now, settings.timeZone, &message);
     if (status != 0)
         std::fprintf(stderr, "%s\n", qPrintable(message));
     return status;

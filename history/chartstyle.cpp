@@ -1,5 +1,6 @@
 #include "chartstyle.h"
 
+#include <QLocale>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -82,6 +83,11 @@ void apply(QChart *chart, const QPalette &palette, const QFont &font)
     chart->legend()->setBrush(Qt::NoBrush);
     chart->legend()->setPen(Qt::NoPen);
     chart->setAnimationOptions(QChart::NoAnimation);
+    // Axis numbers as the language writes them (a decimal comma in Slovak).
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(locale);
     chart->setDropShadowEnabled(false);
 }
 

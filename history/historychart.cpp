@@ -108,8 +108,10 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
     for (const QuantitySeries &s : data.series) {
         const QColor colour = ChartStyle::seriesColour(s.quantity, look.palette);
         QPen pen(colour, 2.0);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
+        // Bevelled joins: as clean as round ones at this width, and a year's
+        // zigzag of extremes strokes in half the time.
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::BevelJoin);
         bool named = false;
         for (const QVector<QPointF> &points : s.segments.lines) {
             auto *line = new QLineSeries;
@@ -161,7 +163,7 @@ void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
         top = std::max(top, bin.total.millimetres());
     y->setRange(0.0, std::max(1.0, top * 1.12));
     y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.1f"));
+    y->setLabelFormat(y->max() >= 5.0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
     const double height = y->max();
 
     QVector<QPair<QPair<qint64, qint64>, double>> bars;
@@ -307,10 +309,22 @@ TimeRange visibleTimeRange(const QChart *chart)
     return TimeRange{qint64(std::llround(x->min())), qint64(std::llround(x->max()))};
 }
 
+namespace {
+
+// Numbers as the locale writes them, without thousands separators ("1013.2").
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
 QString formatValue(Quantity quantity, double value)
 {
     const QString unit = quantityUnit(quantity);
-    const QString number = QLocale().toString(value, 'f', quantityDecimals(quantity));
+    const QString number = numberLocale().toString(value, 'f', quantityDecimals(quantity));
     return unit == QLatin1String("%") || unit == QStringLiteral("°") ? number + unit : number + QLatin1Char(' ') + unit;
 }
 
@@ -318,7 +332,7 @@ QString formatRain(const RainTotal &total)
 {
     if (!total.known)
         return QStringLiteral("--");
-    return QLocale().toString(total.millimetres(), 'f', 1) + QStringLiteral(" mm");
+    return numberLocale().toString(total.millimetres(), 'f', 1) + QStringLiteral(" mm");
 }
 
 QString statisticsLine(Quantity quantity, const RangeStatistics &stats, int timeZoneHours)

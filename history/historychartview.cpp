@@ -50,6 +50,8 @@ void HistoryChartView::present(QChart *chart, const ChartData &data, int timeZon
     QChart *previous = this->chart();
     m_data = data;
     m_timeZoneHours = timeZoneHours;
+    // Around the chart, the chart's own ground.
+    setBackgroundBrush(chart->backgroundBrush());
     setChart(chart);
     // The ticks follow the width the plot area got.
     setVisibleTimeRange(chart, data.request.range, timeZoneHours);

@@ -32,9 +32,10 @@ qint64 ceilTo(qint64 value, qint64 origin, qint64 step)
     return origin + steps * step;
 }
 
+// Date formats are translated with the texts: each language writes its dates its own way.
 QString dayLabel(const QDateTime &t, const QLocale &locale)
 {
-    return locale.toString(t.date(), QStringLiteral("d MMM"));
+    return locale.toString(t.date(), QCoreApplication::translate("History", "d MMM", "date format: a day on the time axis"));
 }
 
 } // namespace
@@ -152,7 +153,9 @@ QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTi
             const QDate date = ZoneCalendar::zoneTime(t, timeZoneHours).date();
             if (t < range.fromMs || (date.month() - 1) % step->count != 0)
                 continue;
-            const QString format = step->unit == Step::Year ? QStringLiteral("yyyy") : QStringLiteral("MMM yyyy");
+            const QString format = step->unit == Step::Year
+                                       ? QStringLiteral("yyyy")
+                                       : QCoreApplication::translate("History", "MMM yyyy", "date format: a month on the time axis");
             ticks.append(TimeTick{t, locale.toString(date, format)});
         }
         break;
@@ -163,7 +166,8 @@ QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTi
 
 QString formatMoment(qint64 ms, int timeZoneHours, const QLocale &locale)
 {
-    return locale.toString(ZoneCalendar::zoneTime(ms, timeZoneHours), QStringLiteral("d MMM yyyy HH:mm"));
+    return locale.toString(ZoneCalendar::zoneTime(ms, timeZoneHours),
+                           QCoreApplication::translate("History", "d MMM yyyy HH:mm", "date format: a moment"));
 }
 
 QString formatRange(const TimeRange &range, int timeZoneHours, const QLocale &locale)

@@ -108,10 +108,9 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
     for (const QuantitySeries &s : data.series) {
         const QColor colour = ChartStyle::seriesColour(s.quantity, look.palette);
         QPen pen(colour, 2.0);
-        // Bevelled joins: as clean as round ones at this width, and a year's
-        // zigzag of extremes strokes in half the time.
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::BevelJoin);
+        // Round joins: a line of many short steps strokes clean with them.
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
         bool named = false;
         for (const QVector<QPointF> &points : s.segments.lines) {
             auto *line = new QLineSeries;

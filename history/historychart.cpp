@@ -22,6 +22,11 @@ using namespace QtCharts;
 namespace {
 
 const char TimeAxisName[] = "timeAxis";
+// Readings per pixel column from which a run is drawn as a band.
+constexpr double DenseReadings = 3.0;
+// Columns (or bars) in one area series: Qt Charts fills a long one many
+// times slower than several short ones.
+constexpr int AreaPiece = 40;
 const char ValueAxisName[] = "valueAxis";
 
 QCategoryAxis *timeAxisOf(const QChart *chart)
@@ -111,12 +116,37 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
         // Round joins: a line of many short steps strokes clean with them.
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
+        QColor fill = colour;
+        fill.setAlpha(ChartStyle::isDark(look.palette) ? 110 : 90);
         bool named = false;
-        for (const QVector<QPointF> &points : s.segments.lines) {
+        for (int i = 0; i < s.segments.lines.size(); ++i) {
             auto *line = new QLineSeries;
             line->setName(quantityTitle(s.quantity));
-            line->setPen(pen);
-            line->replace(points);
+            if (s.segments.density(i) >= DenseReadings) {
+                // The band of extremes with the mean through it.
+                const SeriesSegments::Band &band = s.segments.bands.at(i);
+                // Qt Charts fills a long area many times slower than short
+                // ones: pieces of AreaPiece columns, each sharing its last
+                // column with the next.
+                for (int from = 0; from + 1 < band.upper.size(); from += AreaPiece) {
+                    auto *upper = new QLineSeries;
+                    upper->replace(band.upper.mid(from, AreaPiece + 1));
+                    auto *lower = new QLineSeries;
+                    lower->replace(band.lower.mid(from, AreaPiece + 1));
+                    auto *area = new QAreaSeries(upper, lower);
+                    area->setBrush(fill);
+                    area->setPen(Qt::NoPen);
+                    attach(chart, area, x, y);
+                    hideFromLegend(chart, area);
+                }
+                QPen meanPen = pen;
+                meanPen.setWidthF(1.5);
+                line->setPen(meanPen);
+                line->replace(band.mean);
+            } else {
+                line->setPen(pen);
+                line->replace(s.segments.lines.at(i));
+            }
             attach(chart, line, x, y);
             if (named)
                 hideFromLegend(chart, line);
@@ -177,22 +207,30 @@ void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
             bars.append({{bin.startMs, bin.endMs}, bin.total.millimetres()});
         }
     }
-    if (!unknown.isEmpty()) {
-        auto *band = new QAreaSeries(barOutline(unknown, 0.0));
-        band->setName(QCoreApplication::translate("History", "No record"));
-        band->setObjectName(QStringLiteral("noRecord"));
-        band->setBrush(ChartStyle::noRecordColour(look.palette));
-        band->setPen(Qt::NoPen);
-        attach(chart, band, x, y);
-    }
+    // Bars in pieces of a few, each an area of its own (see AreaPiece); the
+    // first of each kind stands in the legend.
+    auto addBars = [&](const QVector<QPair<QPair<qint64, qint64>, double>> &all, double inset, const QString &name,
+                       const QString &objectName, const QBrush &brush, const QPen &pen) {
+        for (int from = 0; from < all.size(); from += AreaPiece / 4) {
+            auto *area = new QAreaSeries(barOutline(all.mid(from, AreaPiece / 4), inset));
+            area->setName(name);
+            area->setObjectName(objectName);
+            area->setBrush(brush);
+            area->setPen(pen);
+            attach(chart, area, x, y);
+            if (from > 0)
+                hideFromLegend(chart, area);
+        }
+    };
+    addBars(unknown, 0.0, QCoreApplication::translate("History", "No record"), QStringLiteral("noRecord"),
+            ChartStyle::noRecordColour(look.palette), Qt::NoPen);
     const qint64 width = data.rainBinSize == RainBinSize::Hour ? HourMs : DayMs;
     const QColor colour = ChartStyle::seriesColour(Quantity::Rain, look.palette);
-    auto *area = new QAreaSeries(barOutline(bars, width * 0.08));
-    area->setName(data.rainBinSize == RainBinSize::Hour ? QCoreApplication::translate("History", "Rain per hour") : QCoreApplication::translate("History", "Rain per day"));
-    area->setObjectName(QStringLiteral("rainBars"));
-    area->setBrush(colour);
-    area->setPen(QPen(colour, 1.0));
-    attach(chart, area, x, y);
+    const QString name = data.rainBinSize == RainBinSize::Hour ? QCoreApplication::translate("History", "Rain per hour")
+                                                                : QCoreApplication::translate("History", "Rain per day");
+    if (bars.isEmpty())
+        bars.append({{data.request.range.fromMs, data.request.range.fromMs}, 0.0});   // the legend's entry
+    addBars(bars, width * 0.08, name, QStringLiteral("rainBars"), colour, QPen(colour, 1.0));
     chart->legend()->setVisible(true);
 }
 

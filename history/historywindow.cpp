@@ -350,9 +350,6 @@ void HistoryWindow::present(const ChartData &data)
     timer.start();
     m_shown = data;
     m_everShown = true;
-    m_status->setText(data.kind == ChartKind::WindRose
-                          ? QString()
-                          : tr("Wheel: zoom · drag: zoom to a stretch · right drag: pan · double click: whole range"));
     m_rangeLabel->setText(formatRange(data.request.range, m_timeZoneHours));
     updateFigures(data);
 
@@ -371,6 +368,10 @@ void HistoryWindow::present(const ChartData &data)
         m_chartView->present(buildHistoryChart(data, look), data, m_timeZoneHours);
         m_stack->setCurrentWidget(m_chartView);
     }
+    // How to explore the time axis, while there is one.
+    const bool timeChart = m_stack->currentWidget() == m_chartView && data.kind != ChartKind::WindRose;
+    m_status->setText(timeChart ? tr("Wheel: zoom · drag: zoom to a stretch · right drag: pan · double click: whole range")
+                                : QString());
     qCDebug(lcHistory) << "chart presented in" << timer.elapsed() << "ms";
     emit presented();
 }

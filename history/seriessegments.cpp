@@ -4,12 +4,16 @@ SeriesSegments segmentsFromBuckets(const QVector<Bucket> &buckets, qint64 contin
 {
     SeriesSegments result;
     QVector<QPointF> run;
+    SeriesSegments::Band band;
     auto endRun = [&] {
-        if (run.size() == 1)
+        if (run.size() == 1) {
             result.isolated.append(run.first());
-        else if (run.size() > 1)
+        } else if (run.size() > 1) {
             result.lines.append(run);
+            result.bands.append(band);
+        }
         run.clear();
+        band = SeriesSegments::Band();
     };
 
     const Bucket *previous = nullptr;
@@ -32,6 +36,12 @@ SeriesSegments segmentsFromBuckets(const QVector<Bucket> &buckets, qint64 contin
             run.append(high);
             run.append(low);
         }
+        // The band's columns stand where their readings are.
+        const double middle = (double(bucket.firstTimeMs) + double(bucket.lastTimeMs)) / 2.0;
+        band.upper.append(QPointF(middle, bucket.max));
+        band.lower.append(QPointF(middle, bucket.min));
+        band.mean.append(QPointF(middle, bucket.mean));
+        band.readings += bucket.count;
         previous = &bucket;
     }
     endRun();

@@ -127,7 +127,9 @@ double untilPresented(HistoryWindow &window, const std::function<void()> &ask)
     ask();
     while (presented.isEmpty() || window.isLoading())
         presented.wait(1);
-    window.repaint();
+    // Then the paint it asked for.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -204,17 +206,20 @@ int main(int argc, char *argv[])
         std::printf(" %12.1f\n", viewStall);
     }
     std::printf("slowest switch %.1f ms; GUI stall longest %.1f ms\n\n", worstSwitch, worstStall);
-    if (qEnvironmentVariableIsSet("PAINTPROBE")) {
-        for (int view : {0, 3, 5}) {
-            untilPresented(window, [&] { window.showView(HistoryWindow::View(view)); });
-            untilPresented(window, [&] { window.showRange(RangeKind::Year); });
+    // One paint of the chart of a year (what each frame of a pan costs).
+    for (int view : {0, 3, 5}) {
+        untilPresented(window, [&] { window.showView(HistoryWindow::View(view)); });
+        untilPresented(window, [&] { window.showRange(RangeKind::Year); });
+        std::vector<double> paints;
+        for (int i = 0; i < rounds; ++i) {
             QElapsedTimer t;
             t.start();
-            for (int i = 0; i < 5; ++i)
-                window.chartView()->viewport()->repaint();
-            std::printf("paint %s 1y: %.1f ms\n", viewNames[view], t.nsecsElapsed() / 5e6);
+            window.chartView()->viewport()->repaint();
+            paints.push_back(t.nsecsElapsed() / 1e6);
         }
+        std::printf("paint of the chart, a year, %-12s median %.1f ms\n", viewNames[view], median(paints));
     }
+    std::printf("\n");
 
     // The query alone, as the worker runs it: the year in 1000 columns.
     for (Quantity q : {Quantity::OutdoorTemperature, Quantity::Rain, Quantity::Direction}) {

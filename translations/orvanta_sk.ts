@@ -425,15 +425,15 @@ Bez záznamu</translation>
     </message>
     <message>
         <source>Outdoor sensors: contact lost</source>
-        <translation type="unfinished"></translation>
+        <translation>Vonkajšie snímače: spojenie stratené</translation>
     </message>
     <message>
         <source>no contact</source>
-        <translation type="unfinished"></translation>
+        <translation>bez spojenia</translation>
     </message>
     <message>
         <source>not measured</source>
-        <translation type="unfinished"></translation>
+        <translation>nemerané</translation>
     </message>
     <message>
         <source>History…</source>

@@ -1,6 +1,7 @@
 #include "appoptions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -43,6 +44,93 @@ QStringList withoutQtOptions(const QStringList &arguments)
     return rest;
 }
 
+namespace {
+
+// "orvanta --plot": a chart of the history written to a PNG file.
+struct PlotParserOptions
+{
+    QCommandLineOption plot{QStringLiteral("plot"), QStringLiteral("Draw a chart of QUANTITY to a PNG file and exit."),
+                            QStringLiteral("QUANTITY")};
+    QCommandLineOption range{QStringLiteral("range"), QStringLiteral("With --plot: 24h, 7d, 30d or 1y."),
+                             QStringLiteral("RANGE")};
+    QCommandLineOption from{QStringLiteral("from"), QStringLiteral("With --plot: the first day shown."),
+                            QStringLiteral("DATE")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("With --plot: the last day shown."),
+                          QStringLiteral("DATE")};
+    QCommandLineOption output{QStringLiteral("output"), QStringLiteral("With --plot: the picture to write."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption size{QStringLiteral("size"), QStringLiteral("With --plot: the picture's size."),
+                            QStringLiteral("WxH")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        for (const QCommandLineOption *option : {&plot, &range, &from, &to, &output, &size})
+            parser.addOption(*option);
+    }
+
+    // Fills result.plot, or makes result an error; false when --plot and
+    // its companions are not used at all.
+    bool read(const QCommandLineParser &parser, AppOptions &result) const
+    {
+        auto error = [&result](const QString &message) {
+            result.action = AppOptions::Action::Error;
+            result.message = QStringLiteral("orvanta: ") + message + QStringLiteral(" (see --help)");
+            return true;
+        };
+        if (!parser.isSet(plot)) {
+            for (const QCommandLineOption *companion : {&range, &output, &size}) {
+                if (parser.isSet(*companion))
+                    return error(QStringLiteral("--%1 goes with --plot").arg(companion->names().first()));
+            }
+            return false;
+        }
+        PlotOptions &options = result.plot;
+        const std::optional<Quantity> quantity = quantityFromName(parser.value(plot));
+        if (!quantity)
+            return error(QStringLiteral("unknown quantity '%1' for --plot, one of %2")
+                             .arg(parser.value(plot), quantityNames().join(QStringLiteral(", "))));
+        options.quantity = *quantity;
+        const bool dates = parser.isSet(from) || parser.isSet(to);
+        if (dates && parser.isSet(range))
+            return error(QStringLiteral("--range and --from/--to cannot be used together"));
+        if (dates) {
+            if (!parser.isSet(from) || !parser.isSet(to))
+                return error(QStringLiteral("--from and --to go together"));
+            options.from = QDate::fromString(parser.value(from), Qt::ISODate);
+            options.to = QDate::fromString(parser.value(to), Qt::ISODate);
+            if (!options.from.isValid() || !options.to.isValid())
+                return error(QStringLiteral("--from and --to take dates as YYYY-MM-DD"));
+            if (options.to < options.from)
+                return error(QStringLiteral("--to comes before --from"));
+            options.range = RangeKind::Dates;
+        } else if (parser.isSet(range)) {
+            const std::optional<RangeKind> kind = rangeKindFromName(parser.value(range));
+            if (!kind)
+                return error(QStringLiteral("unknown range '%1' for --range, one of 24h, 7d, 30d, 1y").arg(parser.value(range)));
+            options.range = *kind;
+        }
+        if (!parser.isSet(output) || parser.value(output).isEmpty())
+            return error(QStringLiteral("--plot needs --output FILE.png"));
+        options.outputPath = parser.value(output);
+        if (parser.isSet(size)) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(parser.value(size));
+            const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+            const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+            if (width < PlotOptions::MinSide || height < PlotOptions::MinSide || width > PlotOptions::MaxSide
+                || height > PlotOptions::MaxSide)
+                return error(QStringLiteral("--size takes WIDTHxHEIGHT, each %1 to %2 pixels")
+                                 .arg(PlotOptions::MinSide)
+                                 .arg(PlotOptions::MaxSide));
+            options.size = QSize(width, height);
+        }
+        result.action = AppOptions::Action::Plot;
+        return true;
+    }
+};
+
+} // namespace
+
 AppOptions parseAppOptions(const QStringList &arguments)
 {
     AppOptions result;
@@ -55,6 +143,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
     parser.addOption(help);
     parser.addOption(demo);
     parser.addOption(image);
+    const PlotParserOptions plotOptions;
+    plotOptions.addTo(parser);
 
     QStringList all = arguments;
     all.prepend(QStringLiteral("orvanta"));
@@ -74,6 +164,13 @@ AppOptions parseAppOptions(const QStringList &arguments)
             "  -h, --help              Show this help and exit.\n"
             "  --demo                  Run on a simulated station whose weather changes over time.\n"
             "  --station-image FILE    Serve the bytes of FILE as the station's memory (up to 65536 bytes).\n"
+            "  --plot QUANTITY         Draw a chart of the history to a PNG file and exit (no display needed).\n"
+            "                          QUANTITY: tout, tin, hout, hin, pressure, windspeed, windgust,\n"
+            "                          direction or rain.\n"
+            "  --range RANGE           With --plot: the last 24h, 7d, 30d or 1y (default 24h).\n"
+            "  --from DATE --to DATE   With --plot: from the first to the last day shown, YYYY-MM-DD.\n"
+            "  --output FILE           With --plot: the PNG file to write.\n"
+            "  --size WxH              With --plot: the picture's size in pixels (default 800x400).\n"
             "\n"
             "Qt's own options (-platform, -style, ...) are accepted as well.\n"
             "Files are read and written in the working directory; pictures come from obr/ and images/.\n");
@@ -85,6 +182,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
         return result;
     }
     result.demo = parser.isSet(demo);
+    if (plotOptions.read(parser, result))
+        return result;
     if (parser.isSet(image)) {
         if (result.demo) {
             result.action = AppOptions::Action::Error;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/plotoptions.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,11 +10,12 @@
 // are taken by QApplication before these are parsed.
 struct AppOptions
 {
-    enum class Action { Run, Help, Error };
+    enum class Action { Run, Help, Error, Plot };
     Action action = Action::Run;
     bool demo = false;
     QString stationImagePath;
     QString message;           // the help text or the one-line error
+    PlotOptions plot;          // Action::Plot: the chart to draw
 };
 
 // Parses the arguments after the program name.

@@ -5,12 +5,74 @@
 #include "signalwatcher.h"
 
 #include "common/clock.h"
+#include "common/safefile.h"
 #include "common/translation.h"
+#include "history/demohistory.h"
+#include "history/lazyhistorysource.h"
+#include "history/plotrenderer.h"
+#include "settings/settingsdata.h"
 #include "station/simulatedstation.h"
 #include "station/stationtransport.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Where the past comes from: the one place that decides what the History
+// window and "--plot" read. The archive is to be opened here, as a
+// HistorySource over it; until then only the demo station has a past, the
+// History window of a real station says "No readings yet" and --plot
+// answers that there is no history to read.
+// (The demo's past goes back demoDays.)
+std::shared_ptr<const HistorySource> openHistory(bool demo, const SettingsData &settings, QString *error,
+                                                 int demoDays = 366)
+{
+    if (demo) {
+        // Made when first asked: a year of the demo weather takes a while.
+        const double altitude = settings.altitude;
+        return std::make_shared<LazyHistorySource>([altitude, demoDays] {
+            return demoHistory(Clock::system().now().toMSecsSinceEpoch(), demoDays, altitude);
+        });
+    }
+    *error = QStringLiteral("there is no archive yet");
+    return nullptr;
+}
+// ---------------------------------------------------------------------------
+
+// The settings as "settings.txt" holds them (the time zone, the altitude);
+// read only, never created.
+SettingsData settingsFromFile()
+{
+    const SafeFile::ReadResult file = SafeFile::read(QStringLiteral("settings.txt"), 64 * 1024);
+    return file.ok() ? parseSettingsFile(file.data) : SettingsData();
+}
+
+int plot(int argc, char *argv[], const AppOptions &options)
+{
+    // The chart is drawn without a window, also where a display is at hand.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanta"));
+    installTranslations(&app);
+    const SettingsData settings = settingsFromFile();
+    const qint64 now = Clock::system().now().toMSecsSinceEpoch();
+    // The demo's past only as far back as the chart reaches.
+    const TimeRange range = plotRange(options.plot, now, settings.timeZone);
+    const int days = int(std::clamp<qint64>((now - range.fromMs) / DayMs + 2, 2, 366));
+    QString error;
+    const std::shared_ptr<const HistorySource> source = openHistory(options.demo, settings, &error, days);
+    QString message;
+    const int status = runPlot(options.plot, source.get(), error, now, settings.timeZone, &message);
+    if (status != 0)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,6 +89,8 @@ int main(int argc, char *argv[])
     case AppOptions::Action::Error:
         std::fprintf(stderr, "%s\n", qPrintable(options.message));
         return 2;
+    case AppOptions::Action::Plot:
+        return plot(argc, argv, options);
     case AppOptions::Action::Run:
         break;
     }
@@ -56,6 +120,8 @@ int main(int argc, char *argv[])
 
 
     auto *window = new MainWindow(std::move(transport));
+    QString historyProblem;
+    window->setHistorySource(openHistory(options.demo, settingsFromFile(), &historyProblem));
     // A logout or Ctrl+C leaves the way File › Exit does.
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::quitRequested, window, &MainWindow::saveAndQuit);

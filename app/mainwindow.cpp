@@ -16,6 +16,8 @@
 #include "gauges/nmteplomer.h"
 #include "gauges/nmvlhkomer.h"
 #include "gauges/nmwind.h"
+#include "history/historywindow.h"
+#include "history/memoryhistorysource.h"
 #include "panel/panel.h"
 #include "server/communication.h"
 #include "settings/settings.h"
@@ -223,6 +225,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
 
     fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu->addAction(historyAction);
     fileMenu->addAction(saveAction);
     fileMenu->addAction(hideAction);
     if (!hasTray) {
@@ -542,6 +545,10 @@ void MainWindow::createActions()
     exitAction = new QAction(tr("Exit"), this);
     exitAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(exitAction, &QAction::triggered, this, &MainWindow::koniec);
+    historyAction = new QAction(tr("History…"), this);
+    historyAction->setObjectName(QStringLiteral("historyAction"));
+    historyAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    connect(historyAction, &QAction::triggered, this, &MainWindow::showHistory);
 }
 
 void MainWindow::createTrayIcon()
@@ -551,6 +558,7 @@ void MainWindow::createTrayIcon()
     trayIconMenu->addAction(panelAction);
     trayIconMenu->addAction(hideAction);
     trayIconMenu->addAction(showAction);
+    trayIconMenu->addAction(historyAction);
     trayIconMenu->addAction(aboutAction);
     trayIconMenu->addSeparator();
     trayIconMenu->addAction(exitAction);
@@ -741,4 +749,25 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
         move(event->globalPos() - QPoint(dragX, dragY));
         event->accept();
     }
+}
+
+void MainWindow::setHistorySource(std::shared_ptr<const HistorySource> source)
+{
+    historySource = std::move(source);
+    if (historyWindow)
+        historyWindow->setSource(historySource);
+}
+
+void MainWindow::showHistory()
+{
+    if (!historyWindow) {
+        if (!historySource)
+            historySource = std::make_shared<MemoryHistorySource>();
+        historyWindow = new HistoryWindow(historySource, clock, settingsValue.timeZone, this);
+        connect(settingsObj, &settings::applied, historyWindow,
+                [this](const SettingsData &applied) { historyWindow->setTimeZone(applied.timeZone); });
+    }
+    historyWindow->show();
+    historyWindow->raise();
+    historyWindow->activateWindow();
 }

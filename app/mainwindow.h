@@ -13,6 +13,8 @@
 #include <memory>
 
 class Clock;
+class HistorySource;
+class HistoryWindow;
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
@@ -70,6 +72,10 @@ public:
 
     void setIcon(int);
 
+    // What the History window reads; without one it shows "No readings yet".
+    void setHistorySource(std::shared_ptr<const HistorySource> source);
+    HistoryWindow *history() const { return historyWindow; }
+
     // Stops the reading engine and lets the last picture be written: a cycle
     // under way ends at its next transfer, and each waits at most ShutDownMs.
     // True when both ended in time (a later call tells how the first went).
@@ -117,6 +123,7 @@ private slots:
     void pridaj();
     void readfromUSB();
     void about();
+    void showHistory();
     void savePNG();
     void zobraz();
     void koniec();
@@ -181,6 +188,9 @@ private:
     QAction *settingsAction = nullptr;
     QAction *saveAction = nullptr;
     QAction *exitAction = nullptr;
+    QAction *historyAction = nullptr;
+    HistoryWindow *historyWindow = nullptr;
+    std::shared_ptr<const HistorySource> historySource;
     QSystemTrayIcon *trayIcon = nullptr;
     QMenu *trayIconMenu = nullptr;
     bool hasTray = false;

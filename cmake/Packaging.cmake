@@ -32,7 +32,7 @@ if(ORVANTA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ORVANTA_RUNTIME_EXTRAS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt5widgets5 (>= 5.15), libqt5network5 (>= 5.15), libqt5gui5 (>= 5.15), libqt5core5a (>= 5.15), libusb-1.0-0, ${ORVANTA_RUNTIME_EXTRAS}")
+      "libqt5widgets5 (>= 5.15), libqt5network5 (>= 5.15), libqt5gui5 (>= 5.15), libqt5core5a (>= 5.15), libqt5charts5 (>= 5.15), libqt5concurrent5 (>= 5.15), libusb-1.0-0, ${ORVANTA_RUNTIME_EXTRAS}")
 endif()
 # Qt's own Slovak texts for the standard dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n")

@@ -2,6 +2,282 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sk_SK">
 <context>
+    <name>History</name>
+    <message>
+        <source>No record</source>
+        <translation>Bez záznamu</translation>
+    </message>
+    <message>
+        <source>Rain per hour</source>
+        <translation>Zrážky za hodinu</translation>
+    </message>
+    <message>
+        <source>Rain per day</source>
+        <translation>Zrážky za deň</translation>
+    </message>
+    <message>
+        <source>no readings</source>
+        <translation>žiadne merania</translation>
+    </message>
+    <message>
+        <source>min %1 (%2) · max %3 (%4) · mean %5</source>
+        <translation>min %1 (%2) · max %3 (%4) · priemer %5</translation>
+    </message>
+    <message>
+        <source>total %1</source>
+        <translation>spolu %1</translation>
+    </message>
+    <message>
+        <source>mostly from %1</source>
+        <translation>najčastejšie z %1</translation>
+    </message>
+    <message>
+        <source>Last 24 hours</source>
+        <translation>Posledných 24 hodín</translation>
+    </message>
+    <message>
+        <source>Last 7 days</source>
+        <translation>Posledných 7 dní</translation>
+    </message>
+    <message>
+        <source>Last 30 days</source>
+        <translation>Posledných 30 dní</translation>
+    </message>
+    <message>
+        <source>Last year</source>
+        <translation>Posledný rok</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Dátumy</translation>
+    </message>
+    <message>
+        <source>The history cannot be read: %1</source>
+        <translation>Históriu nemožno prečítať: %1</translation>
+    </message>
+    <message>
+        <source>No readings yet</source>
+        <translation>Zatiaľ žiadne merania</translation>
+    </message>
+    <message>
+        <source>No readings in this range</source>
+        <translation>V tomto rozsahu nie sú merania</translation>
+    </message>
+    <message>
+        <source>Outdoor temperature</source>
+        <translation>Vonkajšia teplota</translation>
+    </message>
+    <message>
+        <source>Indoor temperature</source>
+        <translation>Vnútorná teplota</translation>
+    </message>
+    <message>
+        <source>Outdoor humidity</source>
+        <translation>Vonkajšia vlhkosť</translation>
+    </message>
+    <message>
+        <source>Indoor humidity</source>
+        <translation>Vnútorná vlhkosť</translation>
+    </message>
+    <message>
+        <source>Relative pressure</source>
+        <translation>Relatívny tlak</translation>
+    </message>
+    <message>
+        <source>Wind speed</source>
+        <translation>Rýchlosť vetra</translation>
+    </message>
+    <message>
+        <source>Wind gust</source>
+        <translation>Nárazy vetra</translation>
+    </message>
+    <message>
+        <source>Wind direction</source>
+        <translation>Smer vetra</translation>
+    </message>
+    <message>
+        <source>Rain</source>
+        <translation>Zrážky</translation>
+    </message>
+    <message>
+        <source>d MMM</source>
+        <comment>date format: a day on the time axis</comment>
+        <translation>d. MMM</translation>
+    </message>
+    <message>
+        <source>MMM yyyy</source>
+        <comment>date format: a month on the time axis</comment>
+        <translation>MMM yyyy</translation>
+    </message>
+    <message>
+        <source>d MMM yyyy HH:mm</source>
+        <comment>date format: a moment</comment>
+        <translation>d. MMM yyyy HH:mm</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryChartView</name>
+    <message>
+        <source>From %1: %2 % of the readings</source>
+        <translation>Z %1: %2 % meraní</translation>
+    </message>
+    <message>
+        <source>%1
+Rain: %2</source>
+        <translation>%1
+Zrážky: %2</translation>
+    </message>
+    <message>
+        <source>%1
+No record</source>
+        <translation>%1
+Bez záznamu</translation>
+    </message>
+    <message>
+        <source>no reading</source>
+        <translation>bez merania</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 až %2</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>History</source>
+        <translation>História</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Teplota</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Vlhkosť</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Tlak</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <translation>Vietor</translation>
+    </message>
+    <message>
+        <source>Wind direction</source>
+        <translation>Smer vetra</translation>
+    </message>
+    <message>
+        <source>Rain</source>
+        <translation>Zrážky</translation>
+    </message>
+    <message>
+        <source>24 hours</source>
+        <translation>24 hodín</translation>
+    </message>
+    <message>
+        <source>7 days</source>
+        <translation>7 dní</translation>
+    </message>
+    <message>
+        <source>30 days</source>
+        <translation>30 dní</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Rok</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Od</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>do</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zobraziť</translation>
+    </message>
+    <message>
+        <source>Whole range</source>
+        <translation>Celý rozsah</translation>
+    </message>
+    <message>
+        <source>Back to the whole range (double click or Home on the chart)</source>
+        <translation>Späť na celý rozsah (dvojklik alebo Home v grafe)</translation>
+    </message>
+    <message>
+        <source>Loading…</source>
+        <translation>Načítava sa…</translation>
+    </message>
+    <message>
+        <source>Wheel: zoom · drag: zoom to a stretch · right drag: pan · double click: whole range</source>
+        <translation>Koliesko: priblíženie · ťahanie: priblížiť úsek · ťahanie pravým: posun · dvojklik: celý rozsah</translation>
+    </message>
+    <message>
+        <source>The history cannot be read</source>
+        <translation>Históriu nemožno prečítať</translation>
+    </message>
+    <message>
+        <source>No readings yet</source>
+        <translation>Zatiaľ žiadne merania</translation>
+    </message>
+    <message>
+        <source>The charts fill in as the station&apos;s readings are archived.</source>
+        <translation>Grafy sa naplnia, keď sa merania stanice uložia do archívu.</translation>
+    </message>
+    <message>
+        <source>No readings in this range</source>
+        <translation>V tomto rozsahu nie sú merania</translation>
+    </message>
+    <message>
+        <source>Pick another range or two dates.</source>
+        <translation>Vyberte iný rozsah alebo dva dátumy.</translation>
+    </message>
+    <message>
+        <source>Minimum: %1</source>
+        <translation>Minimum: %1</translation>
+    </message>
+    <message>
+        <source>Maximum: %1</source>
+        <translation>Maximum: %1</translation>
+    </message>
+    <message>
+        <source>Mean: %1</source>
+        <translation>Priemer: %1</translation>
+    </message>
+    <message>
+        <source>Rain in this range</source>
+        <translation>Zrážky v tomto rozsahu</translation>
+    </message>
+    <message>
+        <source>Wind mostly from</source>
+        <translation>Vietor najčastejšie z</translation>
+    </message>
+    <message>
+        <source>%1 (%2 % of the readings)</source>
+        <translation>%1 (%2 % meraní)</translation>
+    </message>
+    <message>
+        <source>Readings: %1</source>
+        <translation>Merania: %1</translation>
+    </message>
+    <message>
+        <source>Last hour: %1</source>
+        <translation>Posledná hodina: %1</translation>
+    </message>
+    <message>
+        <source>Today: %1</source>
+        <translation>Dnes: %1</translation>
+    </message>
+    <message>
+        <source>This month: %1</source>
+        <translation>Tento mesiac: %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>E&amp;xit</source>
@@ -176,6 +452,10 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>not measured</source>
         <translation>nemerané</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>História…</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,8 @@ private slots:
     void parse();
     void qtOptionsAreLeftToQt_data();
     void qtOptionsAreLeftToQt();
+    void plotOptions_data();
+    void plotOptions();
 };
 
 void TestAppOptions::parse_data()
@@ -71,6 +73,77 @@ void TestAppOptions::qtOptionsAreLeftToQt()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, rest);
     QCOMPARE(withoutQtOptions(arguments), rest);
+}
+
+void TestAppOptions::plotOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");   // empty: a plot is asked for
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QSize>("size");
+
+    const int tout = int(Quantity::OutdoorTemperature);
+    const int day = int(RangeKind::Day);
+    const QSize standard(800, 400);
+    QTest::newRow("defaults") << QStringList{"--plot", "tout", "--output", "t.png"} << QString() << tout << day << standard;
+    QTest::newRow("rain, a year, a size") << QStringList{"--plot", "rain", "--range", "1y", "--output", "r.png", "--size", "1200x300"}
+                                          << QString() << int(Quantity::Rain) << int(RangeKind::Year) << QSize(1200, 300);
+    QTest::newRow("each name") << QStringList{"--plot=direction", "--range=30d", "--output=d.png"} << QString()
+                               << int(Quantity::Direction) << int(RangeKind::Month) << standard;
+    QTest::newRow("two dates") << QStringList{"--plot", "hin", "--from", "2026-05-01", "--to", "2026-05-03", "--output", "h.png"}
+                               << QString() << int(Quantity::IndoorHumidity) << int(RangeKind::Dates) << standard;
+    QTest::newRow("with the demo") << QStringList{"--demo", "--plot", "windgust", "--range", "7d", "--output", "g.png"}
+                                   << QString() << int(Quantity::WindGust) << int(RangeKind::Week) << standard;
+
+    QTest::newRow("unknown quantity") << QStringList{"--plot", "temperature", "--output", "x.png"}
+                                      << "unknown quantity 'temperature'" << 0 << 0 << QSize();
+    QTest::newRow("unknown range") << QStringList{"--plot", "tout", "--range", "2w", "--output", "x.png"}
+                                   << "unknown range '2w'" << 0 << 0 << QSize();
+    QTest::newRow("no output") << QStringList{"--plot", "tout"} << "--plot needs --output" << 0 << 0 << QSize();
+    QTest::newRow("one date") << QStringList{"--plot", "tout", "--from", "2026-05-01", "--output", "x.png"}
+                              << "--from and --to go together" << 0 << 0 << QSize();
+    QTest::newRow("not a date") << QStringList{"--plot", "tout", "--from", "1.5.2026", "--to", "2026-05-03", "--output", "x.png"}
+                                << "--from and --to take dates" << 0 << 0 << QSize();
+    QTest::newRow("dates backwards") << QStringList{"--plot", "tout", "--from", "2026-05-03", "--to", "2026-05-01", "--output", "x.png"}
+                                     << "--to comes before --from" << 0 << 0 << QSize();
+    QTest::newRow("range and dates") << QStringList{"--plot", "tout", "--range", "7d", "--from", "2026-05-01", "--to", "2026-05-03", "--output", "x.png"}
+                                     << "--range and --from/--to" << 0 << 0 << QSize();
+    QTest::newRow("size not WxH") << QStringList{"--plot", "tout", "--output", "x.png", "--size", "800"}
+                                  << "--size takes" << 0 << 0 << QSize();
+    QTest::newRow("size too large") << QStringList{"--plot", "tout", "--output", "x.png", "--size", "90000x400"}
+                                    << "--size takes" << 0 << 0 << QSize();
+    QTest::newRow("size too small") << QStringList{"--plot", "tout", "--output", "x.png", "--size", "10x10"}
+                                    << "--size takes" << 0 << 0 << QSize();
+    QTest::newRow("range without plot") << QStringList{"--range", "7d"} << "--range goes with --plot" << 0 << 0 << QSize();
+}
+
+void TestAppOptions::plotOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+
+    const AppOptions options = parseAppOptions(arguments);
+    if (!error.isEmpty()) {
+        QCOMPARE(int(options.action), int(AppOptions::Action::Error));
+        QVERIFY2(options.message.startsWith(QStringLiteral("orvanta: ") + error), qPrintable(options.message));
+        QVERIFY(!options.message.contains(QLatin1Char('\n')));
+        return;
+    }
+    QCOMPARE(int(options.action), int(AppOptions::Action::Plot));
+    QTEST(int(options.plot.quantity), "quantity");
+    QTEST(int(options.plot.range), "range");
+    QTEST(options.plot.size, "size");
+    QVERIFY(options.plot.outputPath.endsWith(QStringLiteral(".png")));
+    if (options.plot.range == RangeKind::Dates) {
+        QCOMPARE(options.plot.from, QDate(2026, 5, 1));
+        QCOMPARE(options.plot.to, QDate(2026, 5, 3));
+    }
+    QCOMPARE(options.demo, arguments.contains(QStringLiteral("--demo")));
+    // The help lists them.
+    const QString help = parseAppOptions({QStringLiteral("--help")}).message;
+    for (const char *option : {"--plot QUANTITY", "--range", "--from DATE", "--output FILE", "--size WxH"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 
 QTEST_GUILESS_MAIN(TestAppOptions)

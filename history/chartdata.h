@@ -1,0 +1,62 @@
+#pragma once
+
+#include "historysource.h"
+#include "quantity.h"
+#include "raintotals.h"
+#include "rangestatistics.h"
+#include "seriessegments.h"
+#include "windrose.h"
+
+#include <QMetaType>
+#include <QVector>
+
+// What a chart shows: lines of one or more quantities over time, rain as
+// bars, or the wind rose of the range.
+enum class ChartKind { Lines, RainBars, WindRose };
+
+// The kind of chart a set of quantities is drawn as.
+ChartKind chartKindFor(const QVector<Quantity> &quantities);
+
+struct ChartRequest
+{
+    QVector<Quantity> quantities;   // one chart: {tout, tin}, {windspeed, windgust}, {rain}, ...
+    TimeRange range;                // what the chart shows
+    int columns = 800;              // pixel columns across the plot
+    int timeZoneHours = 0;          // days and months begin at this zone's midnight
+    qint64 nowMs = 0;               // "today" and "this month" for the rain totals
+    bool withRainTotals = true;     // also the rain of the last hour, today and this month
+};
+
+struct QuantitySeries
+{
+    Quantity quantity = Quantity::OutdoorTemperature;
+    QVector<Bucket> buckets;
+    SeriesSegments segments;
+    RangeStatistics statistics;
+};
+
+// Everything a chart and the figures beside it need, gathered from a source in
+// one go so that it can be done away from the GUI thread and handed over whole.
+struct ChartData
+{
+    ChartRequest request;
+    ChartKind kind = ChartKind::Lines;
+    QString error;                    // the source could not be read; nothing else is filled in
+    bool sourceHasReadings = false;   // false: an empty history ("No readings yet")
+    TimeRange sourceSpan;             // oldest to newest reading
+
+    QVector<QuantitySeries> series;   // Lines
+    QVector<RainBin> rainBins;        // RainBars
+    RainBinSize rainBinSize = RainBinSize::Hour;
+    RainTotal rainInRange;
+    WindRose rose;                    // WindRose
+
+    RainTotals rainTotals;            // when asked for
+
+    // True when the range holds something to draw.
+    bool hasValues() const;
+};
+
+Q_DECLARE_METATYPE(ChartData)
+
+ChartData loadChartData(const HistorySource &source, const ChartRequest &request);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "quantity.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+namespace QtCharts {
+class QAbstractAxis;
+class QChart;
+}
+
+// The charts' colours follow the desktop's palette: the background and the
+// text are the palette's own, and each quantity keeps its hue but takes a
+// lighter shade on a dark background, so the lines stay readable on both.
+namespace ChartStyle {
+
+bool isDark(const QPalette &palette);
+QColor seriesColour(Quantity quantity, const QPalette &palette);
+// Where the history holds no record (rain bars that cannot be told).
+QColor noRecordColour(const QPalette &palette);
+
+// Background, title, legend and axes of a chart in the palette and font.
+void apply(QtCharts::QChart *chart, const QPalette &palette, const QFont &font);
+void applyToAxis(QtCharts::QAbstractAxis *axis, const QPalette &palette, const QFont &font);
+
+} // namespace ChartStyle

@@ -1,0 +1,47 @@
+#include "demohistory.h"
+
+#include "station/demoweather.h"
+#include "station/stationreader.h"
+
+std::shared_ptr<MemoryHistorySource> demoHistory(qint64 nowMs, int days, double stationAltitude, quint32 seed)
+{
+    auto source = std::make_shared<MemoryHistorySource>();
+    const DemoWeather weather(seed);
+    const qint64 last = DemoWeather::slotOf(QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC));
+    const qint64 first = last - qint64(days) * 24 * 60 / DemoWeather::RecordMinutes;
+    source->reserve(int(last - first + 1));
+    quint16 rain = 0;
+    RawValues raw;
+    for (qint64 slot = first; slot <= last; ++slot) {
+        rain = quint16(rain + weather.rainCounts(slot));
+        const QByteArray bytes = weather.record(slot, rain);
+        const auto *record = reinterpret_cast<const quint8 *>(bytes.constData());
+        const DecodedRecord decoded = StationReader::decodeRecord(record, stationAltitude, raw);
+        raw = decoded.raw;
+        if (!decoded.isReading())
+            continue;
+        MemoryHistorySource::Record row(slot * DemoWeather::SlotSeconds * 1000);
+        const CurrentReadings &v = decoded.readings;
+        const RecordFields fields = decoded.currentFields;
+        if (fields & RecordField::OutdoorTemperature)
+            row.set(Quantity::OutdoorTemperature, v.outdoorTemperature);
+        if (fields & RecordField::IndoorTemperature)
+            row.set(Quantity::IndoorTemperature, v.indoorTemperature);
+        if (fields & RecordField::OutdoorHumidity)
+            row.set(Quantity::OutdoorHumidity, float(v.outdoorHumidity));
+        if (fields & RecordField::IndoorHumidity)
+            row.set(Quantity::IndoorHumidity, float(v.indoorHumidity));
+        if (fields & RecordField::Pressure)
+            row.set(Quantity::Pressure, float(v.relativePressure));
+        if (fields & RecordField::WindSpeed)
+            row.set(Quantity::WindSpeed, v.windSpeed);
+        if (fields & RecordField::WindGust)
+            row.set(Quantity::WindGust, v.windGust);
+        if (fields & RecordField::WindDirection)
+            row.set(Quantity::Direction, v.windDirectionDegrees);
+        if (fields & RecordField::Rain)
+            row.setRain(decoded.raw.rain, record[15]);
+        source->add(row);
+    }
+    return source;
+}

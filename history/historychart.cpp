@@ -1,0 +1,411 @@
+#include "historychart.h"
+
+#include "chartstyle.h"
+#include "historyrange.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QPolarChart>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace QtCharts;
+
+namespace {
+
+const char TimeAxisName[] = "timeAxis";
+// Readings per pixel column from which a run is drawn as a band.
+constexpr double DenseReadings = 3.0;
+// Columns (or bars) in one area series: Qt Charts fills a long one many
+// times slower than several short ones.
+constexpr int AreaPiece = 40;
+const char ValueAxisName[] = "valueAxis";
+
+QCategoryAxis *timeAxisOf(const QChart *chart)
+{
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
+        if (axis->objectName() == QLatin1String(TimeAxisName))
+            return qobject_cast<QCategoryAxis *>(axis);
+    }
+    return nullptr;
+}
+
+void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void hideFromLegend(QChart *chart, QAbstractSeries *series)
+{
+    for (QLegendMarker *marker : chart->legend()->markers(series))
+        marker->setVisible(false);
+}
+
+QValueAxis *valueAxis(QChart *chart, const ChartLook &look, const QString &title)
+{
+    auto *y = new QValueAxis;
+    y->setObjectName(QLatin1String(ValueAxisName));
+    ChartStyle::applyToAxis(y, look.palette, look.font);
+    y->setTitleText(title);
+    chart->addAxis(y, Qt::AlignLeft);
+    return y;
+}
+
+QCategoryAxis *timeAxis(QChart *chart, const ChartLook &look)
+{
+    auto *x = new QCategoryAxis;
+    x->setObjectName(QLatin1String(TimeAxisName));
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    ChartStyle::applyToAxis(x, look.palette, look.font);
+    chart->addAxis(x, Qt::AlignBottom);
+    return x;
+}
+
+// A value range with a little room above and below, never flat.
+void fitValueAxis(QValueAxis *y, double low, double high, Quantity quantity)
+{
+    if (!(low <= high)) {
+        low = 0.0;
+        high = 1.0;
+    }
+    const double spread = std::max(high - low, quantity == Quantity::Pressure ? 2.0 : 1.0);
+    double from = low - spread * 0.08;
+    double to = high + spread * 0.08;
+    if (quantity == Quantity::OutdoorHumidity || quantity == Quantity::IndoorHumidity) {
+        from = std::max(0.0, from);
+        to = std::min(100.0, to);
+    }
+    if (quantity == Quantity::WindSpeed || quantity == Quantity::WindGust)
+        from = std::max(0.0, from);
+    y->setRange(from, to);
+    y->applyNiceNumbers();
+}
+
+void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
+{
+    QString unit;
+    double low = qInf();
+    double high = -qInf();
+    for (const QuantitySeries &s : data.series) {
+        unit = quantityUnit(s.quantity);
+        if (s.statistics.valid) {
+            low = std::min(low, s.statistics.min);
+            high = std::max(high, s.statistics.max);
+        }
+    }
+    QCategoryAxis *x = timeAxis(chart, look);
+    QValueAxis *y = valueAxis(chart, look, unit);
+    fitValueAxis(y, low, high, data.series.isEmpty() ? Quantity::OutdoorTemperature : data.series.first().quantity);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    if (y->max() - y->min() < 5.0)
+        y->setLabelFormat(QStringLiteral("%.1f"));
+
+    for (const QuantitySeries &s : data.series) {
+        const QColor colour = ChartStyle::seriesColour(s.quantity, look.palette);
+        QPen pen(colour, 2.0);
+        // Round joins: a line of many short steps strokes clean with them.
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        QColor fill = colour;
+        fill.setAlpha(ChartStyle::isDark(look.palette) ? 110 : 90);
+        bool named = false;
+        for (int i = 0; i < s.segments.lines.size(); ++i) {
+            auto *line = new QLineSeries;
+            line->setName(quantityTitle(s.quantity));
+            if (s.segments.density(i) >= DenseReadings) {
+                // The band of extremes with the mean through it.
+                const SeriesSegments::Band &band = s.segments.bands.at(i);
+                // Qt Charts fills a long area many times slower than short
+                // ones: pieces of AreaPiece columns, each sharing its last
+                // column with the next.
+                for (int from = 0; from + 1 < band.upper.size(); from += AreaPiece) {
+                    auto *upper = new QLineSeries;
+                    upper->replace(band.upper.mid(from, AreaPiece + 1));
+                    auto *lower = new QLineSeries;
+                    lower->replace(band.lower.mid(from, AreaPiece + 1));
+                    auto *area = new QAreaSeries(upper, lower);
+                    area->setBrush(fill);
+                    area->setPen(Qt::NoPen);
+                    attach(chart, area, x, y);
+                    hideFromLegend(chart, area);
+                }
+                QPen meanPen = pen;
+                meanPen.setWidthF(1.5);
+                line->setPen(meanPen);
+                line->replace(band.mean);
+            } else {
+                line->setPen(pen);
+                line->replace(s.segments.lines.at(i));
+            }
+            attach(chart, line, x, y);
+            if (named)
+                hideFromLegend(chart, line);
+            named = true;
+        }
+        if (!s.segments.isolated.isEmpty() || !named) {
+            auto *dots = new QScatterSeries;
+            dots->setName(quantityTitle(s.quantity));
+            dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+            dots->setMarkerSize(5.0);
+            dots->setColor(colour);
+            dots->setBorderColor(colour);
+            dots->replace(s.segments.isolated);
+            attach(chart, dots, x, y);
+            if (named)
+                hideFromLegend(chart, dots);
+        }
+    }
+    chart->legend()->setVisible(data.series.size() > 1);
+}
+
+// One polygon outline of bars standing on zero: (start, 0) (start, v) (end, v) (end, 0) each.
+QLineSeries *barOutline(const QVector<QPair<QPair<qint64, qint64>, double>> &bars, double inset)
+{
+    auto *outline = new QLineSeries;
+    QVector<QPointF> points;
+    points.reserve(bars.size() * 4);
+    for (const auto &bar : bars) {
+        const double start = double(bar.first.first) + inset;
+        const double end = double(bar.first.second) - inset;
+        points << QPointF(start, 0.0) << QPointF(start, bar.second) << QPointF(end, bar.second) << QPointF(end, 0.0);
+    }
+    outline->replace(points);
+    return outline;
+}
+
+void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
+{
+    QCategoryAxis *x = timeAxis(chart, look);
+    QValueAxis *y = valueAxis(chart, look, quantityUnit(Quantity::Rain));
+    double top = 0.0;
+    for (const RainBin &bin : data.rainBins)
+        top = std::max(top, bin.total.millimetres());
+    y->setRange(0.0, std::max(1.0, top * 1.12));
+    y->applyNiceNumbers();
+    y->setLabelFormat(y->max() >= 5.0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    const double height = y->max();
+
+    QVector<QPair<QPair<qint64, qint64>, double>> bars;
+    QVector<QPair<QPair<qint64, qint64>, double>> unknown;
+    for (const RainBin &bin : data.rainBins) {
+        if (!bin.total.known) {
+            if (!unknown.isEmpty() && unknown.last().first.second == bin.startMs)
+                unknown.last().first.second = bin.endMs;
+            else
+                unknown.append({{bin.startMs, bin.endMs}, height});
+        } else if (bin.total.counts > 0) {
+            bars.append({{bin.startMs, bin.endMs}, bin.total.millimetres()});
+        }
+    }
+    // Bars in pieces of a few, each an area of its own (see AreaPiece); the
+    // first of each kind stands in the legend.
+    auto addBars = [&](const QVector<QPair<QPair<qint64, qint64>, double>> &all, double inset, const QString &name,
+                       const QString &objectName, const QBrush &brush, const QPen &pen) {
+        for (int from = 0; from < all.size(); from += AreaPiece / 4) {
+            auto *area = new QAreaSeries(barOutline(all.mid(from, AreaPiece / 4), inset));
+            area->setName(name);
+            area->setObjectName(objectName);
+            area->setBrush(brush);
+            area->setPen(pen);
+            attach(chart, area, x, y);
+            if (from > 0)
+                hideFromLegend(chart, area);
+        }
+    };
+    addBars(unknown, 0.0, QCoreApplication::translate("History", "No record"), QStringLiteral("noRecord"),
+            ChartStyle::noRecordColour(look.palette), Qt::NoPen);
+    const qint64 width = data.rainBinSize == RainBinSize::Hour ? HourMs : DayMs;
+    const QColor colour = ChartStyle::seriesColour(Quantity::Rain, look.palette);
+    const QString name = data.rainBinSize == RainBinSize::Hour ? QCoreApplication::translate("History", "Rain per hour")
+                                                                : QCoreApplication::translate("History", "Rain per day");
+    if (bars.isEmpty())
+        bars.append({{data.request.range.fromMs, data.request.range.fromMs}, 0.0});   // the legend's entry
+    addBars(bars, width * 0.08, name, QStringLiteral("rainBars"), colour, QPen(colour, 1.0));
+    chart->legend()->setVisible(true);
+}
+
+QChart *buildRose(const ChartData &data, const ChartLook &look)
+{
+    auto *chart = new QPolarChart;
+    ChartStyle::apply(chart, look.palette, look.font);
+    auto *angle = new QCategoryAxis;
+    angle->setObjectName(QStringLiteral("directionAxis"));
+    angle->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    angle->setStartValue(0.0);
+    const char *const points[] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N"};
+    for (int i = 0; i < 8; ++i)
+        angle->append(QString::fromLatin1(points[i]), 45.0 * (i + 1));
+    angle->setRange(0.0, 360.0);
+    ChartStyle::applyToAxis(angle, look.palette, look.font);
+    chart->addAxis(angle, QPolarChart::PolarOrientationAngular);
+
+    double top = 0.0;
+    for (int sector = 0; sector < 16; ++sector)
+        top = std::max(top, data.rose.percent(sector));
+    auto *radius = new QValueAxis;
+    radius->setObjectName(QStringLiteral("shareAxis"));
+    radius->setRange(0.0, std::max(5.0, top * 1.1));
+    radius->applyNiceNumbers();
+    radius->setLabelFormat(QStringLiteral("%.0f %%"));
+    ChartStyle::applyToAxis(radius, look.palette, look.font);
+    chart->addAxis(radius, QPolarChart::PolarOrientationRadial);
+
+    const QColor colour = ChartStyle::seriesColour(Quantity::Direction, look.palette);
+    QColor fill = colour;
+    fill.setAlpha(200);
+    // A wedge from the centre: an area to the radial axis' start.
+    auto wedge = [&](double from, double to, double share) {
+        auto *outer = new QLineSeries;
+        for (double a = from; a < to; a += 1.0)
+            outer->append(a, share);
+        outer->append(to, share);
+        auto *area = new QAreaSeries(outer);
+        area->setBrush(fill);
+        area->setPen(QPen(colour, 1.0));
+        chart->addSeries(area);
+        area->attachAxis(angle);
+        area->attachAxis(radius);
+    };
+    for (int sector = 0; sector < 16; ++sector) {
+        const double share = data.rose.percent(sector);
+        if (share <= 0.0)
+            continue;
+        const double centre = sector * 22.5;
+        const double from = centre - 10.0;
+        const double to = centre + 10.0;
+        if (from < 0.0) {
+            wedge(from + 360.0, 360.0, share);
+            wedge(0.0, to, share);
+        } else {
+            wedge(from, to, share);
+        }
+    }
+    chart->legend()->setVisible(false);
+    return chart;
+}
+
+} // namespace
+
+QChart *buildHistoryChart(const ChartData &data, const ChartLook &look)
+{
+    QChart *chart = nullptr;
+    if (data.kind == ChartKind::WindRose) {
+        chart = buildRose(data, look);
+    } else {
+        chart = new QChart;
+        ChartStyle::apply(chart, look.palette, look.font);
+        if (data.kind == ChartKind::RainBars)
+            buildRain(chart, data, look);
+        else
+            buildLines(chart, data, look);
+        setVisibleTimeRange(chart, data.request.range, look.timeZoneHours);
+    }
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    if (!look.title.isEmpty())
+        chart->setTitle(look.title);
+    chart->setMargins(QMargins(6, 6, 12, 6));
+    return chart;
+}
+
+void setVisibleTimeRange(QChart *chart, const TimeRange &visible, int timeZoneHours)
+{
+    QCategoryAxis *x = timeAxisOf(chart);
+    if (!x || visible.isEmpty())
+        return;
+    // The plot area is laid out later; the axis labels take about 100 pixels.
+    const double width = std::max(200.0, chart->size().width() - 100.0);
+    const int maxTicks = std::max(2, int(width / 95.0));
+    const QVector<TimeTick> ticks = timeTicks(visible, timeZoneHours, maxTicks);
+
+    const QStringList labels = x->categoriesLabels();
+    for (const QString &label : labels)
+        x->remove(label);
+    x->setStartValue(double(visible.fromMs) - 1.0);
+    // Labels must be unique on this axis, and the same hour comes back every
+    // day: invisible zero-width spaces tell them apart.
+    for (int i = 0; i < ticks.size(); ++i)
+        x->append(ticks.at(i).label + QString(i, QChar(0x200B)), double(ticks.at(i).ms));
+    x->setRange(double(visible.fromMs), double(visible.toMs));
+}
+
+TimeRange visibleTimeRange(const QChart *chart)
+{
+    const QCategoryAxis *x = timeAxisOf(chart);
+    if (!x)
+        return TimeRange();
+    return TimeRange{qint64(std::llround(x->min())), qint64(std::llround(x->max()))};
+}
+
+namespace {
+
+// Numbers as the locale writes them, without thousands separators ("1013.2").
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
+QString formatValue(Quantity quantity, double value)
+{
+    const QString unit = quantityUnit(quantity);
+    const QString number = numberLocale().toString(value, 'f', quantityDecimals(quantity));
+    return unit == QLatin1String("%") || unit == QStringLiteral("°") ? number + unit : number + QLatin1Char(' ') + unit;
+}
+
+QString formatRain(const RainTotal &total)
+{
+    if (!total.known)
+        return QStringLiteral("--");
+    return numberLocale().toString(total.millimetres(), 'f', 1) + QStringLiteral(" mm");
+}
+
+QString statisticsLine(Quantity quantity, const RangeStatistics &stats, int timeZoneHours)
+{
+    if (!stats.valid)
+        return QCoreApplication::translate("History", "no readings");
+    return QCoreApplication::translate("History", "min %1 (%2) · max %3 (%4) · mean %5")
+        .arg(formatValue(quantity, stats.min), formatMoment(stats.minTimeMs, timeZoneHours),
+             formatValue(quantity, stats.max), formatMoment(stats.maxTimeMs, timeZoneHours),
+             formatValue(quantity, stats.mean));
+}
+
+QString chartTitle(const ChartData &data, const QString &rangeText, int timeZoneHours)
+{
+    QStringList names;
+    for (Quantity quantity : data.request.quantities)
+        names << quantityTitle(quantity);
+    QStringList lines;
+    lines << QStringLiteral("<b>%1</b>").arg(names.join(QStringLiteral(", ")).toHtmlEscaped());
+    const QString small = QStringLiteral("<span style=\"font-weight:normal; font-size:small\">%1</span>");
+    lines << small.arg(rangeText.toHtmlEscaped());
+    QString detail;
+    switch (data.kind) {
+    case ChartKind::Lines:
+        if (data.series.size() == 1)
+            detail = statisticsLine(data.series.first().quantity, data.series.first().statistics, timeZoneHours);
+        break;
+    case ChartKind::RainBars:
+        detail = QCoreApplication::translate("History", "total %1").arg(formatRain(data.rainInRange));
+        break;
+    case ChartKind::WindRose:
+        if (data.rose.prevailing() >= 0)
+            detail = QCoreApplication::translate("History", "mostly from %1").arg(sectorName(data.rose.prevailing()));
+        break;
+    }
+    if (!detail.isEmpty())
+        lines << small.arg(detail.toHtmlEscaped());
+    return lines.join(QStringLiteral("<br>"));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "chartdata.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+namespace QtCharts {
+class QChart;
+}
+
+// How a chart is drawn: the desktop's palette and font, the time zone its
+// time axis reads in, and an optional title (rich text).
+struct ChartLook
+{
+    QPalette palette;
+    QFont font;
+    int timeZoneHours = 0;
+    QString title;
+};
+
+// The chart of data, new and owned by the caller: lines of each quantity cut
+// at every gap (a dot where a value stands alone), rain as bars per hour or
+// day with the stretches without records shaded, or the wind rose. Time runs
+// along x in milliseconds since 1970 UTC, labelled in the configured zone.
+QtCharts::QChart *buildHistoryChart(const ChartData &data, const ChartLook &look);
+
+// Shows the stretch visible of a time chart made by buildHistoryChart,
+// with as many labelled ticks as its width holds. Nothing for the wind rose.
+void setVisibleTimeRange(QtCharts::QChart *chart, const TimeRange &visible, int timeZoneHours);
+// The stretch a time chart shows; empty for the wind rose.
+TimeRange visibleTimeRange(const QtCharts::QChart *chart);
+
+// The chart's title for a quantity set, a range and its figures (rich text),
+// as --plot draws it: "Outdoor temperature" over "Last 24 hours · min … · max …".
+QString chartTitle(const ChartData &data, const QString &rangeText, int timeZoneHours);
+// One line of a series' figures: "min 3.2 °C (14 Jun 05:10) · max … · mean …".
+QString statisticsLine(Quantity quantity, const RangeStatistics &stats, int timeZoneHours);
+// A value with its unit, in the locale: "12.3 °C".
+QString formatValue(Quantity quantity, double value);
+QString formatRain(const RainTotal &total);

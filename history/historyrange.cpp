@@ -1,0 +1,177 @@
+#include "historyrange.h"
+
+#include "zonecalendar.h"
+
+#include <QCoreApplication>
+
+#include <iterator>
+
+namespace {
+
+struct Step
+{
+    enum Unit { Fixed, Week, Month, Year } unit;
+    qint64 ms;      // Fixed: the step; others: a typical length, to count ticks
+    int count;      // Month: months a step
+};
+
+const Step Steps[] = {
+    {Step::Fixed, MinuteMs, 1},       {Step::Fixed, 2 * MinuteMs, 1},  {Step::Fixed, 5 * MinuteMs, 1},
+    {Step::Fixed, 10 * MinuteMs, 1},  {Step::Fixed, 15 * MinuteMs, 1}, {Step::Fixed, 30 * MinuteMs, 1},
+    {Step::Fixed, HourMs, 1},         {Step::Fixed, 2 * HourMs, 1},    {Step::Fixed, 3 * HourMs, 1},
+    {Step::Fixed, 6 * HourMs, 1},     {Step::Fixed, 12 * HourMs, 1},   {Step::Fixed, DayMs, 1},
+    {Step::Fixed, 2 * DayMs, 1},      {Step::Week, 7 * DayMs, 1},      {Step::Month, 30 * DayMs, 1},
+    {Step::Month, 61 * DayMs, 2},     {Step::Month, 91 * DayMs, 3},    {Step::Month, 182 * DayMs, 6},
+    {Step::Year, 365 * DayMs, 12},
+};
+
+qint64 ceilTo(qint64 value, qint64 origin, qint64 step)
+{
+    const qint64 offset = value - origin;
+    const qint64 steps = offset >= 0 ? (offset + step - 1) / step : -((-offset) / step);
+    return origin + steps * step;
+}
+
+// Date formats are translated with the texts: each language writes its dates its own way.
+QString dayLabel(const QDateTime &t, const QLocale &locale)
+{
+    return locale.toString(t.date(), QCoreApplication::translate("History", "d MMM", "date format: a day on the time axis"));
+}
+
+} // namespace
+
+QString rangeName(RangeKind kind)
+{
+    switch (kind) {
+    case RangeKind::Day:
+        return QStringLiteral("24h");
+    case RangeKind::Week:
+        return QStringLiteral("7d");
+    case RangeKind::Month:
+        return QStringLiteral("30d");
+    case RangeKind::Year:
+        return QStringLiteral("1y");
+    case RangeKind::Dates:
+        break;
+    }
+    return QString();
+}
+
+std::optional<RangeKind> rangeKindFromName(const QString &name)
+{
+    for (RangeKind kind : {RangeKind::Day, RangeKind::Week, RangeKind::Month, RangeKind::Year}) {
+        if (name == rangeName(kind))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString rangeTitle(RangeKind kind)
+{
+    switch (kind) {
+    case RangeKind::Day:
+        return QCoreApplication::translate("History", "Last 24 hours");
+    case RangeKind::Week:
+        return QCoreApplication::translate("History", "Last 7 days");
+    case RangeKind::Month:
+        return QCoreApplication::translate("History", "Last 30 days");
+    case RangeKind::Year:
+        return QCoreApplication::translate("History", "Last year");
+    case RangeKind::Dates:
+        return QCoreApplication::translate("History", "Dates");
+    }
+    return QString();
+}
+
+TimeRange lastRange(RangeKind kind, qint64 nowMs)
+{
+    qint64 length = DayMs;
+    switch (kind) {
+    case RangeKind::Day:
+    case RangeKind::Dates:
+        break;
+    case RangeKind::Week:
+        length = 7 * DayMs;
+        break;
+    case RangeKind::Month:
+        length = 30 * DayMs;
+        break;
+    case RangeKind::Year:
+        length = 365 * DayMs;
+        break;
+    }
+    return TimeRange{nowMs - length, nowMs + 1};
+}
+
+TimeRange datesRange(const QDate &first, const QDate &last, int timeZoneHours)
+{
+    if (!first.isValid() || !last.isValid() || last < first)
+        return TimeRange();
+    return TimeRange{ZoneCalendar::startOfDateMs(first, timeZoneHours),
+                     ZoneCalendar::startOfDateMs(last.addDays(1), timeZoneHours)};
+}
+
+QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTicks, const QLocale &locale)
+{
+    QVector<TimeTick> ticks;
+    if (range.isEmpty() || maxTicks < 1)
+        return ticks;
+    const Step *step = &Steps[std::size(Steps) - 1];
+    for (const Step &candidate : Steps) {
+        if (range.length() / candidate.ms + 1 <= maxTicks) {
+            step = &candidate;
+            break;
+        }
+    }
+
+    const qint64 dayOrigin = ZoneCalendar::dayStartMs(range.fromMs, timeZoneHours);
+    switch (step->unit) {
+    case Step::Fixed: {
+        // Sub-day steps divide the day; two-day steps count whole days from 1970.
+        const qint64 origin = step->ms <= DayMs ? dayOrigin : -ZoneCalendar::offsetMs(timeZoneHours);
+        for (qint64 t = ceilTo(range.fromMs, origin, step->ms); t < range.toMs; t += step->ms) {
+            const QDateTime local = ZoneCalendar::zoneTime(t, timeZoneHours);
+            const bool midnight = local.time() == QTime(0, 0);
+            ticks.append(TimeTick{t, midnight ? dayLabel(local, locale) : locale.toString(local.time(), QStringLiteral("HH:mm"))});
+        }
+        break;
+    }
+    case Step::Week: {
+        // Weeks begin on Monday.
+        const QDate firstDay = ZoneCalendar::zoneTime(dayOrigin, timeZoneHours).date();
+        qint64 t = ZoneCalendar::startOfDateMs(firstDay.addDays((8 - firstDay.dayOfWeek()) % 7), timeZoneHours);
+        if (t - 7 * DayMs >= range.fromMs)
+            t -= 7 * DayMs;
+        for (; t < range.toMs; t += 7 * DayMs)
+            ticks.append(TimeTick{t, dayLabel(ZoneCalendar::zoneTime(t, timeZoneHours), locale)});
+        break;
+    }
+    case Step::Month:
+    case Step::Year: {
+        qint64 t = ZoneCalendar::monthStartMs(range.fromMs, timeZoneHours);
+        for (; t < range.toMs; t = ZoneCalendar::addMonths(t, 1, timeZoneHours)) {
+            const QDate date = ZoneCalendar::zoneTime(t, timeZoneHours).date();
+            if (t < range.fromMs || (date.month() - 1) % step->count != 0)
+                continue;
+            const QString format = step->unit == Step::Year
+                                       ? QStringLiteral("yyyy")
+                                       : QCoreApplication::translate("History", "MMM yyyy", "date format: a month on the time axis");
+            ticks.append(TimeTick{t, locale.toString(date, format)});
+        }
+        break;
+    }
+    }
+    return ticks;
+}
+
+QString formatMoment(qint64 ms, int timeZoneHours, const QLocale &locale)
+{
+    return locale.toString(ZoneCalendar::zoneTime(ms, timeZoneHours),
+                           QCoreApplication::translate("History", "d MMM yyyy HH:mm", "date format: a moment"));
+}
+
+QString formatRange(const TimeRange &range, int timeZoneHours, const QLocale &locale)
+{
+    return formatMoment(range.fromMs, timeZoneHours, locale) + QStringLiteral(" – ")
+           + formatMoment(range.toMs - 1, timeZoneHours, locale);
+}

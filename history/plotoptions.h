@@ -1,0 +1,23 @@
+#pragma once
+
+#include "historyrange.h"
+#include "quantity.h"
+
+#include <QDate>
+#include <QSize>
+#include <QString>
+
+// What "orvanta --plot" was asked for, checked: a known quantity, a range
+// (one of the last ranges, or two dates), a file and a picture size.
+struct PlotOptions
+{
+    Quantity quantity = Quantity::OutdoorTemperature;
+    RangeKind range = RangeKind::Day;
+    QDate from;          // with RangeKind::Dates: the first and last day shown
+    QDate to;
+    QString outputPath;
+    QSize size = QSize(800, 400);
+
+    static constexpr int MinSide = 100;
+    static constexpr int MaxSide = 8000;
+};

@@ -1,0 +1,93 @@
+#include "raintotals.h"
+
+#include "zonecalendar.h"
+
+namespace {
+
+bool booked(const RainStep &step, const TimeRange &period, qint64 slackMs)
+{
+    return step.toMs > period.fromMs && step.toMs <= period.toMs
+           && (step.fromMs >= period.fromMs || step.toMs - step.fromMs <= slackMs);
+}
+
+} // namespace
+
+QVector<RainStep> rainSteps(const QVector<RainCount> &counts)
+{
+    QVector<RainStep> steps;
+    if (counts.size() < 2)
+        return steps;
+    steps.reserve(counts.size() - 1);
+    for (int i = 1; i < counts.size(); ++i) {
+        const RainCount &before = counts.at(i - 1);
+        const RainCount &after = counts.at(i);
+        int difference = int(after.count) - int(before.count);
+        if (difference < 0) {
+            if (!(after.status & RainOverflowBit))
+                continue;   // a reset
+            difference += 65536;
+        }
+        steps.append(RainStep{before.timeMs, after.timeMs, difference});
+    }
+    return steps;
+}
+
+RainTotal rainInPeriod(const QVector<RainStep> &steps, const TimeRange &period, qint64 slackMs)
+{
+    RainTotal total;
+    for (const RainStep &step : steps) {
+        if (booked(step, period, slackMs)) {
+            total.known = true;
+            total.counts += step.counts;
+        }
+    }
+    return total;
+}
+
+RainTotals rainTotals(const QVector<RainCount> &counts, qint64 nowMs, int timeZoneHours, qint64 slackMs)
+{
+    const QVector<RainStep> steps = rainSteps(counts);
+    RainTotals totals;
+    totals.lastHour = rainInPeriod(steps, TimeRange{nowMs - HourMs, nowMs}, slackMs);
+    totals.today = rainInPeriod(steps, TimeRange{ZoneCalendar::dayStartMs(nowMs, timeZoneHours), nowMs}, slackMs);
+    totals.thisMonth = rainInPeriod(steps, TimeRange{ZoneCalendar::monthStartMs(nowMs, timeZoneHours), nowMs}, slackMs);
+    return totals;
+}
+
+TimeRange rainTotalsSourceRange(qint64 nowMs, int timeZoneHours, qint64 slackMs)
+{
+    return TimeRange{ZoneCalendar::monthStartMs(nowMs, timeZoneHours) - slackMs, nowMs + 1};
+}
+
+RainBinSize rainBinSizeFor(const TimeRange &range)
+{
+    return range.length() <= 7 * DayMs + HourMs ? RainBinSize::Hour : RainBinSize::Day;
+}
+
+QVector<RainBin> rainBins(const QVector<RainStep> &steps, const TimeRange &range, RainBinSize size,
+                          int timeZoneHours, qint64 slackMs)
+{
+    QVector<RainBin> bins;
+    if (range.isEmpty())
+        return bins;
+    const qint64 width = size == RainBinSize::Hour ? HourMs : DayMs;
+    // Hours of a whole-hour zone begin with UTC's; days at the zone's midnight.
+    const qint64 origin = ZoneCalendar::dayStartMs(range.fromMs, timeZoneHours);
+    const qint64 first = origin + (range.fromMs - origin) / width * width;
+    for (qint64 start = first; start < range.toMs; start += width)
+        bins.append(RainBin{start, start + width, RainTotal()});
+
+    for (const RainStep &step : steps) {
+        if (step.toMs <= first)
+            continue;
+        const qint64 index = (step.toMs - first - 1) / width;
+        if (index >= bins.size())
+            continue;
+        RainBin &bin = bins[int(index)];
+        if (booked(step, TimeRange{bin.startMs, bin.endMs}, slackMs)) {
+            bin.total.known = true;
+            bin.total.counts += step.counts;
+        }
+    }
+    return bins;
+}

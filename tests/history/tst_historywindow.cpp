@@ -1,0 +1,320 @@
+#include "history/chartstyle.h"
+#include "history/historychartview.h"
+#include "history/historywindow.h"
+#include "history/memoryhistorysource.h"
+#include "tests/support/manualclock.h"
+
+#include <QLabel>
+#include <QSemaphore>
+#include <QTimer>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QPolarChart>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace QtCharts;
+
+namespace {
+
+const QDateTime Now(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);
+
+qint64 nowMs()
+{
+    return Now.toMSecsSinceEpoch();
+}
+
+// A week of readings every minute, with a hole: the program was off from
+// 36 to 30 hours before now. Outdoors 15 °C, 5 °C at the coldest moment;
+// the rain count goes up by one an hour over the last day.
+std::shared_ptr<MemoryHistorySource> weekWithAHole()
+{
+    auto source = std::make_shared<MemoryHistorySource>();
+    int rain = 65530;
+    int status = 0;
+    for (qint64 t = nowMs() - 7 * DayMs; t <= nowMs(); t += MinuteMs) {
+        const qint64 before = nowMs() - t;
+        if (before < 36 * HourMs && before > 30 * HourMs)
+            continue;
+        if (before < DayMs && (before % HourMs) == 0) {
+            if (++rain == 65536) {
+                rain = 0;
+                status = 0x80;
+            }
+        }
+        MemoryHistorySource::Record record(t);
+        record.set(Quantity::OutdoorTemperature, before == 10 * HourMs ? 5.0f : 15.0f)
+            .set(Quantity::IndoorTemperature, 21.0f)
+            .set(Quantity::Pressure, 1013.0f)
+            .set(Quantity::Direction, 225.0f)
+            .setRain(quint16(rain), quint8(status));
+        source->add(record);
+    }
+    return source;
+}
+
+// A source whose answers wait until the test lets them go.
+class HeldSource : public HistorySource
+{
+public:
+    explicit HeldSource(std::shared_ptr<HistorySource> inner) : m_inner(std::move(inner)) {}
+    bool span(TimeRange *span, QString *error) const override
+    {
+        m_asked = true;
+        m_gate.acquire();
+        return m_inner->span(span, error);
+    }
+    bool series(Quantity q, const TimeRange &r, int c, QVector<Bucket> *b, QString *e) const override
+    {
+        return m_inner->series(q, r, c, b, e);
+    }
+    bool rainCounts(const TimeRange &r, QVector<RainCount> *c, QString *e) const override
+    {
+        return m_inner->rainCounts(r, c, e);
+    }
+    bool windDirections(const TimeRange &r, QVector<WindDirectionSample> *d, QString *e) const override
+    {
+        return m_inner->windDirections(r, d, e);
+    }
+    void release() { m_gate.release(100); }
+
+    mutable std::atomic<bool> m_asked{false};
+
+private:
+    std::shared_ptr<HistorySource> m_inner;
+    mutable QSemaphore m_gate;
+};
+
+QList<QLineSeries *> linesOf(QChart *chart, const QColor &colour)
+{
+    QList<QLineSeries *> lines;
+    for (QAbstractSeries *series : chart->series()) {
+        auto *line = qobject_cast<QLineSeries *>(series);
+        if (line && line->type() == QAbstractSeries::SeriesTypeLine && line->pen().color() == colour)
+            lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// The History window: what it says without readings, its charts, figures and
+// ranges, and that it never waits for the history.
+class TestHistoryWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void emptyHistorySaysNoReadingsYet();
+    void unreadableHistorySaysSo();
+    void chartIsCutAtTheGap();
+    void figuresBesideTheChart();
+    void rangesAndViews();
+    void zoomFetchesTheStretchShown();
+    void hoverTellsTimeAndValues();
+    void windowDoesNotWaitForTheHistory();
+    void followsThePalette();
+
+private:
+    void waitPresented(HistoryWindow &window);
+    ManualClock clock;
+};
+
+void TestHistoryWindow::init()
+{
+    clock.set(Now);
+}
+
+void TestHistoryWindow::waitPresented(HistoryWindow &window)
+{
+    QTRY_VERIFY(!window.isLoading() && window.shownData().request.range.toMs > 0);
+}
+
+void TestHistoryWindow::emptyHistorySaysNoReadingsYet()
+{
+    HistoryWindow window(std::make_shared<MemoryHistorySource>(), clock, 0);
+    QSignalSpy presented(&window, &HistoryWindow::presented);
+    window.show();
+    QVERIFY(presented.wait(5000));
+    QVERIFY(window.message().contains(QStringLiteral("No readings yet")));
+    QVERIFY(!window.chartView()->isVisible());
+    // Not an empty frame on any view either.
+    window.showView(HistoryWindow::Rain);
+    QVERIFY(presented.wait(5000));
+    QVERIFY(window.message().contains(QStringLiteral("No readings yet")));
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("rainTotals"))->text().isEmpty());
+}
+
+void TestHistoryWindow::unreadableHistorySaysSo()
+{
+    auto source = weekWithAHole();
+    source->setFailure(QStringLiteral("database disk image is malformed"));
+    HistoryWindow window(source, clock, 0);
+    QSignalSpy presented(&window, &HistoryWindow::presented);
+    window.show();
+    QVERIFY(presented.wait(5000));
+    QVERIFY(window.message().contains(QStringLiteral("cannot be read")));
+    QVERIFY(window.message().contains(QStringLiteral("malformed")));
+}
+
+void TestHistoryWindow::chartIsCutAtTheGap()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    window.showRange(RangeKind::Week);
+    QTRY_COMPARE(window.shownData().request.range.length(), 7 * DayMs + 1);
+    waitPresented(window);
+    QVERIFY(window.message().isEmpty());
+    QChart *chart = window.chartView()->chart();
+    const QList<QLineSeries *> outdoor =
+        linesOf(chart, ChartStyle::seriesColour(Quantity::OutdoorTemperature, window.palette()));
+    QCOMPARE(outdoor.size(), 2);
+    const double holeFrom = nowMs() - 36 * HourMs + MinuteMs;
+    const double holeTo = nowMs() - 30 * HourMs - MinuteMs;
+    for (QLineSeries *line : outdoor) {
+        for (const QPointF &p : line->pointsVector()) {
+            QVERIFY(p.x() < holeFrom || p.x() > holeTo);
+            QVERIFY(p.y() > 1.0);   // never a zero in place of the missing hours
+        }
+    }
+    QCOMPARE(linesOf(chart, ChartStyle::seriesColour(Quantity::IndoorTemperature, window.palette())).size(), 2);
+}
+
+void TestHistoryWindow::figuresBesideTheChart()
+{
+    HistoryWindow window(weekWithAHole(), clock, 2);
+    window.show();
+    waitPresented(window);
+    const QString figures = window.findChild<QLabel *>(QStringLiteral("figures"))->text();
+    // The coldest moment, 10 hours ago, is 04:00 in zone +2.
+    QVERIFY2(figures.contains(QStringLiteral("5.0 °C")), qPrintable(figures));
+    QVERIFY(figures.contains(QStringLiteral("15 Jun 2026 04:00")));
+    QVERIFY(figures.contains(QStringLiteral("Mean")));
+    // A count an hour over the last day, across the wrap at 65536: 14 since
+    // midnight of zone +2 (22:00 UTC), 24 this month.
+    const QString rain = window.findChild<QLabel *>(QStringLiteral("rainTotals"))->text();
+    QVERIFY2(rain.contains(QStringLiteral("Today: 4.2 mm")), qPrintable(rain));
+    QVERIFY(rain.contains(QStringLiteral("This month: 7.2 mm")));
+    QVERIFY(rain.contains(QStringLiteral("Last hour: 0.3 mm")));
+}
+
+void TestHistoryWindow::rangesAndViews()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    waitPresented(window);
+    QCOMPARE(window.shownData().request.range, lastRange(RangeKind::Day, nowMs()));
+
+    window.showRange(RangeKind::Year);
+    QTRY_COMPARE(window.shownData().request.range, lastRange(RangeKind::Year, nowMs()));
+    window.showDates(QDate(2026, 6, 10), QDate(2026, 6, 12));
+    QTRY_COMPARE(window.shownData().request.range, datesRange(QDate(2026, 6, 10), QDate(2026, 6, 12), 0));
+    QCOMPARE(window.currentRange(), RangeKind::Dates);
+
+    window.showRange(RangeKind::Week);
+    window.showView(HistoryWindow::Rain);
+    QTRY_COMPARE(window.shownData().kind, ChartKind::RainBars);
+    waitPresented(window);
+    QCOMPARE(window.shownData().rainBinSize, RainBinSize::Hour);
+    QVERIFY(window.chartView()->chart()->findChild<QAreaSeries *>(QStringLiteral("rainBars")) ||
+            !window.chartView()->chart()->series().isEmpty());
+    // The hours of the hole hold no record: shaded, not drawn as dry.
+    int unknown = 0;
+    for (const RainBin &bin : window.shownData().rainBins)
+        unknown += bin.total.known ? 0 : 1;
+    QVERIFY(unknown >= 5);
+
+    window.showView(HistoryWindow::Direction);
+    QTRY_COMPARE(window.shownData().kind, ChartKind::WindRose);
+    waitPresented(window);
+    QVERIFY(qobject_cast<QPolarChart *>(window.chartView()->chart()));
+    QCOMPARE(window.shownData().rose.prevailing(), 10);   // SW
+}
+
+void TestHistoryWindow::zoomFetchesTheStretchShown()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    window.showRange(RangeKind::Week);
+    QTRY_COMPARE(window.shownData().request.range.length(), 7 * DayMs + 1);
+    waitPresented(window);
+    HistoryChartView *view = window.chartView();
+    const qint64 centre = nowMs() - 2 * DayMs;
+    view->zoomAround(0.25, centre);
+    // Finer data for the stretch now shown, once the wheel has settled.
+    QTRY_VERIFY(window.shownData().request.range.length() < 2 * DayMs);
+    const TimeRange shown = window.shownData().request.range;
+    QVERIFY(shown.contains(centre));
+    QCOMPARE(view->visibleRange(), shown);
+
+    view->panBy(0.5);
+    QTRY_VERIFY(window.shownData().request.range.fromMs > shown.fromMs);
+    emit view->wholeRangeRequested();
+    QTRY_COMPARE(window.shownData().request.range.length(), 7 * DayMs + 1);
+}
+
+void TestHistoryWindow::hoverTellsTimeAndValues()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.resize(1000, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    waitPresented(window);
+    HistoryChartView *view = window.chartView();
+    QChart *chart = view->chart();
+    // A point of the chart an hour before now.
+    const QPointF value(double(nowMs() - HourMs), 15.0);
+    const QPoint pos = view->mapFromScene(chart->mapToScene(chart->mapToPosition(value)));
+    const QString text = view->hoverTextAt(pos);
+    QVERIFY2(text.contains(QStringLiteral("15 Jun 2026 1")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Outdoor temperature: 15.0 °C")));
+    QVERIFY(text.contains(QStringLiteral("Indoor temperature: 21.0 °C")));
+    QMouseEvent move(QEvent::MouseMove, pos, view->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QCOMPARE(view->lastHoverText(), text);
+    // Outside the plot: nothing.
+    QVERIFY(view->hoverTextAt(QPoint(1, 1)).isEmpty());
+}
+
+void TestHistoryWindow::windowDoesNotWaitForTheHistory()
+{
+    auto held = std::make_shared<HeldSource>(weekWithAHole());
+    HistoryWindow window(held, clock, 0);
+    window.show();
+    QTRY_VERIFY(held->m_asked);
+    QVERIFY(window.isLoading());
+    // The event loop runs on while the history is busy.
+    bool ticked = false;
+    QTimer::singleShot(10, &window, [&ticked] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    window.showRange(RangeKind::Month);   // queued behind the running query
+    held->release();
+    QTRY_COMPARE(window.shownData().request.range, lastRange(RangeKind::Month, nowMs()));
+    QVERIFY(!window.isLoading());
+}
+
+void TestHistoryWindow::followsThePalette()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    waitPresented(window);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    window.setPalette(dark);
+    QChart *chart = window.chartView()->chart();
+    QCOMPARE(chart->backgroundBrush().color(), QColor(30, 30, 30));
+    const QColor outdoor = ChartStyle::seriesColour(Quantity::OutdoorTemperature, dark);
+    QVERIFY(outdoor.lightness() > 128);   // light lines on a dark ground
+    QCOMPARE(linesOf(chart, outdoor).size(), 1);
+    for (QAbstractAxis *axis : chart->axes())
+        QCOMPARE(axis->labelsBrush().color(), QColor(230, 230, 230));
+}
+
+QTEST_MAIN(TestHistoryWindow)
+#include "tst_historywindow.moc"

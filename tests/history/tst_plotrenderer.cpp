@@ -1,0 +1,213 @@
+#include "history/chartstyle.h"
+#include "history/memoryhistorysource.h"
+#include "history/plotrenderer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const qint64 Now = QDateTime(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+
+QPalette lightPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    return palette;
+}
+
+// The last 24 hours: 10 °C for the first third, nothing for the middle
+// third (the program was off), 20 °C for the last third.
+std::shared_ptr<MemoryHistorySource> steppedDay()
+{
+    auto source = std::make_shared<MemoryHistorySource>();
+    const qint64 from = Now - DayMs;
+    for (qint64 t = from; t <= Now; t += MinuteMs) {
+        const double position = double(t - from) / DayMs;
+        if (position > 1.0 / 3 && position < 2.0 / 3)
+            continue;
+        source->add(MemoryHistorySource::Record(t).set(Quantity::OutdoorTemperature, position < 0.5 ? 10.0f : 20.0f));
+    }
+    return source;
+}
+
+bool isColour(QRgb pixel, const QColor &colour)
+{
+    return qAbs(qRed(pixel) - colour.red()) + qAbs(qGreen(pixel) - colour.green()) + qAbs(qBlue(pixel) - colour.blue()) < 60;
+}
+
+// The rows of column x (in image pixels) that hold the colour.
+QVector<int> rowsOf(const QImage &image, int x, const QColor &colour)
+{
+    QVector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (isColour(image.pixel(x, y), colour))
+            rows.append(y);
+    }
+    return rows;
+}
+
+ChartData dataFor(const HistorySource &source, Quantity quantity, int columns)
+{
+    ChartRequest request;
+    request.quantities = {quantity};
+    request.range = lastRange(RangeKind::Day, Now);
+    request.columns = columns;
+    request.nowMs = Now;
+    return loadChartData(source, request);
+}
+
+} // namespace
+
+// The picture behind "orvanta --plot": its size, its series where the values
+// are, its gaps, and what it says when there is nothing to draw.
+class TestPlotRenderer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pictureHasTheAskedSize_data();
+    void pictureHasTheAskedSize();
+    void seriesIsDrawnWhereTheValuesAre();
+    void emptyHistoryDrawsNoSeries();
+    void runPlotWritesThePicture();
+    void unreadableHistoryIsAnError();
+};
+
+void TestPlotRenderer::pictureHasTheAskedSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("800x400") << QSize(800, 400) << 1.0;
+    QTest::newRow("small") << QSize(320, 180) << 1.0;
+    QTest::newRow("wide") << QSize(1600, 500) << 1.0;
+    QTest::newRow("pixel ratio 2") << QSize(640, 360) << 2.0;
+}
+
+void TestPlotRenderer::pictureHasTheAskedSize()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    const auto source = steppedDay();
+    ChartLook look;
+    look.palette = lightPalette();
+    QRectF plot;
+    const QImage image =
+        renderChartImage(dataFor(*source, Quantity::OutdoorTemperature, size.width()), look, size, ratio, &plot);
+    QCOMPARE(image.size(), size * ratio);
+    QCOMPARE(image.devicePixelRatio(), ratio);
+    // The chart fills the whole picture at any pixel ratio, its line as thin
+    // as the pen in device pixels (drawn at full resolution, not enlarged).
+    const QColor colour = ChartStyle::seriesColour(Quantity::OutdoorTemperature, look.palette);
+    for (double fraction : {0.1, 0.9}) {
+        const QVector<int> rows = rowsOf(image, int((plot.left() + fraction * plot.width()) * ratio), colour);
+        QVERIFY(!rows.isEmpty());
+        QVERIFY2(rows.size() <= int(3 * ratio), qPrintable(QString::number(rows.size())));
+    }
+}
+
+void TestPlotRenderer::seriesIsDrawnWhereTheValuesAre()
+{
+    const auto source = steppedDay();
+    ChartLook look;
+    look.palette = lightPalette();
+    const QSize size(800, 400);
+    QRectF plot;
+    const ChartData data = dataFor(*source, Quantity::OutdoorTemperature, size.width());
+    const QImage image = renderChartImage(data, look, size, 1.0, &plot);
+    QVERIFY(plot.width() > 400 && plot.height() > 150);
+    const QColor colour = ChartStyle::seriesColour(Quantity::OutdoorTemperature, look.palette);
+
+    auto xAt = [&](double fraction) { return int(plot.left() + fraction * plot.width()); };
+    const QVector<int> low = rowsOf(image, xAt(0.15), colour);
+    const QVector<int> high = rowsOf(image, xAt(0.85), colour);
+    QVERIFY(!low.isEmpty());
+    QVERIFY(!high.isEmpty());
+    // 10 °C is drawn lower than 20 °C, by most of the plot's height (the
+    // axis spans little more than the two).
+    QVERIFY(low.first() > high.last());
+    QVERIFY(low.first() - high.first() > plot.height() * 0.5);
+    // Inside the plot, where the values are.
+    QVERIFY(low.first() > plot.top() && low.last() < plot.bottom());
+
+    // No reading in the middle third: not a pixel of the line there, and no
+    // line down to zero either.
+    for (double fraction = 0.36; fraction < 0.64; fraction += 0.02)
+        QVERIFY2(rowsOf(image, xAt(fraction), colour).isEmpty(), qPrintable(QString::number(fraction)));
+}
+
+void TestPlotRenderer::emptyHistoryDrawsNoSeries()
+{
+    MemoryHistorySource empty;
+    ChartLook look;
+    look.palette = lightPalette();
+    const ChartData data = dataFor(empty, Quantity::OutdoorTemperature, 800);
+    QVERIFY(!data.sourceHasReadings);
+    QRectF plot(1, 1, 1, 1);
+    const QImage image = renderChartImage(data, look, QSize(800, 400), 1.0, &plot);
+    QVERIFY(plot.isNull());   // a message, not an empty frame
+    const QColor colour = ChartStyle::seriesColour(Quantity::OutdoorTemperature, look.palette);
+    int text = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QVERIFY(!isColour(image.pixel(x, y), colour));
+            text += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    QVERIFY(text > 100);   // something is written
+}
+
+void TestPlotRenderer::runPlotWritesThePicture()
+{
+    QTemporaryDir dir;
+    const auto source = steppedDay();
+    PlotOptions options;
+    options.quantity = Quantity::OutdoorTemperature;
+    options.outputPath = dir.filePath(QStringLiteral("tout.png"));
+    options.size = QSize(640, 320);
+    QString message;
+    QCOMPARE(runPlot(options, source.get(), QString(), Now, 0, &message), 0);
+    QCOMPARE(QImageReader(options.outputPath).size(), QSize(640, 320));
+    QCOMPARE(QImageReader(options.outputPath).format(), QByteArray("png"));
+
+    // Two dates: whole days of the zone.
+    options.range = RangeKind::Dates;
+    options.from = QDate(2026, 6, 14);
+    options.to = QDate(2026, 6, 15);
+    options.quantity = Quantity::Rain;
+    options.outputPath = dir.filePath(QStringLiteral("rain.png"));
+    QCOMPARE(runPlot(options, source.get(), QString(), Now, 2, &message), 0);
+    QVERIFY(QFile::exists(options.outputPath));
+    QCOMPARE(plotRange(options, Now, 2), datesRange(options.from, options.to, 2));
+}
+
+void TestPlotRenderer::unreadableHistoryIsAnError()
+{
+    QTemporaryDir dir;
+    PlotOptions options;
+    options.outputPath = dir.filePath(QStringLiteral("x.png"));
+    QString message;
+    QCOMPARE(runPlot(options, nullptr, QStringLiteral("there is no archive yet"), Now, 0, &message), 2);
+    QVERIFY(message.startsWith(QStringLiteral("orvanta: ")));
+    QVERIFY(message.contains(QStringLiteral("there is no archive yet")));
+
+    MemoryHistorySource broken;
+    broken.setFailure(QStringLiteral("database disk image is malformed"));
+    QCOMPARE(runPlot(options, &broken, QString(), Now, 0, &message), 2);
+    QVERIFY(message.contains(QStringLiteral("malformed")));
+    QVERIFY(!message.contains(QLatin1Char('\n')));
+    QVERIFY(!QFile::exists(options.outputPath));
+
+    // A file that cannot be written is told too.
+    options.outputPath = dir.filePath(QStringLiteral("missing/dir/x.png"));
+    const auto source = steppedDay();
+    QCOMPARE(runPlot(options, source.get(), QString(), Now, 0, &message), 2);
+    QVERIFY(message.contains(QStringLiteral("missing/dir/x.png")));
+}
+
+QTEST_MAIN(TestPlotRenderer)
+#include "tst_plotrenderer.moc"

@@ -1,0 +1,172 @@
+#include "history/raintotals.h"
+#include "history/zonecalendar.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+namespace {
+
+qint64 utc(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
+}
+
+RainCount rc(qint64 time, int count, int status = 0)
+{
+    return RainCount{time, quint16(count), quint8(status)};
+}
+
+// -1 stands for "not known" (shown as --, never as 0 mm).
+int countsOf(const RainTotal &total)
+{
+    return total.known ? total.counts : -1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<RainCount>)
+
+// Rain from the station's 16-bit count: the wrap, a reset, and days and
+// months that begin at midnight of the configured zone.
+class TestRainTotals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void totals_data();
+    void totals();
+    void bins_data();
+    void bins();
+};
+
+void TestRainTotals::totals_data()
+{
+    QTest::addColumn<QVector<RainCount>>("counts");
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("lastHour");
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("month");
+
+    const qint64 noon = utc(2026, 6, 15, 12, 0);
+    QTest::newRow("nothing recorded") << QVector<RainCount>{} << noon << 0 << -1 << -1 << -1;
+    QTest::newRow("one record: no interval") << QVector<RainCount>{rc(noon - 600000, 40)} << noon << 0 << -1 << -1 << -1;
+    QTest::newRow("dry but recorded") << QVector<RainCount>{rc(noon - 600000, 40), rc(noon - 300000, 40)} << noon << 0
+                                      << 0 << 0 << 0;
+    QTest::newRow("steady rain") << QVector<RainCount>{rc(utc(2026, 6, 15, 9, 0), 100), rc(utc(2026, 6, 15, 9, 30), 103),
+                                                       rc(utc(2026, 6, 15, 11, 30), 103), rc(utc(2026, 6, 15, 11, 40), 105)}
+                                 << noon << 0 << 2 << 5 << 5;
+
+    // The count runs past 65535: the station sets bit 7 of the status byte.
+    QTest::newRow("wrap") << QVector<RainCount>{rc(noon - 1200000, 65533), rc(noon - 600000, 2, 0x80)} << noon << 0 << 5
+                          << 5 << 5;
+    QTest::newRow("wrap, the bit already set") << QVector<RainCount>{rc(noon - 1200000, 65535, 0x80), rc(noon - 600000, 1, 0x80),
+                                                                     rc(noon - 300000, 4, 0x80)}
+                                               << noon << 0 << 5 << 5 << 5;
+    QTest::newRow("over the wrap and on") << QVector<RainCount>{rc(noon - 3000000, 65500), rc(noon - 1800000, 65530),
+                                                                rc(noon - 600000, 20, 0x80)}
+                                          << noon << 0 << 26 + 30 << 56 << 56;
+
+    // A reset (batteries, cleared memory): a drop without the bit is no
+    // negative rain; counting goes on from the new count.
+    QTest::newRow("reset") << QVector<RainCount>{rc(noon - 3000000, 500), rc(noon - 2400000, 510), rc(noon - 1800000, 3),
+                                                 rc(noon - 600000, 7)}
+                           << noon << 0 << 14 << 14 << 14;
+    QTest::newRow("only a reset") << QVector<RainCount>{rc(noon - 1800000, 500), rc(noon - 600000, 3)} << noon << 0 << -1
+                                  << -1 << -1;
+
+    // A day in zone +2 begins at 22:00 UTC the day before.
+    const QVector<RainCount> aroundMidnight{rc(utc(2026, 6, 14, 21, 50), 10), rc(utc(2026, 6, 14, 21, 58), 13),
+                                            rc(utc(2026, 6, 14, 22, 2), 15), rc(utc(2026, 6, 14, 22, 40), 16)};
+    QTest::newRow("midnight of zone +2") << aroundMidnight << utc(2026, 6, 14, 23, 10) << 2 << 1 << 3 << 6;
+    QTest::newRow("the same records in UTC") << aroundMidnight << utc(2026, 6, 14, 23, 10) << 0 << 1 << 6 << 6;
+    // A record exactly at midnight closes the day before.
+    QTest::newRow("record at midnight") << QVector<RainCount>{rc(utc(2026, 6, 14, 23, 50), 10), rc(utc(2026, 6, 15, 0, 0), 12),
+                                                              rc(utc(2026, 6, 15, 0, 10), 13)}
+                                        << utc(2026, 6, 15, 0, 20) << 0 << 3 << 1 << 3;
+    // A long stretch without records across midnight: where its rain fell
+    // cannot be told, so today does not get it; the month holds both ends.
+    QTest::newRow("long gap across midnight") << QVector<RainCount>{rc(utc(2026, 6, 14, 18, 0), 10), rc(utc(2026, 6, 15, 8, 0), 20)}
+                                              << utc(2026, 6, 15, 8, 30) << 0 << -1 << -1 << 10;
+
+    // Months in zone +1: 1 February begins at 23:00 UTC on 31 January.
+    const QVector<RainCount> aroundMonth{rc(utc(2026, 1, 31, 20, 0), 100), rc(utc(2026, 1, 31, 22, 50), 108),
+                                         rc(utc(2026, 1, 31, 23, 10), 111), rc(utc(2026, 2, 1, 9, 0), 111),
+                                         rc(utc(2026, 2, 1, 9, 20), 112)};
+    QTest::newRow("new month in zone +1") << aroundMonth << utc(2026, 2, 1, 9, 30) << 1 << 1 << 4 << 4;
+    QTest::newRow("the same records in UTC") << aroundMonth << utc(2026, 2, 1, 9, 30) << 0 << 1 << 1 << 1;
+    QTest::newRow("late in the old month") << aroundMonth << utc(2026, 1, 31, 22, 55) << 1 << -1 << 8 << 8;
+}
+
+void TestRainTotals::totals()
+{
+    QFETCH(QVector<RainCount>, counts);
+    QFETCH(qint64, now);
+    QFETCH(int, zone);
+
+    const RainTotals totals = rainTotals(counts, now, zone, 45 * MinuteMs);
+    QTEST(countsOf(totals.lastHour), "lastHour");
+    QTEST(countsOf(totals.today), "today");
+    QTEST(countsOf(totals.thisMonth), "month");
+    if (totals.today.known)
+        QCOMPARE(totals.today.millimetres(), totals.today.counts * 0.3);
+
+    // What rainTotals needs is what the source is asked for.
+    const TimeRange asked = rainTotalsSourceRange(now, zone, 45 * MinuteMs);
+    QVector<RainCount> within;
+    for (const RainCount &c : counts) {
+        if (asked.contains(c.timeMs))
+            within.append(c);
+    }
+    const RainTotals fromAsked = rainTotals(within, now, zone, 45 * MinuteMs);
+    QCOMPARE(countsOf(fromAsked.thisMonth), countsOf(totals.thisMonth));
+}
+
+void TestRainTotals::bins_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QVector<int>>("expected");   // counts per bin, -1 not known
+
+    QTest::newRow("days in UTC") << 0 << int(RainBinSize::Day) << QVector<int>{-1, 7, 3, -1};
+    QTest::newRow("days in zone +3") << 3 << int(RainBinSize::Day) << QVector<int>{-1, 3, 7, -1};
+    QTest::newRow("hours") << 0 << int(RainBinSize::Hour) << QVector<int>();
+}
+
+void TestRainTotals::bins()
+{
+    QFETCH(int, zone);
+    QFETCH(int, size);
+    QFETCH(QVector<int>, expected);
+
+    // 2 June: 3 counts in the morning (UTC); 2 to 3 June around midnight UTC:
+    // 4 counts late on the 2nd, 3 just after midnight.
+    const QVector<RainCount> counts{
+        rc(utc(2026, 6, 2, 8, 0), 0),   rc(utc(2026, 6, 2, 8, 30), 3),  rc(utc(2026, 6, 2, 23, 30), 3),
+        rc(utc(2026, 6, 2, 23, 50), 7), rc(utc(2026, 6, 3, 0, 10), 10), rc(utc(2026, 6, 3, 0, 30), 10),
+    };
+    const QVector<RainStep> steps = rainSteps(counts);
+    const int slack = 45;
+    if (RainBinSize(size) == RainBinSize::Day) {
+        // Four days from 1 June, whatever the zone.
+        const TimeRange range{ZoneCalendar::startOfDateMs(QDate(2026, 6, 1), zone),
+                              ZoneCalendar::startOfDateMs(QDate(2026, 6, 5), zone)};
+        const QVector<RainBin> bins = rainBins(steps, range, RainBinSize::Day, zone, slack * MinuteMs);
+        QCOMPARE(bins.size(), expected.size());
+        for (int i = 0; i < bins.size(); ++i) {
+            QCOMPARE(bins.at(i).startMs, ZoneCalendar::startOfDateMs(QDate(2026, 6, 1 + i), zone));
+            QCOMPARE(countsOf(bins.at(i).total), expected.at(i));
+        }
+        return;
+    }
+    const TimeRange range{utc(2026, 6, 2, 22, 0), utc(2026, 6, 3, 1, 0)};
+    const QVector<RainBin> bins = rainBins(steps, range, RainBinSize::Hour, zone, slack * MinuteMs);
+    QCOMPARE(bins.size(), 3);
+    QCOMPARE(countsOf(bins.at(0).total), -1);   // 22:00 to 23:00: no record ends in it
+    QCOMPARE(countsOf(bins.at(1).total), 4);
+    QCOMPARE(countsOf(bins.at(2).total), 3);
+    QCOMPARE(rainBinSizeFor(range), RainBinSize::Hour);
+    QCOMPARE(rainBinSizeFor(TimeRange{0, 30 * DayMs}), RainBinSize::Day);
+}
+
+QTEST_GUILESS_MAIN(TestRainTotals)
+#include "tst_raintotals.moc"

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -179,13 +180,14 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
 
     // The context menu's "E&xit" leaves without saving. Ctrl+Q belongs to the
     // Exit action alone: two actions on one key would make Qt fire neither.
-    auto *quitAction = new QAction(tr("E&xit"), this);
-    connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
-    addAction(quitAction);
+    auto *contextExitAction = new QAction(tr("E&xit"), this);
+    connect(contextExitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    addAction(contextExitAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     createActions();
     createTrayIcon();
+    createPanelMenu();
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
 
     fileMenu = menuBar()->addMenu(tr("File"));
@@ -361,6 +363,26 @@ void MainWindow::zobraz()
     setVisible(true);
 }
 
+void MainWindow::bringForward()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (hasTray) {
+        event->accept();   // hidden; the tray icon brings it back
+        return;
+    }
+    event->accept();
+    koniec();
+}
+
 void MainWindow::hideWindow()
 {
     // With no tray to bring it back, hiding would lose the window: minimise instead.
@@ -488,6 +510,26 @@ void MainWindow::createTrayIcon()
     trayIconMenu->addAction(exitAction);
     trayIcon = new QSystemTrayIcon(this);
     trayIcon->setContextMenu(trayIconMenu);
+}
+
+void MainWindow::createPanelMenu()
+{
+    showWindowAction = new QAction(tr("&Show window"), this);
+    connect(showWindowAction, &QAction::triggered, this, &MainWindow::bringForward);
+    quitAction = new QAction(tr("&Quit"), this);
+    connect(quitAction, &QAction::triggered, this, &MainWindow::koniec);
+
+    panelContextMenu = new QMenu(this);
+    panelContextMenu->addAction(showWindowAction);
+    panelContextMenu->addAction(settingsAction);
+    panelMenuEnd = panelContextMenu->addSeparator();
+    panelContextMenu->addAction(quitAction);
+    panel->setContextMenu(panelContextMenu);
+}
+
+void MainWindow::addPanelMenuAction(QAction *action)
+{
+    panelContextMenu->insertAction(panelMenuEnd, action);
 }
 
 void MainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)

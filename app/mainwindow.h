@@ -91,6 +91,12 @@ public:
     const QImage &informationStrip() const { return infoStrip; }
     const QString &currentPictureFile() const { return weatherPictureFile; }
     bool trayAvailable() const { return hasTray; }
+    // The panel's context menu: the program stays reachable from the panel
+    // even where there is no tray.
+    QMenu *panelMenu() const { return panelContextMenu; }
+    // Adds an entry to the panel's menu, after Settings and before Quit (the
+    // place for windows such as a history of the readings).
+    void addPanelMenuAction(QAction *action);
     QStringList fileProblemMessages() const { return fileProblems.messages(); }
 
 signals:
@@ -103,6 +109,9 @@ public slots:
     // What File › Exit does: saves the settings with the panel's position,
     // stops the engine and leaves.
     void saveAndQuit();
+    // Shows the window, restored and raised, and asks for the focus: the
+    // panel's "Show window" and a second start of the program use it.
+    void bringForward();
     // Presents one reading: gauges, tooltip, weather picture, panel, strip
     // and "widget.png".
     void showReading(const Reading &reading);
@@ -111,6 +120,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // With a tray the window only hides; without one there would be no way
+    // back to it, so closing it leaves like File › Exit.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -140,6 +152,7 @@ private slots:
 private:
     void createActions();
     void createTrayIcon();
+    void createPanelMenu();
     const QPixmap &backgroundPicture();
     void showFileProblems();
     void noteSettingsFile();
@@ -181,6 +194,10 @@ private:
     QAction *exitAction = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
     QMenu *trayIconMenu = nullptr;
+    QAction *showWindowAction = nullptr;
+    QAction *quitAction = nullptr;
+    QMenu *panelContextMenu = nullptr;
+    QAction *panelMenuEnd = nullptr;   // the separator before Quit
     bool hasTray = false;
 
     int dragX = 0;

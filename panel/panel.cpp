@@ -11,7 +11,9 @@
 #include "settings/settingsdata.h"
 #include "ui_panel.h"
 
+#include <QContextMenuEvent>
 #include <QDate>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -240,6 +242,21 @@ void Panel::cas()
     const QString date = now.date().toString(Qt::TextDate);
     if (ui->label_15->text() != date)
         ui->label_15->setText(date);
+}
+
+void Panel::setContextMenu(QMenu *contextMenu)
+{
+    menu = contextMenu;
+}
+
+void Panel::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void Panel::mousePressEvent(QMouseEvent *event)

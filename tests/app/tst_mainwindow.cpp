@@ -86,6 +86,9 @@ private slots:
     void firstStartReadsBeforeTheNotice();
     void aboutWindowIsReleasedWhenClosed();
     void panelActionTogglesAndRefillsThePanel();
+    void closingWithoutTrayLeavesLikeExit();
+    void closingWithTrayOnlyHides();
+    void panelMenuReachesTheProgram();
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
@@ -714,5 +717,80 @@ void TestMainWindow::panelActionTogglesAndRefillsThePanel()
     QCOMPARE(outdoor->text(), QStringLiteral("-3.7"));
 }
 
+void TestMainWindow::closingWithoutTrayLeavesLikeExit()
+{
+    MainWindow::setTrayAvailableOverride(0);
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    panel->move(321, 54);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->close());
+    QCOMPARE(exitCode, 0);
+    const QList<QByteArray> saved = lines(QStringLiteral("settings.txt"));
+    QVERIFY(saved.size() >= 15);
+    QCOMPARE(saved.at(6), QByteArray("321"));
+    QCOMPARE(saved.at(7), QByteArray("54"));
+    // The engine was stopped as by File › Exit.
+    QVERIFY(!window->engine());
+}
+
+void TestMainWindow::closingWithTrayOnlyHides()
+{
+    MainWindow::setTrayAvailableOverride(1);
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    const QByteArray before = readFile(QStringLiteral("settings.txt"));
+    window->show();
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(exitCode, -1);
+    QVERIFY(window->engine());
+    QCOMPARE(readFile(QStringLiteral("settings.txt")), before);
+}
+
+void TestMainWindow::panelMenuReachesTheProgram()
+{
+    MainWindow::setTrayAvailableOverride(0);
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    QMenu *menu = panel->contextMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu, window->panelMenu());
+    auto entry = [menu](const QString &text) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->text().remove(QLatin1Char('&')) == text)
+                return a;
+        return nullptr;
+    };
+    QVERIFY(entry(QStringLiteral("Show window")));
+    QVERIFY(entry(QStringLiteral("Quit")));
+
+    // Later entries go between Settings and Quit.
+    auto *extra = new QAction(QStringLiteral("Extra"), window);
+    window->addPanelMenuAction(extra);
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(actions.indexOf(extra) > actions.indexOf(entry(QStringLiteral("Settings"))));
+    QVERIFY(actions.indexOf(extra) < actions.indexOf(entry(QStringLiteral("Quit"))));
+
+    window->showMinimized();
+    entry(QStringLiteral("Show window"))->trigger();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+
+    entry(QStringLiteral("Settings"))->trigger();
+    QVERIFY(window->settingsObject()->isVisible());
+    window->settingsObject()->hide();
+
+    panel->move(77, 88);
+    entry(QStringLiteral("Quit"))->trigger();
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(lines(QStringLiteral("settings.txt")).at(6), QByteArray("77"));
+    QCOMPARE(lines(QStringLiteral("settings.txt")).at(7), QByteArray("88"));
+}
+
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+

@@ -1,9 +1,11 @@
 // The real orvanta executable on an X server of its own (the test runs under
-// xvfb-run): a fresh working directory, a station image, a local stand-in for
-// the project's web server, and the window driven with xdotool like a user.
+// xvfb-run) with a window manager (openbox) and no system tray: a fresh
+// working directory, a station image, a local stand-in for the project's web
+// server, and the windows driven with xdotool like a user.
 #include "tests/support/fakehttpserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -80,16 +82,59 @@ private slots:
     void newImageShowsAfterTheNextCycle();
     void exitSavesThePanelPosition();
     void terminateSavesLikeExit();
+    void closingTheWindowLeavesWithoutTray();
 
 private:
+    // Starts the program in the working directory on the station image.
+    void startProgram(QProcess &process, const QStringList &extra = {});
+    // The main window's id once it is on the screen; empty if it never shows.
+    QString waitForMainWindow(int timeoutMs = 15000);
+    void dragPanel(int fromX, int fromY, int dx, int dy);
+
     QString path(const QString &name) const { return work.filePath(name); }
     QList<FakeHttpServer::Request> requestsTo(const QByteArray &p) const;
 
     QTemporaryDir work;
     FakeHttpServer server;
     QProcess program;
+    QProcess windowManager;
     QByteArray firstImage;
 };
+
+void TestEndToEnd::startProgram(QProcess &process, const QStringList &extra)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work.path());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(Executable, QStringList{QStringLiteral("--station-image"), path(QStringLiteral("station.bin"))} + extra);
+    QVERIFY(process.waitForStarted());
+}
+
+QString TestEndToEnd::waitForMainWindow(int timeoutMs)
+{
+    QString windows;
+    QElapsedTimer waited;
+    waited.start();
+    while (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     QStringLiteral("^Orvanta$")},
+                    &windows)) {
+        if (waited.elapsed() > timeoutMs)
+            return QString();
+        QTest::qWait(100);
+    }
+    return windows.section(QLatin1Char('\n'), 0, 0);
+}
+
+void TestEndToEnd::dragPanel(int fromX, int fromY, int dx, int dy)
+{
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(fromX), QString::number(fromY),
+                      QStringLiteral("mousedown"), QStringLiteral("1"),
+                      QStringLiteral("mousemove"), QString::number(fromX + dx / 2), QString::number(fromY + dy / 2),
+                      QStringLiteral("mousemove"), QString::number(fromX + dx), QString::number(fromY + dy),
+                      QStringLiteral("mouseup"), QStringLiteral("1")}));
+}
 
 QList<FakeHttpServer::Request> TestEndToEnd::requestsTo(const QByteArray &p) const
 {
@@ -104,6 +149,17 @@ QList<FakeHttpServer::Request> TestEndToEnd::requestsTo(const QByteArray &p) con
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    // A desktop without a tray: a window manager and nothing else.
+    windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY(windowManager.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QProcess p;
+            p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return p.waitForFinished(5000) && p.readAllStandardOutput().contains("window id");
+        }(),
+        10000);
     QVERIFY2(QFileInfo(Executable).isExecutable(), qPrintable(Executable));
     QVERIFY(work.isValid());
     for (const char *dir : {"obr", "images"})
@@ -133,20 +189,16 @@ void TestEndToEnd::initTestCase()
     QVERIFY(!firstImage.isEmpty());
     QVERIFY(replaceFile(path(QStringLiteral("station.bin")), firstImage));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(work.path());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(Executable, {QStringLiteral("--station-image"), path(QStringLiteral("station.bin"))});
-    QVERIFY(program.waitForStarted());
+    startProgram(program);
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
+    for (QProcess *p : {&program, &windowManager}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished();
+        }
     }
 }
 
@@ -278,6 +330,30 @@ void TestEndToEnd::terminateSavesLikeExit()
     QCOMPARE(settingsLines.at(7).toInt(), startY + 30);
     // Files whole after the stop.
     QCOMPARE(fileLines(path(QStringLiteral("value.txt"))).size(), 13);
+}
+
+void TestEndToEnd::closingTheWindowLeavesWithoutTray()
+{
+    // Without a tray a hidden window could never come back: closing it (here
+    // with the window manager's Alt+F4) leaves as File › Exit does.
+    const QList<QByteArray> before = fileLines(path(QStringLiteral("settings.txt")));
+    const int startX = before.at(6).toInt();
+    const int startY = before.at(7).toInt();
+    startProgram(program);
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    QTest::qWait(1000);
+    dragPanel(startX + 20, startY + 15, -40, -30);
+    QTest::qWait(300);
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QList<QByteArray> settingsLines = fileLines(path(QStringLiteral("settings.txt")));
+    QCOMPARE(settingsLines.size(), 18);
+    QCOMPARE(settingsLines.at(6).toInt(), startX - 40);
+    QCOMPARE(settingsLines.at(7).toInt(), startY - 30);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -2,6 +2,7 @@
 #include "appoptions.h"
 #include "mainwindow.h"
 #include "signalwatcher.h"
+#include "singleinstance.h"
 
 #include "common/clock.h"
 #include "common/translation.h"
@@ -9,6 +10,7 @@
 #include "station/stationtransport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -52,8 +54,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     installTranslations(&app);
 
+    // One copy per working directory: a second start brings the first forward.
+    SingleInstance instance(QDir::currentPath());
+    if (instance.claim() == SingleInstance::Role::Second)
+        return 0;
 
     auto *window = new MainWindow(std::move(transport));
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, &MainWindow::bringForward);
     // A logout or Ctrl+C leaves the way File › Exit does.
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::quitRequested, window, &MainWindow::saveAndQuit);

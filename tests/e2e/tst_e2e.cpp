@@ -82,6 +82,7 @@ private slots:
     void newImageShowsAfterTheNextCycle();
     void exitSavesThePanelPosition();
     void terminateSavesLikeExit();
+    void secondStartBringsTheFirstForward();
     void closingTheWindowLeavesWithoutTray();
 
 private:
@@ -332,6 +333,31 @@ void TestEndToEnd::terminateSavesLikeExit()
     QCOMPARE(fileLines(path(QStringLiteral("value.txt"))).size(), 13);
 }
 
+void TestEndToEnd::secondStartBringsTheFirstForward()
+{
+    startProgram(program);
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    QVERIFY(xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), mainWindow}));
+    QTRY_VERIFY(!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^Orvanta$")}));
+
+    // Started again in the same folder: the running copy comes forward and
+    // the new one leaves at once, writing nothing.
+    const QDateTime before = QFileInfo(path(QStringLiteral("settings.txt"))).lastModified();
+    QProcess second;
+    startProgram(second);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(QFileInfo(path(QStringLiteral("settings.txt"))).lastModified(), before);
+
+    QCOMPARE(waitForMainWindow(5000), mainWindow);
+    QString active;
+    QTRY_VERIFY(xdotool({QStringLiteral("getactivewindow")}, &active) && active == mainWindow);
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
 void TestEndToEnd::closingTheWindowLeavesWithoutTray()
 {
     // Without a tray a hidden window could never come back: closing it (here
@@ -339,7 +365,8 @@ void TestEndToEnd::closingTheWindowLeavesWithoutTray()
     const QList<QByteArray> before = fileLines(path(QStringLiteral("settings.txt")));
     const int startX = before.at(6).toInt();
     const int startY = before.at(7).toInt();
-    startProgram(program);
+    if (program.state() == QProcess::NotRunning)
+        startProgram(program);
     const QString mainWindow = waitForMainWindow();
     QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
     QTest::qWait(1000);

@@ -103,7 +103,8 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     // window is not made transparent for mouse events.
 
     absoluteBarometer = new NMBarometer();
-    settingsObj = new settings();
+    // A dialog of the window: the window manager keeps it above the window.
+    settingsObj = new settings(this);
     settingsValue = settingsObj->value();
     compass = new NMCompass();
     relativeBarometer = new NMBarometer();
@@ -551,8 +552,11 @@ void MainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
 
 void MainWindow::WSettings()
 {
-    settingsObj->move(200, 100);
-    settingsObj->show();
+    // Asked for again while open (perhaps behind another window): brought up.
+    if (!settingsObj->isVisible())
+        settingsObj->show();
+    settingsObj->raise();
+    settingsObj->activateWindow();
 }
 
 void MainWindow::about()

@@ -89,6 +89,7 @@ private slots:
     void closingWithoutTrayLeavesLikeExit();
     void closingWithTrayOnlyHides();
     void panelMenuReachesTheProgram();
+    void settingsAskedForAgainComeUp();
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
@@ -789,6 +790,21 @@ void TestMainWindow::panelMenuReachesTheProgram()
     QCOMPARE(exitCode, 0);
     QCOMPARE(lines(QStringLiteral("settings.txt")).at(6), QByteArray("77"));
     QCOMPARE(lines(QStringLiteral("settings.txt")).at(7), QByteArray("88"));
+}
+
+void TestMainWindow::settingsAskedForAgainComeUp()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    settings *dialog = window->settingsObject();
+    // A dialog of the main window, so the window manager keeps it above it.
+    QCOMPARE(dialog->parentWidget(), window);
+    QVERIFY(QMetaObject::invokeMethod(window, "WSettings", Qt::DirectConnection));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QVERIFY(QMetaObject::invokeMethod(window, "WSettings", Qt::DirectConnection));
+    QTRY_VERIFY(dialog->isActiveWindow());
+    QVERIFY(dialog->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

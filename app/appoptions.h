@@ -8,11 +8,11 @@
 // are taken by QApplication before these are parsed.
 struct AppOptions
 {
-    enum class Action { Run, Help, Error };
+    enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     bool demo = false;
     QString stationImagePath;
-    QString message;           // the help text or the one-line error
+    QString message;           // the help text, the version line or the one-line error
 };
 
 // Parses the arguments after the program name.

@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     const AppOptions options = parseAppOptions(withoutQtOptions(arguments));
     switch (options.action) {
     case AppOptions::Action::Help:
+    case AppOptions::Action::Version:
         std::fputs(qPrintable(options.message), stdout);
         return 0;
     case AppOptions::Action::Error:

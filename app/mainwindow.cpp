@@ -24,6 +24,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -191,7 +195,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     createPanelMenu();
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
 
-    fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(saveAction);
     fileMenu->addAction(hideAction);
     if (!hasTray) {
@@ -200,9 +204,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     }
     fileMenu->addSeparator();
     fileMenu->addAction(exitAction);
-    settingsMenu = menuBar()->addMenu(tr("Settings"));
+    settingsMenu = menuBar()->addMenu(tr("&Settings"));
     settingsMenu->addAction(settingsAction);
-    helpMenu = menuBar()->addMenu(tr("Help"));
+    helpMenu = menuBar()->addMenu(tr("&Help"));
     helpMenu->addAction(aboutAction);
     helpMenu->addAction(noticeAction);
 
@@ -480,21 +484,21 @@ void MainWindow::UpdatePanel()
 
 void MainWindow::createActions()
 {
-    aboutAction = new QAction(tr("About Authors"), this);
+    aboutAction = new QAction(tr("&About Authors"), this);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
-    noticeAction = new QAction(tr("Notice"), this);
+    noticeAction = new QAction(tr("&Notice"), this);
     connect(noticeAction, &QAction::triggered, this, &MainWindow::Notice);
-    panelAction = new QAction(tr("Panel"), this);
+    panelAction = new QAction(tr("&Panel"), this);
     connect(panelAction, &QAction::triggered, this, &MainWindow::panelP);
-    showAction = new QAction(tr("Show"), this);
+    showAction = new QAction(tr("&Show"), this);
     connect(showAction, &QAction::triggered, this, &MainWindow::zobraz);
-    hideAction = new QAction(tr("Hide"), this);
+    hideAction = new QAction(tr("&Hide"), this);
     connect(hideAction, &QAction::triggered, this, &MainWindow::hideWindow);
-    settingsAction = new QAction(tr("Settings"), this);
+    settingsAction = new QAction(tr("&Settings…"), this);
     connect(settingsAction, &QAction::triggered, this, &MainWindow::WSettings);
-    saveAction = new QAction(tr("Save"), this);
+    saveAction = new QAction(tr("&Save"), this);
     connect(saveAction, &QAction::triggered, this, &MainWindow::savePNG);
-    exitAction = new QAction(tr("Exit"), this);
+    exitAction = new QAction(tr("E&xit"), this);
     exitAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(exitAction, &QAction::triggered, this, &MainWindow::koniec);
 }
@@ -515,7 +519,7 @@ void MainWindow::createTrayIcon()
 
 void MainWindow::createPanelMenu()
 {
-    showWindowAction = new QAction(tr("&Show window"), this);
+    showWindowAction = new QAction(tr("Show &window"), this);
     connect(showWindowAction, &QAction::triggered, this, &MainWindow::bringForward);
     quitAction = new QAction(tr("&Quit"), this);
     connect(quitAction, &QAction::triggered, this, &MainWindow::koniec);
@@ -561,21 +565,58 @@ void MainWindow::WSettings()
 
 void MainWindow::about()
 {
-    auto *window = new QWidget();
+    // One at a time: asked for again, the open one comes up.
+    if (aboutWindow) {
+        aboutWindow->show();
+        aboutWindow->raise();
+        aboutWindow->activateWindow();
+        return;
+    }
+    // A dialog, so Esc closes it; its texts are set here, in the user's language.
+    auto *window = new QDialog(this);
+    aboutWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QPalette palette;
-    palette.setBrush(QPalette::All, backgroundRole(), QBrush(QImage(dataFile(QStringLiteral("obr/clouds.jpg")))));
-    window->setPalette(palette);
-    window->setGeometry(0, 0, 500, 300);
-    window->move(400, 300);
+    window->setObjectName(QStringLiteral("aboutWindow"));
     window->setWindowTitle(tr("Authors"));
+    QPalette palette = window->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(QImage(dataFile(QStringLiteral("obr/clouds.jpg")))));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+
     auto *layout = new QGridLayout(window);
     auto *emblem = new QLabel(window);
     emblem->setPixmap(QPixmap(dataFile(QStringLiteral("obr/autor.png"))));
-    auto *caption = new QLabel(window);
-    caption->setPixmap(QPixmap(dataFile(QStringLiteral("obr/popisA.png"))));
     layout->addWidget(emblem, 0, 0);
-    layout->addWidget(caption, 0, 1);
+
+    auto *card = new QFrame(window);
+    card->setObjectName(QStringLiteral("aboutCard"));
+    card->setStyleSheet(QStringLiteral("#aboutCard { background: rgba(255, 255, 255, 220); border-radius: 14px; }"
+                                       "#aboutCard QLabel { color: #324664; background: transparent; }"));
+    auto *lines = new QVBoxLayout(card);
+    lines->setContentsMargins(18, 14, 18, 14);
+    const auto addLine = [card, lines](const QString &text, qreal scale, bool bold) {
+        auto *label = new QLabel(text, card);
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        font.setBold(bold);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines->addWidget(label);
+        return label;
+    };
+    addLine(QStringLiteral("Orvanta"), 2.2, true);
+    addLine(tr("Weather station monitor"), 1.2, false);
+    addLine(tr("Version %1").arg(QStringLiteral(ORVANTA_VERSION)), 1.0, false);
+    addLine(tr("© 2026 the Orvanta developers"), 0.9, false);
+    addLine(tr("Free software under the GNU General Public License, version 3 or later."), 0.9, false);
+    layout->addWidget(card, 0, 1);
+
+    auto *close = new QPushButton(tr("&Close"), window);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, window, &QDialog::close);
+    layout->addWidget(close, 1, 1, Qt::AlignRight);
     window->show();
 }
 

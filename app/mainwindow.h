@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 
@@ -14,6 +15,7 @@
 
 class Clock;
 class QAction;
+class QDialog;
 class QMenu;
 class QNetworkAccessManager;
 class QThread;
@@ -197,6 +199,7 @@ private:
     QAction *showWindowAction = nullptr;
     QAction *quitAction = nullptr;
     QMenu *panelContextMenu = nullptr;
+    QPointer<QDialog> aboutWindow;
     QAction *panelMenuEnd = nullptr;   // the separator before Quit
     bool hasTray = false;
 

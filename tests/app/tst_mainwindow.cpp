@@ -84,7 +84,8 @@ private slots:
     void informationStripAndUpload();
     void settingsOkRefreshesCoordinates();
     void firstStartReadsBeforeTheNotice();
-    void aboutWindowIsReleasedWhenClosed();
+    void aboutWindowIsOneAndClosesWithEsc();
+    void menusHaveMnemonics();
     void panelActionTogglesAndRefillsThePanel();
     void closingWithoutTrayLeavesLikeExit();
     void closingWithTrayOnlyHides();
@@ -258,7 +259,7 @@ void TestMainWindow::cycleWritesValueFilesAndPicture()
     QSignalSpy saved(window, &MainWindow::snapshotSaved);
     const QList<QAction *> fileActions = window->menuBar()->actions().first()->menu()->actions();
     for (QAction *a : fileActions) {
-        if (a->text() == QLatin1String("Save"))
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Save"))
             a->trigger();
     }
     QVERIFY(saved.wait(10000));
@@ -479,7 +480,7 @@ void TestMainWindow::exitDuringACycleLeavesFilesWhole()
     window->setExitHandler([&exitCode](int code) { exitCode = code; });
     QAction *exit = nullptr;
     for (QAction *a : window->menuBar()->actions().first()->menu()->actions()) {
-        if (a->text() == QLatin1String("Exit"))
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Exit"))
             exit = a;
     }
     QVERIFY(exit);
@@ -546,7 +547,7 @@ void TestMainWindow::exitSavesThePanelPosition()
 
     QAction *exit = nullptr;
     for (QAction *a : window->menuBar()->actions().first()->menu()->actions()) {
-        if (a->text() == QLatin1String("Exit"))
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Exit"))
             exit = a;
     }
     QVERIFY(exit);
@@ -567,7 +568,7 @@ void TestMainWindow::startsShownWithoutTray()
     // Without a tray, the File menu reaches the panel.
     bool hasPanel = false;
     for (QAction *a : window->menuBar()->actions().first()->menu()->actions())
-        hasPanel |= a->text() == QLatin1String("Panel");
+        hasPanel |= a->text().remove(QLatin1Char('&')) == QLatin1String("Panel");
     QVERIFY(hasPanel);
 }
 
@@ -676,7 +677,7 @@ void TestMainWindow::firstStartReadsBeforeTheNotice()
     }));
 }
 
-void TestMainWindow::aboutWindowIsReleasedWhenClosed()
+void TestMainWindow::aboutWindowIsOneAndClosesWithEsc()
 {
     makeWindow(std::make_unique<SimulatedStation>());
     auto authorsWindows = [] {
@@ -686,16 +687,53 @@ void TestMainWindow::aboutWindowIsReleasedWhenClosed()
                 found << w;
         return found;
     };
+    // Asked for twice: one window, brought up again.
     QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
     QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
-    QCOMPARE(authorsWindows().size(), 2);
+    QCOMPARE(authorsWindows().size(), 1);
     QPointer<QWidget> first = authorsWindows().first();
-    QCOMPARE(first->pos(), QPoint(400, 300));
-    QCOMPARE(first->findChildren<QLabel *>().size(), 2);
-    for (QWidget *w : authorsWindows())
-        w->close();
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    // Its texts are drawn now, in the program's language, with the version.
+    QStringList texts;
+    for (QLabel *label : first->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY(texts.contains(QStringLiteral("Orvanta")));
+    QVERIFY(texts.contains(QStringLiteral("Version " ORVANTA_VERSION)));
+    QVERIFY(texts.contains(QStringLiteral("Weather station monitor")));
+
+    QTest::keyClick(first, Qt::Key_Escape);
     QTRY_VERIFY(first.isNull());
     QCOMPARE(authorsWindows().size(), 0);
+    QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
+    QCOMPARE(authorsWindows().size(), 1);
+}
+
+void TestMainWindow::menusHaveMnemonics()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    QList<QAction *> entries = window->menuBar()->actions();
+    for (QAction *menu : window->menuBar()->actions())
+        entries += menu->menu()->actions();
+    entries += window->panelMenu()->actions();
+    entries += window->tray()->contextMenu()->actions();
+    for (QAction *a : qAsConst(entries)) {
+        if (!a->isSeparator())
+            QVERIFY2(QKeySequence::mnemonic(a->text()) != QKeySequence(), qPrintable(a->text()));
+    }
+    // No two entries of one menu on the same key.
+    QList<QMenu *> menus{window->panelMenu(), window->tray()->contextMenu()};
+    for (QAction *menu : window->menuBar()->actions())
+        menus << menu->menu();
+    for (QMenu *menu : qAsConst(menus)) {
+        QList<QKeySequence> keys;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            QVERIFY2(!keys.contains(key), qPrintable(a->text()));
+            keys << key;
+        }
+    }
 }
 
 void TestMainWindow::panelActionTogglesAndRefillsThePanel()
@@ -773,7 +811,7 @@ void TestMainWindow::panelMenuReachesTheProgram()
     auto *extra = new QAction(QStringLiteral("Extra"), window);
     window->addPanelMenuAction(extra);
     const QList<QAction *> actions = menu->actions();
-    QVERIFY(actions.indexOf(extra) > actions.indexOf(entry(QStringLiteral("Settings"))));
+    QVERIFY(actions.indexOf(extra) > actions.indexOf(entry(QStringLiteral("Settings…"))));
     QVERIFY(actions.indexOf(extra) < actions.indexOf(entry(QStringLiteral("Quit"))));
 
     window->showMinimized();
@@ -781,7 +819,7 @@ void TestMainWindow::panelMenuReachesTheProgram()
     QVERIFY(window->isVisible());
     QVERIFY(!window->isMinimized());
 
-    entry(QStringLiteral("Settings"))->trigger();
+    entry(QStringLiteral("Settings…"))->trigger();
     QVERIFY(window->settingsObject()->isVisible());
     window->settingsObject()->hide();
 

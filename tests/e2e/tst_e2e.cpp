@@ -83,6 +83,7 @@ private slots:
     void exitSavesThePanelPosition();
     void terminateSavesLikeExit();
     void secondStartBringsTheFirstForward();
+    void settingsByKeyboardEscCancelsEnterConfirms();
     void closingTheWindowLeavesWithoutTray();
 
 private:
@@ -160,7 +161,7 @@ void TestEndToEnd::initTestCase()
             p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             return p.waitForFinished(5000) && p.readAllStandardOutput().contains("window id");
         }(),
-        10000);
+        20000);
     QVERIFY2(QFileInfo(Executable).isExecutable(), qPrintable(Executable));
     QVERIFY(work.isValid());
     for (const char *dir : {"obr", "images"})
@@ -355,6 +356,42 @@ void TestEndToEnd::secondStartBringsTheFirstForward()
     QCOMPARE(waitForMainWindow(5000), mainWindow);
     QString active;
     QTRY_VERIFY(xdotool({QStringLiteral("getactivewindow")}, &active) && active == mainWindow);
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
+void TestEndToEnd::settingsByKeyboardEscCancelsEnterConfirms()
+{
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    const auto key = [](const QString &keys) {
+        return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
+                       + keys.split(QLatin1Char(' ')));
+    };
+    const auto dialogShown = [] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral("^Settings$")});
+    };
+    const QByteArray before = readFile(path(QStringLiteral("settings.txt")));
+    QCOMPARE(fileLines(path(QStringLiteral("settings.txt"))).at(0), QByteArray("305"));
+
+    // Alt+S opens the Settings menu, S its entry; Alt+T goes to the altitude.
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(key(QStringLiteral("alt+s s")));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), 10000);
+    QTest::qWait(500);
+    QVERIFY(key(QStringLiteral("alt+t ctrl+a 6 1 2 Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogShown(), 10000);
+    QTest::qWait(500);
+    QCOMPARE(readFile(path(QStringLiteral("settings.txt"))), before);
+
+    // Opened again it shows what is in force; Enter takes the new altitude.
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(key(QStringLiteral("alt+s s")));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), 10000);
+    QTest::qWait(500);
+    QVERIFY(key(QStringLiteral("alt+t End 9 Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogShown(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(fileLines(path(QStringLiteral("settings.txt"))).at(0), QByteArray("3059"), 5000);
     QCOMPARE(program.state(), QProcess::Running);
 }
 

@@ -198,6 +198,8 @@ void settings::apply(const SettingsData &data)
     ui->accessCodeEdit->setText(accessCode);
     webPictureUrl = data.webPictureUrl;
     ui->webPictureEdit->setText(webPictureUrl);
+    sendReadings = data.sendReadings;
+    ui->sendReadingsCheck->setChecked(sendReadings);
 }
 
 SettingsData settings::currentData()
@@ -223,6 +225,7 @@ SettingsData settings::currentData()
     data.serverHost = serverHost;
     data.accessCode = accessCode;
     data.webPictureUrl = webPictureUrl;
+    data.sendReadings = sendReadings;
     return data;
 }
 
@@ -493,6 +496,11 @@ void settings::on_radioButton_2_clicked()
 {
     proxyEnabled = 1;
     ui->frame_2->setEnabled(true);
+}
+
+void settings::on_sendReadingsCheck_toggled(bool on)
+{
+    sendReadings = on;
 }
 
 void settings::on_spinBox_valueChanged(int value)

@@ -85,6 +85,7 @@ private slots:
     void on_radioButton_2_clicked();
     void on_spinBox_valueChanged(int value);
     void on_spinBox_2_valueChanged(int value);
+    void on_sendReadingsCheck_toggled(bool on);
 
 private:
     void load();
@@ -123,6 +124,7 @@ private:
     QString serverHost;         // the project's web server, "host" or "host:port"
     QString accessCode;         // upload access code
     QString webPictureUrl;      // picture on the panel's web page
+    bool sendReadings = true;   // uploads to the project's web server
 
     QString fileProblem;
     QString saveError;

@@ -5,6 +5,7 @@
 #include "tests/support/smalldisk.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -666,6 +667,7 @@ private slots:
         child<QSpinBox>("spinBox_3")->setValue(3128);
         child<QLineEdit>("serverHostEdit")->setText(QStringLiteral("127.0.0.1:8080"));
         child<QLineEdit>("accessCodeEdit")->setText(QStringLiteral("n3w"));
+        child<QCheckBox>("sendReadingsCheck")->setChecked(false);
         child<QTabWidget>("tabWidget")->setCurrentIndex(2);
         answerNextDialog<QColorDialog>([](QColorDialog *d) {
             d->setCurrentColor(QColor(12, 34, 56));
@@ -695,6 +697,7 @@ private slots:
         QVERIFY(child<QRadioButton>("radioButton")->isChecked());
         QVERIFY(!child<QFrame>("frame_2")->isEnabled());
         QCOMPARE(child<QLineEdit>("serverHostEdit")->text(), QString::fromLatin1(Defaults::serverHost));
+        QVERIFY(child<QCheckBox>("sendReadingsCheck")->isChecked());
         QCOMPARE(s->ReadingTime(), 1);
         QCOMPARE(s->getTimeZone(), 0);
         QCOMPARE(s->getMNM(), 305);
@@ -1039,6 +1042,29 @@ private slots:
         child<QLineEdit>("serverHostEdit")->setText(QString::fromLatin1(Defaults::serverHost));
         child<QLineEdit>("accessCodeEdit")->setText(QString::fromLatin1(Defaults::accessCode));
         child<QLineEdit>("webPictureEdit")->setText(QString::fromLatin1(Defaults::webPictureUrl));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(readFile(), defaultFile);
+    }
+
+    void sendingCanBeSwitchedOff()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        auto *send = child<QCheckBox>("sendReadingsCheck");
+        QVERIFY(send->isChecked());
+        QCOMPARE(send->parentWidget(), child<QFrame>("serverFrame"));
+        send->setChecked(false);
+        QVERIFY(s->value().sendReadings);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QVERIFY(!s->value().sendReadings);
+        QCOMPARE(fileLines().size(), 19);
+        QCOMPARE(fileLines().at(18), QByteArray("0"));
+        dialog.reset();
+        open();
+        QVERIFY(!child<QCheckBox>("sendReadingsCheck")->isChecked());
+        QVERIFY(!dialog->value().sendReadings);
+        // Back on: back to fifteen lines.
+        child<QCheckBox>("sendReadingsCheck")->setChecked(true);
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
         QCOMPARE(readFile(), defaultFile);
     }

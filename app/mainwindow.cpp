@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QRunnable>
 #include <QThread>
+#include <QTimer>
 #include <QPainter>
 
 #include <cstdlib>
@@ -285,6 +286,15 @@ void MainWindow::showReading(const Reading &next)
     UpdatePanel();
     update();
     savePNG();
+    if (!firstReadingShown) {
+        firstReadingShown = true;
+        // On a first start, a station that does not answer is most often one
+        // the user may not open yet: say how. One that answers (the simulated
+        // one of --demo among them) needs no word. Shown once the reading is
+        // on the screen, so the modal box holds nothing up.
+        if (settingsObj->isFirstStart() && !reading.stationConnected)
+            QTimer::singleShot(0, this, &MainWindow::Notice);
+    }
     emit readingShown();
 }
 

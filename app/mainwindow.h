@@ -200,6 +200,7 @@ private:
     QAction *quitAction = nullptr;
     QMenu *panelContextMenu = nullptr;
     QPointer<QDialog> aboutWindow;
+    bool firstReadingShown = false;
     QAction *panelMenuEnd = nullptr;   // the separator before Quit
     bool hasTray = false;
 

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -257,9 +256,9 @@ double settings::getLongitude()
 void settings::createFileSettings()
 {
     writeFile(settingsFileText(SettingsData()));
-    // Shown once the program is running: a modal box here would hold up the
-    // first reading until the user answers it.
-    QTimer::singleShot(0, this, &settings::Notice);
+    // The notice about reaching the station is the main window's to show, once
+    // it knows whether the station answers.
+    firstStart = true;
 }
 
 void settings::saveSettings()
@@ -289,15 +288,22 @@ void settings::Notice()
 {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(tr("Notice:"));
-    box.setText(tr("You must set permissions of the USB device!! In the application USERS AND GROUP on the "
-                   "Ubuntu. \nUser XXX and ROOT is need to be add to ONE group.(sudo apt-get install "
-                   "gnome-system-tools)"));
+    box.setWindowTitle(tr("Weather station not reached"));
+    box.setText(tr("Orvanta cannot reach the weather station.\n\n"
+                   "Check that the station is plugged in by USB and has batteries or power.\n\n"
+                   "The station is opened for the user at the desktop by a udev rule. The orvanta "
+                   "package installs it. When Orvanta was built from its sources, install the rule "
+                   "once, from the source folder:\n\n"
+                   "    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/\n"
+                   "    sudo udevadm control --reload-rules\n"
+                   "    sudo udevadm trigger\n\n"
+                   "Then unplug the station and plug it in again."));
     box.setStandardButtons(QMessageBox::Close | QMessageBox::Ok);
-    box.button(QMessageBox::Close)->setText(tr("Ok"));
-    box.button(QMessageBox::Ok)->setText(tr("Clcik to Web Tutorial"));
+    box.button(QMessageBox::Close)->setText(tr("&Close"));
+    box.button(QMessageBox::Ok)->setText(tr("Open the Web &Guide"));
     // Enter just dismisses the notice; the browser opens only when asked for.
     box.setDefaultButton(QMessageBox::Close);
+    box.setEscapeButton(QMessageBox::Close);
     if (MessageBox::exec(box) == QMessageBox::Ok)
         wnavod();
 }

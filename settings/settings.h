@@ -42,6 +42,10 @@ public:
     // when it was taken.
     QString problemText() const;
 
+    // True when there was no "settings.txt" at start and the defaults were
+    // written: the program's first start in this folder.
+    bool isFirstStart() const { return firstStart; }
+
     // Why "settings.txt" could not be read whole at start (not a regular
     // file, unreadable, too large); empty when it was read or created. While
     // it is set the defaults are in use and saveSettings() leaves the file
@@ -128,4 +132,5 @@ private:
 
     QString fileProblem;
     QString saveError;
+    bool firstStart = false;
 };

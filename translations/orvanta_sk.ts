@@ -246,24 +246,6 @@
         <translation>Sieť</translation>
     </message>
     <message>
-        <source>Notice:</source>
-        <translation>Upozornenie:</translation>
-    </message>
-    <message>
-        <source>You must set permissions of the USB device!! In the application USERS AND GROUP on the Ubuntu. 
-User XXX and ROOT is need to be add to ONE group.(sudo apt-get install gnome-system-tools)</source>
-        <translation>Musíte nastaviť oprávnenia pre zariadenie USB! V Ubuntu v aplikácii POUŽÍVATELIA A SKUPINY 
-musia byť používateľ XXX a ROOT pridaní do JEDNEJ skupiny. (sudo apt-get install gnome-system-tools)</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Clcik to Web Tutorial</source>
-        <translation>Návod na webe</translation>
-    </message>
-    <message>
         <source>Open Image</source>
         <translation>Otvoriť obrázok</translation>
     </message>
@@ -398,6 +380,42 @@ musia byť používateľ XXX a ROOT pridaní do JEDNEJ skupiny. (sudo apt-get in
     <message>
         <source>Panel Color</source>
         <translation>Farba panelu</translation>
+    </message>
+    <message>
+        <source>Weather station not reached</source>
+        <translation>Meteostanica nie je dostupná</translation>
+    </message>
+    <message>
+        <source>Orvanta cannot reach the weather station.
+
+Check that the station is plugged in by USB and has batteries or power.
+
+The station is opened for the user at the desktop by a udev rule. The orvanta package installs it. When Orvanta was built from its sources, install the rule once, from the source folder:
+
+    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/
+    sudo udevadm control --reload-rules
+    sudo udevadm trigger
+
+Then unplug the station and plug it in again.</source>
+        <translation>Orvanta sa nevie spojiť s meteostanicou.
+
+Skontrolujte, či je stanica pripojená cez USB a má batérie alebo napájanie.
+
+Používateľovi pri pracovnej ploche sprístupňuje stanicu pravidlo udev. Balík orvanta ho inštaluje. Ak ste Orvantu zostavili zo zdrojových kódov, nainštalujte pravidlo raz, z priečinka so zdrojovými kódmi:
+
+    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/
+    sudo udevadm control --reload-rules
+    sudo udevadm trigger
+
+Potom stanicu odpojte a znova pripojte.</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Zavrieť</translation>
+    </message>
+    <message>
+        <source>Open the Web &amp;Guide</source>
+        <translation>Otvoriť &amp;návod na webe</translation>
     </message>
 </context>
 <context>

@@ -83,7 +83,9 @@ private slots:
     void startsHiddenWithTray();
     void informationStripAndUpload();
     void settingsOkRefreshesCoordinates();
-    void firstStartReadsBeforeTheNotice();
+    void firstStartNoticeOnlyWithoutStation_data();
+    void firstStartNoticeOnlyWithoutStation();
+    void firstStartAsksTheBuiltInServer();
     void aboutWindowIsOneAndClosesWithEsc();
     void menusHaveMnemonics();
     void panelActionTogglesAndRefillsThePanel();
@@ -651,25 +653,51 @@ void TestMainWindow::settingsOkRefreshesCoordinates()
     QCOMPARE(window->latestReading().sun.latitude, 50.25);
 }
 
-void TestMainWindow::firstStartReadsBeforeTheNotice()
+void TestMainWindow::firstStartNoticeOnlyWithoutStation_data()
 {
-    QFile::remove(QStringLiteral("settings.txt"));
+    QTest::addColumn<bool>("firstStart");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("notices");
+    QTest::newRow("first start, no station") << true << false << 1;
+    QTest::newRow("first start, station answers") << true << true << 0;
+    QTest::newRow("later start, no station") << false << false << 0;
+}
+
+void TestMainWindow::firstStartNoticeOnlyWithoutStation()
+{
+    // The notice says how to let the user reach the station: worth saying
+    // when it does not answer, and only on a first start.
+    QFETCH(bool, firstStart);
+    QFETCH(bool, present);
+    QFETCH(int, notices);
+    if (firstStart)
+        QFile::remove(QStringLiteral("settings.txt"));
     QString error;
     auto simulated = SimulatedStation::fromImageFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/station-image.bin"), &error);
     QVERIFY2(simulated, qPrintable(error));
-    // The notice is a modal box; while it waits for the user the station is
-    // still read (on the engine's own thread), and the window fills in.
-    bool valuesWhileAsked = false;
+    // The notice is a modal box; while it waits for the user the window is
+    // already filled in.
+    bool shownWhileAsked = false;
     MessageBox::setAutoAnswer(QMessageBox::Close);
-    MessageBox::setBeforeAnswer([&valuesWhileAsked] {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("value.txt")), 10000);
-        valuesWhileAsked = QFile::exists(QStringLiteral("value.txt"));
-    });
-    makeWindow(std::move(simulated));
-    QCOMPARE(lines(QStringLiteral("settings.txt")).size(), 15);
-    QTRY_COMPARE(MessageBox::count(), 1);
-    QVERIFY(valuesWhileAsked);
-    QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
+    MessageBox::setBeforeAnswer([this, &shownWhileAsked] { shownWhileAsked = window->isVisible(); });
+    makeWindow(std::move(simulated), present);
+    QCOMPARE(lines(QStringLiteral("settings.txt")).size(), firstStart ? 15 : 18);
+    QTRY_COMPARE(MessageBox::count(), notices);
+    // Nothing more comes with the next readings.
+    runCycle();
+    QTest::qWait(50);
+    QCOMPARE(MessageBox::count(), notices);
+    if (notices) {
+        QVERIFY(shownWhileAsked);
+        QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Weather station not reached"));
+        QVERIFY(MessageBox::lastText().contains(QLatin1String("udev")));
+    }
+}
+
+void TestMainWindow::firstStartAsksTheBuiltInServer()
+{
+    QFile::remove(QStringLiteral("settings.txt"));
+    makeWindow(std::make_unique<SimulatedStation>());
     // The built-in server was asked for its configuration (and kept on this machine).
     QTRY_VERIFY(!network.requested.isEmpty());
     QVERIFY(std::any_of(network.requested.cbegin(), network.requested.cend(), [](const QUrl &url) {

@@ -37,8 +37,14 @@ const QByteArray defaultFile = "305\n1\n0\n48 0\n19 0\nobr/background/desktop.jp
                                "0 255 0\n0 0 0\n50\n0\nno_proxy\n0\n";
 
 const QString noticeText = QStringLiteral(
-    "You must set permissions of the USB device!! In the application USERS AND GROUP on the Ubuntu. \n"
-    "User XXX and ROOT is need to be add to ONE group.(sudo apt-get install gnome-system-tools)");
+    "Orvanta cannot reach the weather station.\n\n"
+    "Check that the station is plugged in by USB and has batteries or power.\n\n"
+    "The station is opened for the user at the desktop by a udev rule. The orvanta package installs it. "
+    "When Orvanta was built from its sources, install the rule once, from the source folder:\n\n"
+    "    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/\n"
+    "    sudo udevadm control --reload-rules\n"
+    "    sudo udevadm trigger\n\n"
+    "Then unplug the station and plug it in again.");
 
 QByteArray fileWithLine(int lineNumber, const QByteArray &content)
 {
@@ -150,15 +156,15 @@ private slots:
         MessageBox::reset();
     }
 
-    void firstStartWritesDefaultsAndNotice()
+    void firstStartWritesDefaults()
     {
         settings *s = open();
         QCOMPARE(readFile(), defaultFile);
-        // The notice waits for the event loop, so the first reading is not held up.
+        QVERIFY(s->isFirstStart());
+        // The notice is the main window's to show, once it knows whether the
+        // station answers.
+        QTest::qWait(50);
         QCOMPARE(MessageBox::count(), 0);
-        QTRY_COMPARE(MessageBox::count(), 1);
-        QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
-        QCOMPARE(MessageBox::lastText(), noticeText);
         QCOMPARE(s->getMNM(), 305);
         QCOMPARE(s->ReadingTime(), 1);
         QCOMPARE(s->getTimeZone(), 0);
@@ -174,21 +180,21 @@ private slots:
         QCOMPARE(s->edited().serverHost, QString::fromLatin1(Defaults::serverHost));
         QCOMPARE(s->edited().accessCode, QStringLiteral("tqlemin"));
         QCOMPARE(s->edited().webPictureUrl, QString::fromLatin1(Defaults::webPictureUrl));
+        QVERIFY(s->edited().sendReadings);
         QVERIFY(catcher.urls.isEmpty());
 
-        // The second start finds the file: no notice again.
+        // The second start finds the file.
         dialog.reset();
-        open();
-        QTest::qWait(50);
-        QCOMPARE(MessageBox::count(), 1);
+        QVERIFY(!open()->isFirstStart());
         QCOMPARE(readFile(), defaultFile);
     }
 
     void firstStartTutorialOpensDefaultPage()
     {
         // A fresh file holds the default server, so that is where the page is.
+        settings *s = open();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        open();
+        s->Notice();
         QTRY_COMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first(),
                  QUrl(QStringLiteral("http://") + Defaults::serverHost + "/orvanta/navod.php"));
@@ -291,8 +297,6 @@ private slots:
     void noticeButtonsAreRelabelled()
     {
         settings *s = open();
-        // Let the first-start notice come and go before this one.
-        QTRY_COMPARE(MessageBox::count(), 1);
         MessageBox::reset();
         QString okText, tutorialText, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -304,9 +308,9 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         s->Notice();
-        QCOMPARE(okText, QStringLiteral("Ok"));
-        QCOMPARE(tutorialText, QStringLiteral("Clcik to Web Tutorial"));
-        QCOMPARE(title, QStringLiteral("Notice:"));
+        QCOMPARE(okText, QStringLiteral("&Close"));
+        QCOMPARE(tutorialText, QStringLiteral("Open the Web &Guide"));
+        QCOMPARE(title, QStringLiteral("Weather station not reached"));
         QCOMPARE(icon, QMessageBox::Warning);
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first().path(), QStringLiteral("/orvanta/navod.php"));

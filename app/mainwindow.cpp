@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "informationstrip.h"
+#include "screenfit.h"
 
 #include "common/clock.h"
 #include "common/datafile.h"
@@ -24,6 +25,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QFrame>
 #include <QPushButton>
@@ -144,7 +150,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     absoluteBarometer->setRange(920.0f, 1080.0f);
     relativeBarometer->setRange(920.0f, 1080.0f);
 
-    setFixedSize(1000, 715);
+    setFixedSize(FullSize);
     setAttribute(Qt::WA_TranslucentBackground);
 
     installStartupStyle(settingsValue.styleName);
@@ -219,6 +225,10 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     QMetaObject::invokeMethod(readingEngine, "start", Qt::QueuedConnection);
 
     panel->move(settingsValue.panelX, settingsValue.panelY);
+    // A place stored on a larger screen, or on one no longer there, would
+    // leave the panel out of reach.
+    keepOnScreen();
+    watchScreens();
     panel->show();
 
     // Only the tray opens a hidden window; without one the window starts shown.
@@ -386,6 +396,118 @@ void MainWindow::bringForward()
         show();
     raise();
     activateWindow();
+}
+
+void MainWindow::watchScreens()
+{
+    const auto watch = [this](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+        connect(screen, &QScreen::geometryChanged, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen *screen) {
+        watch(screen);
+        keepOnScreen();
+    });
+    // The screen is still listed while this is told: look once it has gone.
+    connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+}
+
+void MainWindow::keepOnScreen()
+{
+    QVector<QRect> areas;
+    for (QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+
+    // The window's own screen decides how large it may be.
+    QScreen *home = QGuiApplication::screenAt(frameGeometry().center());
+    if (!home)
+        home = QGuiApplication::primaryScreen();
+    if (home) {
+        const QSize frame = frameGeometry().size() - size();
+        fittedFrame = frame;
+        const int bar = menuBar()->sizeHint().height();
+        setContentScale(fittingScale(FullSize - QSize(0, bar), frame + QSize(0, bar), home->availableGeometry().size()));
+    }
+
+    const auto place = [&areas](QWidget *window) {
+        if (!window)
+            return;
+        const QPoint corner = keptOnScreen(window->frameGeometry(), areas);
+        if (corner != window->frameGeometry().topLeft())
+            window->move(window->pos() + corner - window->frameGeometry().topLeft());
+    };
+    place(this);
+    place(panel);
+    for (QWidget *window : {static_cast<QWidget *>(settingsObj), static_cast<QWidget *>(aboutWindow.data())}) {
+        if (window && window->isVisible())
+            place(window);
+    }
+}
+
+void MainWindow::setContentScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, contentScale))
+        return;
+    contentScale = scale;
+    const int bar = menuBar()->sizeHint().height();
+    const QSize contentSize(FullSize.width(), FullSize.height() - bar);
+    if (scale < 1.0) {
+        // The gauges and their pictures go into a scaled view of their own;
+        // the window paints its background scaled alike.
+        if (!fitView) {
+            content = takeCentralWidget();
+            content->resize(contentSize);
+            // Drawn through the view as a window of its own, it would fill
+            // its background and hide the window's picture.
+            QPalette see = content->palette();
+            see.setBrush(QPalette::Window, Qt::transparent);
+            content->setPalette(see);
+            auto *scene = new QGraphicsScene(this);
+            fitProxy = scene->addWidget(content);
+            fitView = new QGraphicsView(scene);
+            fitView->setObjectName(QStringLiteral("scaledView"));
+            fitView->setFrameShape(QFrame::NoFrame);
+            fitView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            fitView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            fitView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            fitView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            fitView->setStyleSheet(QStringLiteral("background: transparent"));
+            fitView->viewport()->setAutoFillBackground(false);
+            fitView->setSceneRect(QRectF(QPointF(0, 0), contentSize));
+            setCentralWidget(fitView);
+        }
+        fitView->setTransform(QTransform::fromScale(scale, scale));
+    } else if (fitView) {
+        fitProxy->setWidget(nullptr);
+        QGraphicsScene *scene = fitView->scene();
+        content->setPalette(QPalette());
+        setCentralWidget(content);   // the view goes with it
+        delete scene;
+        fitView = nullptr;
+        fitProxy = nullptr;
+    }
+    setFixedSize(qRound(FullSize.width() * scale), bar + qRound(contentSize.height() * scale));
+    update();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Only now does the window manager's frame have its size.
+    QTimer::singleShot(0, this, &MainWindow::keepOnScreen);
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager tells the size of its frame some time after the
+    // window is shown; the window is fitted again once it is known. (Moves
+    // by the user are left alone.)
+    if (isVisible() && frameGeometry().size() - size() != fittedFrame)
+        QTimer::singleShot(0, this, &MainWindow::keepOnScreen);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -634,9 +756,17 @@ void MainWindow::savePNG()
 {
     // Rendered here (a few milliseconds); encoded and written on the writer's
     // thread, whole, so a reader never sees half a picture.
-    QImage image(1000, 715, QImage::Format_RGB16);
-    render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    const QImage copy = image.copy(0, 0, 1000, 715);
+    QImage image(FullSize, QImage::Format_RGB16);
+    if (contentScale < 1.0) {
+        // Shown scaled down: the picture still shows the window at full size.
+        QPainter painter(&image);
+        paintDashboard(painter);
+        menuBar()->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+        content->render(&painter, QPoint(0, menuBar()->height()), QRegion(), QWidget::DrawChildren);
+    } else {
+        render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    const QImage copy = image.copy(QRect(QPoint(0, 0), FullSize));
     const int quality = snapshotQuality();
     // The window outlives every write: shutDown() waits for the writer.
     MainWindow *window = this;
@@ -699,8 +829,20 @@ void MainWindow::paintEvent(QPaintEvent *)
         UpdatePanel();
 
     QPainter p(this);
+    if (contentScale < 1.0) {
+        // Scaled to fit a small screen, below the menu bar as the gauges are.
+        const int bar = menuBar()->height();
+        p.translate(0, bar);
+        p.scale(contentScale, contentScale);
+        p.translate(0, -bar);
+    }
+    paintDashboard(p);
+}
+
+void MainWindow::paintDashboard(QPainter &p)
+{
     p.setBrush(QColor(100, 100, 100));
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    p.drawRect(0, 0, FullSize.width() - 1, FullSize.height() - 1);
 
     p.drawPixmap(0, 0, backgroundPicture());
 
@@ -713,7 +855,7 @@ void MainWindow::paintEvent(QPaintEvent *)
     QLinearGradient fadeOut(0, 700, 0, 715);
     fadeOut.setColorAt(0, Qt::white);
     fadeOut.setColorAt(1, Qt::transparent);
-    const int right = width() - 1;
+    const int right = FullSize.width() - 1;
     p.setBrush(fadeIn);
     p.drawRect(QRect(QPoint(0, 605), QPoint(right, 634)));
     p.drawRect(QRect(QPoint(0, 635), QPoint(right, 699)));

@@ -16,6 +16,9 @@
 class Clock;
 class QAction;
 class QDialog;
+class QGraphicsProxyWidget;
+class QGraphicsView;
+class QPainter;
 class QMenu;
 class QNetworkAccessManager;
 class QThread;
@@ -53,6 +56,9 @@ public:
     explicit MainWindow(std::unique_ptr<StationTransport> transport = {}, QNetworkAccessManager *network = nullptr,
                         const Clock *clock = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // The window's size, and that of "widget.png", on a screen large enough.
+    static constexpr QSize FullSize{1000, 715};
 
     // PNG quality of "widget.png"; 50 unless a tool or test trades file size
     // for speed.
@@ -93,6 +99,8 @@ public:
     const QImage &informationStrip() const { return infoStrip; }
     const QString &currentPictureFile() const { return weatherPictureFile; }
     bool trayAvailable() const { return hasTray; }
+    // 1 when the window shows at full size, less when scaled to fit its screen.
+    qreal shownScale() const { return contentScale; }
     // The panel's context menu: the program stays reachable from the panel
     // even where there is no tray.
     QMenu *panelMenu() const { return panelContextMenu; }
@@ -125,6 +133,8 @@ protected:
     // With a tray the window only hides; without one there would be no way
     // back to it, so closing it leaves like File › Exit.
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -150,11 +160,18 @@ private slots:
     // Writing one kind of file failed (told once) or works again.
     void fileProblem(const QString &kind, const QString &message);
     void fileProblemCleared(const QString &kind);
+    // Keeps the window, the panel and the open dialogs on the screens there
+    // are, and the window within its screen (scaled down when it is small).
+    void keepOnScreen();
 
 private:
     void createActions();
     void createTrayIcon();
     void createPanelMenu();
+    void watchScreens();
+    void setContentScale(qreal scale);
+    // The window's picture at full size, in its own coordinates.
+    void paintDashboard(QPainter &painter);
     const QPixmap &backgroundPicture();
     void showFileProblems();
     void noteSettingsFile();
@@ -201,6 +218,14 @@ private:
     QMenu *panelContextMenu = nullptr;
     QPointer<QDialog> aboutWindow;
     bool firstReadingShown = false;
+
+    // Below 1 when the screen is too small for the window: the gauges then
+    // show in a scaled view.
+    qreal contentScale = 1.0;
+    QWidget *content = nullptr;
+    QGraphicsView *fitView = nullptr;
+    QGraphicsProxyWidget *fitProxy = nullptr;
+    QSize fittedFrame;   // the window manager's frame when the window was last fitted
     QAction *panelMenuEnd = nullptr;   // the separator before Quit
     bool hasTray = false;
 

@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QFileDialog>
+#include <QGraphicsView>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -93,6 +95,10 @@ private slots:
     void closingWithTrayOnlyHides();
     void panelMenuReachesTheProgram();
     void settingsAskedForAgainComeUp();
+    void windowFitsItsScreen();
+    void panelStoredOffScreenComesBack_data();
+    void panelStoredOffScreenComesBack();
+    void screenChangeBringsWindowsBack();
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
@@ -871,6 +877,71 @@ void TestMainWindow::settingsAskedForAgainComeUp()
     QVERIFY(QMetaObject::invokeMethod(window, "WSettings", Qt::DirectConnection));
     QTRY_VERIFY(dialog->isActiveWindow());
     QVERIFY(dialog->isVisible());
+}
+
+void TestMainWindow::windowFitsItsScreen()
+{
+    // The offscreen screen is 800 x 600, smaller than the window.
+    makeWindow(std::make_unique<SimulatedStation>());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.width() < MainWindow::FullSize.width());
+    QVERIFY(window->shownScale() < 1.0);
+    QVERIFY(screen.contains(window->frameGeometry()));
+    // The gauges are shown scaled alike, within the window.
+    auto *view = window->findChild<QGraphicsView *>(QStringLiteral("scaledView"));
+    QVERIFY(view);
+    QVERIFY(window->rect().contains(view->geometry()));
+    QCOMPARE(view->transform().m11(), window->shownScale());
+    // The picture of the window is still the whole of it.
+    QFile::remove(QStringLiteral("widget.png"));
+    runCycle();
+    QCOMPARE(QImageReader(QStringLiteral("widget.png")).size(), QSize(1000, 715));
+    // Its gauges are in it, where they belong: the outdoor hygrometer's
+    // shadow is not the plain background.
+    const QImage picture(QStringLiteral("widget.png"));
+    QVERIFY(picture.pixelColor(70 + 125, 30 + 125) != picture.pixelColor(990, 300));
+}
+
+void TestMainWindow::panelStoredOffScreenComesBack_data()
+{
+    QTest::addColumn<int>("tray");
+    QTest::newRow("window shown") << 0;
+    QTest::newRow("window hidden in the tray") << 1;
+}
+
+void TestMainWindow::panelStoredOffScreenComesBack()
+{
+    QFETCH(int, tray);
+    MainWindow::setTrayAvailableOverride(tray);
+    // Stored on a larger screen (or at a higher scale): out of this one.
+    QByteArray text = readFile(QStringLiteral("settings.txt"));
+    QList<QByteArray> fileLines = text.split('\n');
+    fileLines[6] = "1150";
+    fileLines[7] = "760";
+    QFile f(QStringLiteral("settings.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(fileLines.join('\n'));
+    f.close();
+    makeWindow(std::make_unique<SimulatedStation>());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(panel->frameGeometry()), qPrintable(QStringLiteral("%1,%2").arg(panel->x()).arg(panel->y())));
+    QCOMPARE(panel->pos(), QPoint(screen.right() + 1 - panel->width(), screen.bottom() + 1 - panel->height()));
+}
+
+void TestMainWindow::screenChangeBringsWindowsBack()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    QVERIFY(QMetaObject::invokeMethod(window, "WSettings", Qt::DirectConnection));
+    // Left where a screen was taken away.
+    panel->move(3000, 2000);
+    window->move(-2500, 40);
+    window->settingsObject()->move(4000, 10);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    const QRect area = screen->availableGeometry();
+    QTRY_VERIFY(area.contains(panel->frameGeometry()));
+    QTRY_VERIFY(area.contains(window->frameGeometry()));
+    QTRY_VERIFY(area.contains(window->settingsObject()->frameGeometry()));
 }
 
 QTEST_MAIN(TestMainWindow)

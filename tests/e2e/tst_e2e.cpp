@@ -85,10 +85,12 @@ private slots:
     void secondStartBringsTheFirstForward();
     void settingsByKeyboardEscCancelsEnterConfirms();
     void closingTheWindowLeavesWithoutTray();
+    void atDoubleScaleEverythingIsOnScreen();
 
 private:
     // Starts the program in the working directory on the station image.
-    void startProgram(QProcess &process, const QStringList &extra = {});
+    void startProgram(QProcess &process, const QStringList &extra = {},
+                      const QMap<QString, QString> &environment = {});
     // The main window's id once it is on the screen; empty if it never shows.
     QString waitForMainWindow(int timeoutMs = 15000);
     void dragPanel(int fromX, int fromY, int dx, int dy);
@@ -103,10 +105,12 @@ private:
     QByteArray firstImage;
 };
 
-void TestEndToEnd::startProgram(QProcess &process, const QStringList &extra)
+void TestEndToEnd::startProgram(QProcess &process, const QStringList &extra, const QMap<QString, QString> &environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(work.path());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -418,6 +422,60 @@ void TestEndToEnd::closingTheWindowLeavesWithoutTray()
     QCOMPARE(settingsLines.size(), 18);
     QCOMPARE(settingsLines.at(6).toInt(), startX - 40);
     QCOMPARE(settingsLines.at(7).toInt(), startY - 30);
+}
+
+void TestEndToEnd::atDoubleScaleEverythingIsOnScreen()
+{
+    // The panel's place was stored at scale 1, near the lower right of the
+    // 1600 x 1200 screen; at scale 2 that screen is 800 x 600 and the window
+    // itself is larger than it.
+    const QList<QByteArray> before = fileLines(path(QStringLiteral("settings.txt")));
+    QVERIFY(before.at(6).toInt() + 150 > 800);
+    startProgram(program, {}, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    QString panelWindow;
+    QTRY_VERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("^MainWindow$")},
+                        &panelWindow));
+    panelWindow = panelWindow.section(QLatin1Char('\n'), 0, 0);
+    QTest::qWait(1500);
+
+    // In the screen's device pixels.
+    const QRect screen(0, 0, 1600, 1200);
+    const auto geometry = [](const QString &window) {
+        QString shell;
+        if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell))
+            return QRect();
+        QMap<QString, int> values;
+        for (const QString &line : shell.split(QLatin1Char('\n')))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    };
+    const QRect panelShown = geometry(panelWindow);
+    const QRect windowShown = geometry(mainWindow);
+    QCOMPARE(panelShown.size(), QSize(300, 640));
+    QVERIFY2(screen.contains(panelShown), qPrintable(QStringLiteral("panel at %1,%2").arg(panelShown.x()).arg(panelShown.y())));
+    QVERIFY2(screen.contains(windowShown),
+             qPrintable(QStringLiteral("window %1x%2 at %3,%4")
+                            .arg(windowShown.width()).arg(windowShown.height()).arg(windowShown.x()).arg(windowShown.y())));
+    QVERIFY(windowShown.width() < 2000);
+
+    const QByteArray shots = qgetenv("ORVANTA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                     QString::fromLocal8Bit(shots) + QStringLiteral("/scale2.png")});
+    }
+
+    // Left there, the place saved is on the screen at this scale.
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitCode(), 0);
+    const QList<QByteArray> after = fileLines(path(QStringLiteral("settings.txt")));
+    QVERIFY(after.at(6).toInt() >= 0 && after.at(6).toInt() + 150 <= 800);
+    QVERIFY(after.at(7).toInt() >= 0 && after.at(7).toInt() + 320 <= 600);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -38,6 +38,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include "common/shownnumbers.h"
+
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -344,7 +347,7 @@ void MainWindow::pridaj()
     // A value the station did not measure this time (a lost sensor) is not
     // shown as if it were current.
     const auto num = [this](double v, RecordField field) {
-        return reading.isCurrent(field) ? QString::number(v, 'g', 6) : QStringLiteral("--");
+        return reading.isCurrent(field) ? shownNumber(v, 'g', 6) : QStringLiteral("--");
     };
     const QDateTime when = reading.time;
     trayIcon->setToolTip(tr("Out T: ") + num(current.outdoorTemperature, RecordField::OutdoorTemperature)
@@ -354,8 +357,8 @@ void MainWindow::pridaj()
                          + QStringLiteral("%   ") + tr("In H: ")
                          + num(current.indoorHumidity, RecordField::IndoorHumidity) + QStringLiteral("%\n")
                          + tr("Pressure: ") + num(current.relativePressure, RecordField::Pressure)
-                         + QStringLiteral("hPa\n") + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
-                         + when.time().toString(Qt::TextDate) + problems);
+                         + QStringLiteral("hPa\n") + QLocale().toString(when.date(), QLocale::ShortFormat)
+                         + QStringLiteral("   ") + Panel::clockText(when.time()) + problems);
 }
 
 void MainWindow::setNewValue()
@@ -607,7 +610,7 @@ void MainWindow::panelP()
 
 void MainWindow::UpdatePanel()
 {
-    const QString timeText = reading.time.time().toString(Qt::TextDate);
+    const QString timeText = Panel::clockText(reading.time.time());
     infoStrip = informationStripImage(timeText, reading.values.windDirectionName, reading.values.rain, reading.sun,
                                       weatherPicture, devicePixelRatioF());
 }

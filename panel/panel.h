@@ -61,6 +61,9 @@ public:
     void setContextMenu(QMenu *menu);
     QMenu *contextMenu() const { return menu; }
 
+    // A time of day as the panel's clock shows it, in the user's language.
+    static QString clockText(const QTime &time);
+
     int currentPage() const { return page; }
     int isExpanded() const { return expanded; }
     QColor textColour() const { return farbaP; }

@@ -227,8 +227,8 @@ void TestMainWindow::tooltipShowsTheReadings()
     QVERIFY(window->isStationConnected());
     QCOMPARE(window->tray()->toolTip(),
              QStringLiteral("Out T: -3.7   In T: 22.4\nOut H: 87%   In H: 43%\nPressure: 1015.03hPa\n")
-                 + clock.now().date().toString(Qt::TextDate) + QStringLiteral("   ")
-                 + clock.now().time().toString(Qt::TextDate));
+                 + QLocale().toString(clock.now().date(), QLocale::ShortFormat) + QStringLiteral("   ")
+                 + Panel::clockText(clock.now().time()));
 
     faults->setPresent(false);
     runCycle();

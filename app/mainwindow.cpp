@@ -3,6 +3,7 @@
 
 #include "informationstrip.h"
 #include "screenfit.h"
+#include "sidetag.h"
 
 #include "common/clock.h"
 #include "common/datafile.h"
@@ -175,8 +176,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
         l->setPixmap(shadow);
     form->label_7->setPixmap(shadowT);
     form->label_8->setPixmap(shadowT);
-    form->label_9->setPixmap(outdoor);
-    form->label_10->setPixmap(indoor);
+    // The rows' names are written on their tags in the user's language.
+    form->label_9->setPixmap(sideTag(outdoor, tr("OUTDOOR"), devicePixelRatioF()));
+    form->label_10->setPixmap(sideTag(indoor, tr("INDOOR"), devicePixelRatioF()));
 
     // Every part that uses a setting takes the applied value from the dialog.
     connect(settingsObj, &settings::applied, readingEngine, &ReadingEngine::applySettings);

@@ -175,6 +175,14 @@
         <source>&amp;Close</source>
         <translation>&amp;Zavrieť</translation>
     </message>
+    <message>
+        <source>OUTDOOR</source>
+        <translation>VONKU</translation>
+    </message>
+    <message>
+        <source>INDOOR</source>
+        <translation>VNÚTRI</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

@@ -34,15 +34,6 @@ QImage transparentImage(int w, int h)
     return img;
 }
 
-QFont uiFont(int pixelSize, int weight = QFont::Normal)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
-}
-
 // A smooth ridge line across the whole width, closed down to the bottom.
 QPainterPath ridge(int width, int height, qreal base, const QVector<qreal> &bumps, qreal amplitude, qreal phase)
 {
@@ -191,7 +182,7 @@ void paintTree(QPainter &p, QPointF c, qreal s)
     p.drawPath(crown);
 }
 
-QImage sideTag(int width, const QString &text, bool outdoor)
+QImage sideTag(int width, bool outdoor)
 {
     const int H = 250;
     QImage img = transparentImage(width, H);
@@ -234,19 +225,8 @@ QImage sideTag(int width, const QString &text, bool outdoor)
         paintHouse(p, icon + QPointF(0, 1), 28);
     }
 
-    // the word, reading upwards
-    p.save();
-    p.translate(tag.center().x(), tag.bottom() - 14);
-    p.rotate(-90);
-    QFont f = uiFont(22, QFont::Bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    p.setFont(f);
-    const QRectF textBox(0, -16, tag.height() - 72, 32);
-    p.setPen(QColor(0, 0, 0, 130));
-    p.drawText(textBox.translated(1, 1.5), Qt::AlignCenter, text);
-    p.setPen(QColor(250, 250, 245));
-    p.drawText(textBox, Qt::AlignCenter, text);
-    p.restore();
+    // The word ("OUTDOOR", "INDOOR") is written up the tag by the program at
+    // run time, in the user's language (app/sidetag.cpp).
     return img;
 }
 
@@ -411,49 +391,15 @@ QImage authorEmblem()
     return img;
 }
 
-QImage aboutCaption()
-{
-    const int W = 260, H = 200;
-    QImage img = transparentImage(W, H);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(6, 6, W - 14, H - 14), 14, 14);
-    softShadow(p, card, QPointF(2, 3), 4, QColor(20, 40, 70, 110));
-    QLinearGradient g(0, 6, 0, H - 8);
-    g.setColorAt(0, QColor(255, 255, 255, 225));
-    g.setColorAt(1, QColor(232, 240, 250, 210));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(255, 255, 255), 1.2));
-    p.drawPath(card);
-
-    p.setPen(QColor(24, 52, 96));
-    p.setFont(uiFont(34, QFont::Bold));
-    p.drawText(QRectF(6, 22, W - 14, 46), Qt::AlignCenter, QStringLiteral("Orvanta"));
-    p.setPen(QColor(50, 70, 100));
-    p.setFont(uiFont(15));
-    p.drawText(QRectF(6, 72, W - 14, 24), Qt::AlignCenter, QStringLiteral("Weather station monitor"));
-    p.setPen(QPen(QColor(150, 170, 200), 1));
-    p.drawLine(QPointF(40, 108), QPointF(W - 48, 108));
-    p.setPen(QColor(50, 70, 100));
-    p.setFont(uiFont(13));
-    p.drawText(QRectF(6, 118, W - 14, 22), Qt::AlignCenter, QStringLiteral("Version 1.0"));
-    p.setFont(uiFont(12));
-    p.drawText(QRectF(6, 146, W - 14, 22), Qt::AlignCenter, QString::fromUtf8("\u00a9 2026 the Orvanta developers"));
-    return img;
-}
-
 } // namespace
 
 void paintWindowPictures(const QDir &root)
 {
     savePicture(desktopBackground(), root, QStringLiteral("obr/background/desktop.jpg"), 92);
-    savePicture(sideTag(62, QStringLiteral("INDOOR"), false), root, QStringLiteral("obr/indoor.png"));
-    savePicture(sideTag(60, QStringLiteral("OUTDOOR"), true), root, QStringLiteral("obr/outdoor.png"));
+    savePicture(sideTag(62, false), root, QStringLiteral("obr/indoor.png"));
+    savePicture(sideTag(60, true), root, QStringLiteral("obr/outdoor.png"));
     savePicture(cloudTile(), root, QStringLiteral("obr/clouds.jpg"), 92);
     savePicture(authorEmblem(), root, QStringLiteral("obr/autor.png"));
-    savePicture(aboutCaption(), root, QStringLiteral("obr/popisA.png"));
     savePicture(appIcon(256), root, QStringLiteral("images/orvanta.png"));
     for (int size : {16, 32, 48, 64, 128})
         savePicture(appIcon(size), root, QStringLiteral("obr/icon/orvanta-%1.png").arg(size));

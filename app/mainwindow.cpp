@@ -193,6 +193,15 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(readingEngine, &ReadingEngine::stormChanged, this, [this](bool active) {
         reading.stormActive = active;
         reading.weather.stormActive = active;
+        // The storm picture alone is easily missed: the desktop says it too,
+        // once for each storm (the alarm is raised again while it lasts).
+        if (!active) {
+            stormTold = false;
+        } else if (!stormTold) {
+            stormTold = true;
+            trayMessage(tr("Storm warning"),
+                        tr("The air pressure is falling fast: a storm may be on its way."), QSystemTrayIcon::Warning);
+        }
     });
 
     // The context menu's "E&xit" leaves without saving. Ctrl+Q belongs to the
@@ -797,9 +806,18 @@ void MainWindow::fileProblem(const QString &kind, const QString &message)
     if (!fileProblems.fail(kind, message))
         return;
     qCWarning(lcApp).noquote() << message;
-    if (hasTray)
-        trayIcon->showMessage(tr("Orvanta cannot save its files"), message, QSystemTrayIcon::Warning);
+    trayMessage(tr("Orvanta cannot save its files"), message, QSystemTrayIcon::Warning);
     showFileProblems();
+}
+
+void MainWindow::trayMessage(const QString &title, const QString &text, QSystemTrayIcon::MessageIcon icon)
+{
+    // A desktop notification needs the tray; without one the panel and the
+    // window say what there is to say.
+    if (!hasTray)
+        return;
+    trayIcon->showMessage(title, text, icon);
+    emit trayMessageShown(title, text);
 }
 
 void MainWindow::fileProblemCleared(const QString &kind)

@@ -114,6 +114,8 @@ signals:
     void readingShown();
     // "widget.png" was written (or failed to be).
     void snapshotSaved(bool written);
+    // A message went to the desktop through the tray icon.
+    void trayMessageShown(const QString &title, const QString &text);
 
 public slots:
     // What File › Exit does: saves the settings with the panel's position,
@@ -169,6 +171,7 @@ private:
     void createTrayIcon();
     void createPanelMenu();
     void watchScreens();
+    void trayMessage(const QString &title, const QString &text, QSystemTrayIcon::MessageIcon icon);
     void setContentScale(qreal scale);
     // The window's picture at full size, in its own coordinates.
     void paintDashboard(QPainter &painter);
@@ -218,6 +221,7 @@ private:
     QMenu *panelContextMenu = nullptr;
     QPointer<QDialog> aboutWindow;
     bool firstReadingShown = false;
+    bool stormTold = false;   // the desktop was told of the storm under way
 
     // Below 1 when the screen is too small for the window: the gauges then
     // show in a scaled view.

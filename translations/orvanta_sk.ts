@@ -183,6 +183,14 @@
         <source>INDOOR</source>
         <translation>VNÚTRI</translation>
     </message>
+    <message>
+        <source>Storm warning</source>
+        <translation>Varovanie pred búrkou</translation>
+    </message>
+    <message>
+        <source>The air pressure is falling fast: a storm may be on its way.</source>
+        <translation>Tlak vzduchu rýchlo klesá: môže prísť búrka.</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

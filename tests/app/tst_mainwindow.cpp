@@ -71,6 +71,7 @@ private slots:
     void clockTickWritesTheLogsAndMovesThePanelClock();
     void weatherPictureFollowsTheReadings();
     void stormShowsItsPicture();
+    void stormIsToldOncePerStorm();
     void readingIntervalTakesEffectAtOk();
     void settingsOkMovesUploadsAndPicture();
     void settingsOkReachesTheWindow();
@@ -348,6 +349,39 @@ void TestMainWindow::stormShowsItsPicture()
     QCOMPARE(window->currentPictureFile(), QStringLiteral("images/burkaden.png"));
     QVERIFY(QMetaObject::invokeMethod(window, "BurkaVyp", Qt::DirectConnection));
     QTRY_VERIFY(!window->isStormActive());
+}
+
+void TestMainWindow::stormIsToldOncePerStorm()
+{
+    MainWindow::setTrayAvailableOverride(1);
+    writeSettings(0);
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 10120, 10, 20, 0, 0));
+    makeWindow(std::move(simulated));
+    QSignalSpy told(window, &MainWindow::trayMessageShown);
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9900, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QTRY_COMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(), QStringLiteral("Storm warning"));
+    // The pressure goes on falling: raised again while it lasts, with
+    // nothing new to tell.
+    QSignalSpy raised(window->engine(), &ReadingEngine::stormChanged);
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9700, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QTRY_COMPARE(raised.count(), 1);
+    QCOMPARE(raised.first().first().toBool(), true);
+    runCycle();
+    QVERIFY(window->isStormActive());
+    QCOMPARE(told.count(), 1);
+    // Over, and a new one: told again.
+    QVERIFY(QMetaObject::invokeMethod(window, "BurkaVyp", Qt::DirectConnection));
+    QTRY_VERIFY(!window->isStormActive());
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9500, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QTRY_COMPARE(told.count(), 2);
 }
 
 void TestMainWindow::readingIntervalTakesEffectAtOk()

@@ -3,13 +3,16 @@
 #include "common/datafile.h"
 #include "common/safefile.h"
 
+#include "settings/autostart.h"
 #include "settings/messagebox.h"
 #include "settings/settingslog.h"
 #include "settings/widgetstyle.h"
 #include "ui_settings.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QIcon>
 #include <QIntValidator>
@@ -102,6 +105,7 @@ void settings::load()
                                         << fileProblem;
     }
     apply(data);
+    ui->autostartCheck->setChecked(Autostart::isEnabled());
     m_applied = currentData();
     // A style name the list does not offer is kept as it was written.
     m_applied.styleName = styleName;
@@ -405,6 +409,21 @@ bool settings::applyEdits()
     fileProblem.clear();
     m_applied = currentData();
     writeFile(settingsFileText(m_applied));
+
+    // Start at login is the desktop's entry, not a line of the file.
+    const bool startAtLogin = ui->autostartCheck->isChecked();
+    if (startAtLogin != Autostart::isEnabled()) {
+        QString error;
+        const bool done = startAtLogin ? Autostart::enable(QCoreApplication::applicationFilePath(),
+                                                           QDir::currentPath(), &error)
+                                       : Autostart::disable(&error);
+        if (!done) {
+            qCWarning(lcSettings).noquote() << "start at login not changed:" << error;
+            ui->autostartCheck->setChecked(Autostart::isEnabled());
+            ui->problemLabel->setText(tr("Start at login could not be changed: %1").arg(error));
+            ui->problemLabel->setVisible(true);
+        }
+    }
     return true;
 }
 
@@ -412,7 +431,9 @@ void settings::on_pushButton_clicked()
 {
     if (!applyEdits())
         return;
-    accept();
+    // Open still when something could not be done, so it can be read.
+    if (!ui->problemLabel->isVisible())
+        accept();
     emit applied(m_applied);
     emit OKklik();
 }
@@ -433,6 +454,7 @@ void settings::on_pushButton_2_clicked()
 void settings::reject()
 {
     apply(m_applied);
+    ui->autostartCheck->setChecked(Autostart::isEnabled());
     ui->problemLabel->clear();
     ui->problemLabel->setVisible(false);
     QDialog::reject();

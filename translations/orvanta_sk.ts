@@ -433,6 +433,10 @@ Potom stanicu odpojte a znova pripojte.</translation>
         <source>Open the Web &amp;Guide</source>
         <translation>Otvoriť &amp;návod na webe</translation>
     </message>
+    <message>
+        <source>Start at login could not be changed: %1</source>
+        <translation>Spúšťanie pri prihlásení sa nedalo zmeniť: %1</translation>
+    </message>
 </context>
 <context>
     <name>web</name>

@@ -481,6 +481,8 @@ void MainWindow::setContentScale(qreal scale)
             content->setPalette(see);
             auto *scene = new QGraphicsScene(this);
             fitProxy = scene->addWidget(content);
+            // Drawn again only when a gauge changes, not at every expose.
+            fitProxy->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
             fitView = new QGraphicsView(scene);
             fitView->setObjectName(QStringLiteral("scaledView"));
             fitView->setFrameShape(QFrame::NoFrame);

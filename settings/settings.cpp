@@ -76,6 +76,10 @@ settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
     ui->lineEdit_3->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000000")));
     ui->lineEdit_5->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000000")));
 
+    // The background is chosen with Open; a path typed here would not be the
+    // one in force.
+    ui->lineEdit_6->setReadOnly(true);
+
     ui->problemLabel->setVisible(false);
     load();
 }

@@ -742,14 +742,14 @@ void MainWindow::about()
                                        "#aboutCard QLabel { color: #324664; background: transparent; }"));
     auto *lines = new QVBoxLayout(card);
     lines->setContentsMargins(18, 14, 18, 14);
-    const auto addLine = [card, lines](const QString &text, qreal scale, bool bold) {
+    const auto addLine = [card, lines](const QString &text, qreal scale, bool bold, bool wrap = false) {
         auto *label = new QLabel(text, card);
         QFont font = label->font();
         font.setPointSizeF(font.pointSizeF() * scale);
         font.setBold(bold);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
+        label->setWordWrap(wrap);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lines->addWidget(label);
         return label;
@@ -758,7 +758,8 @@ void MainWindow::about()
     addLine(tr("Weather station monitor"), 1.2, false);
     addLine(tr("Version %1").arg(QStringLiteral(ORVANTA_VERSION)), 1.0, false);
     addLine(tr("© 2026 the Orvanta developers"), 0.9, false);
-    addLine(tr("Free software under the GNU General Public License, version 3 or later."), 0.9, false);
+    // Only the longest line wraps: the card is as wide as the others need.
+    addLine(tr("Free software under the GNU General Public License, version 3 or later."), 0.9, false, true);
     layout->addWidget(card, 0, 1);
 
     auto *close = new QPushButton(tr("&Close"), window);

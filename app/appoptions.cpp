@@ -136,11 +136,13 @@ AppOptions parseAppOptions(const QStringList &arguments)
     AppOptions result;
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the program's version and exit."));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Run on a simulated station whose weather changes over time."));
     const QCommandLineOption image(QStringLiteral("station-image"),
                                    QStringLiteral("Serve the bytes of FILE as the station's memory (up to 65536 bytes)."),
                                    QStringLiteral("FILE"));
     parser.addOption(help);
+    parser.addOption(version);
     parser.addOption(demo);
     parser.addOption(image);
     const PlotParserOptions plotOptions;
@@ -162,6 +164,7 @@ AppOptions parseAppOptions(const QStringList &arguments)
             "\n"
             "Options:\n"
             "  -h, --help              Show this help and exit.\n"
+            "  --version               Show the program's version and exit.\n"
             "  --demo                  Run on a simulated station whose weather changes over time.\n"
             "  --station-image FILE    Serve the bytes of FILE as the station's memory (up to 65536 bytes).\n"
             "  --plot QUANTITY         Draw a chart of the history to a PNG file and exit (no display needed).\n"
@@ -174,6 +177,11 @@ AppOptions parseAppOptions(const QStringList &arguments)
             "\n"
             "Qt's own options (-platform, -style, ...) are accepted as well.\n"
             "Files are read and written in the working directory; pictures come from obr/ and images/.\n");
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = AppOptions::Action::Version;
+        result.message = QStringLiteral("orvanta " ORVANTA_VERSION "\n");
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {

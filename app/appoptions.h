@@ -10,11 +10,11 @@
 // are taken by QApplication before these are parsed.
 struct AppOptions
 {
-    enum class Action { Run, Help, Error, Plot };
+    enum class Action { Run, Help, Version, Error, Plot };
     Action action = Action::Run;
     bool demo = false;
     QString stationImagePath;
-    QString message;           // the help text or the one-line error
+    QString message;           // the help text, the version line or the one-line error
     PlotOptions plot;          // Action::Plot: the chart to draw
 };
 

@@ -4,13 +4,16 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include "common/shownnumbers.h"
+
+#include <QLocale>
 #include <QPainter>
 #include <QtMath>
 
 QVector<StripText> informationStripTexts(const QString &timeText, const QString &windDirectionName, double rain,
                                          const SunResult &sun)
 {
-    const auto n = [](double v, char format, int precision) { return QString::number(v, format, precision); };
+    const auto n = [](double v, char format, int precision) { return shownNumber(v, format, precision); };
     // The labels are translated with the main window's texts (a lambda named tr would hide
     // them from lupdate).
     const auto translated = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };

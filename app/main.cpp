@@ -3,6 +3,7 @@
 #include "appoptions.h"
 #include "mainwindow.h"
 #include "signalwatcher.h"
+#include "singleinstance.h"
 
 #include "common/clock.h"
 #include "common/safefile.h"
@@ -15,6 +16,7 @@
 #include "station/stationtransport.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +86,7 @@ int main(int argc, char *argv[])
     const AppOptions options = parseAppOptions(withoutQtOptions(arguments));
     switch (options.action) {
     case AppOptions::Action::Help:
+    case AppOptions::Action::Version:
         std::fputs(qPrintable(options.message), stdout);
         return 0;
     case AppOptions::Action::Error:
@@ -118,8 +121,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     installTranslations(&app);
 
+    // One copy per working directory: a second start brings the first forward.
+    SingleInstance instance(QDir::currentPath());
+    if (instance.claim() == SingleInstance::Role::Second)
+        return 0;
 
     auto *window = new MainWindow(std::move(transport));
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, &MainWindow::bringForward);
     QString historyProblem;
     window->setHistorySource(openHistory(options.demo, settingsFromFile(), &historyProblem));
     // A logout or Ctrl+C leaves the way File › Exit does.

@@ -5,6 +5,8 @@
 #include "ui_mainwindow.h"
 
 #include "informationstrip.h"
+#include "screenfit.h"
+#include "sidetag.h"
 
 #include "common/clock.h"
 #include "common/datafile.h"
@@ -28,10 +30,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QDialog>
+#include <QFrame>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include "common/shownnumbers.h"
+
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +54,7 @@
 #include <QPointer>
 #include <QRunnable>
 #include <QThread>
+#include <QTimer>
 #include <QPainter>
 
 #include <cstdlib>
@@ -128,7 +144,8 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     // window is not made transparent for mouse events.
 
     absoluteBarometer = new NMBarometer();
-    settingsObj = new settings();
+    // A dialog of the window: the window manager keeps it above the window.
+    settingsObj = new settings(this);
     settingsValue = settingsObj->value();
     compass = new NMCompass();
     relativeBarometer = new NMBarometer();
@@ -163,7 +180,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     absoluteBarometer->setRange(920.0f, 1080.0f);
     relativeBarometer->setRange(920.0f, 1080.0f);
 
-    setFixedSize(1000, 715);
+    setFixedSize(FullSize);
     setAttribute(Qt::WA_TranslucentBackground);
 
     installStartupStyle(settingsValue.styleName);
@@ -195,8 +212,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
         l->setPixmap(shadow);
     form->label_7->setPixmap(shadowT);
     form->label_8->setPixmap(shadowT);
-    form->label_9->setPixmap(outdoor);
-    form->label_10->setPixmap(indoor);
+    // The rows' names are written on their tags in the user's language.
+    form->label_9->setPixmap(sideTag(outdoor, tr("OUTDOOR"), devicePixelRatioF()));
+    form->label_10->setPixmap(sideTag(indoor, tr("INDOOR"), devicePixelRatioF()));
 
     // Every part that uses a setting takes the applied value from the dialog.
     connect(settingsObj, &settings::applied, readingEngine, &ReadingEngine::applySettings);
@@ -211,20 +229,31 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(readingEngine, &ReadingEngine::stormChanged, this, [this](bool active) {
         reading.stormActive = active;
         reading.weather.stormActive = active;
+        // The storm picture alone is easily missed: the desktop says it too,
+        // once for each storm (the alarm is raised again while it lasts).
+        if (!active) {
+            stormTold = false;
+        } else if (!stormTold) {
+            stormTold = true;
+            trayMessage(tr("Storm warning"),
+                        tr("The air pressure is falling fast: a storm may be on its way."), QSystemTrayIcon::Warning);
+        }
     });
 
     // The context menu's "E&xit" leaves without saving. Ctrl+Q belongs to the
     // Exit action alone: two actions on one key would make Qt fire neither.
-    auto *quitAction = new QAction(tr("E&xit"), this);
-    connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
-    addAction(quitAction);
+    auto *contextExitAction = new QAction(tr("E&xit"), this);
+    connect(contextExitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    addAction(contextExitAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     createActions();
     createTrayIcon();
+    createPanelMenu();
+    addPanelMenuAction(historyAction);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
 
-    fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(historyAction);
     fileMenu->addAction(saveAction);
     fileMenu->addAction(hideAction);
@@ -234,9 +263,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     }
     fileMenu->addSeparator();
     fileMenu->addAction(exitAction);
-    settingsMenu = menuBar()->addMenu(tr("Settings"));
+    settingsMenu = menuBar()->addMenu(tr("&Settings"));
     settingsMenu->addAction(settingsAction);
-    helpMenu = menuBar()->addMenu(tr("Help"));
+    helpMenu = menuBar()->addMenu(tr("&Help"));
     helpMenu->addAction(aboutAction);
     helpMenu->addAction(noticeAction);
 
@@ -248,6 +277,10 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     QMetaObject::invokeMethod(readingEngine, "start", Qt::QueuedConnection);
 
     panel->move(settingsValue.panelX, settingsValue.panelY);
+    // A place stored on a larger screen, or on one no longer there, would
+    // leave the panel out of reach.
+    keepOnScreen();
+    watchScreens();
     panel->show();
 
     // Only the tray opens a hidden window; without one the window starts shown.
@@ -319,6 +352,15 @@ void MainWindow::showReading(const Reading &next)
     UpdatePanel();
     update();
     savePNG();
+    if (!firstReadingShown) {
+        firstReadingShown = true;
+        // On a first start, a station that does not answer is most often one
+        // the user may not open yet: say how. One that answers (the simulated
+        // one of --demo among them) needs no word. Shown once the reading is
+        // on the screen, so the modal box holds nothing up.
+        if (settingsObj->isFirstStart() && !reading.stationConnected)
+            QTimer::singleShot(0, this, &MainWindow::Notice);
+    }
     emit readingShown();
 }
 
@@ -360,7 +402,7 @@ void MainWindow::pridaj()
     // A value the station did not measure this time (a lost sensor) is not
     // shown as if it were current.
     const auto num = [this](double v, RecordField field) {
-        return reading.isCurrent(field) ? QString::number(v, 'g', 6) : QStringLiteral("--");
+        return reading.isCurrent(field) ? shownNumber(v, 'g', 6) : QStringLiteral("--");
     };
     const QDateTime when = reading.time;
     trayIcon->setToolTip(tr("Out T: ") + num(current.outdoorTemperature, RecordField::OutdoorTemperature)
@@ -370,8 +412,8 @@ void MainWindow::pridaj()
                          + QStringLiteral("%   ") + tr("In H: ")
                          + num(current.indoorHumidity, RecordField::IndoorHumidity) + QStringLiteral("%\n")
                          + tr("Pressure: ") + num(current.relativePressure, RecordField::Pressure)
-                         + QStringLiteral("hPa\n") + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
-                         + when.time().toString(Qt::TextDate)
+                         + QStringLiteral("hPa\n") + QLocale().toString(when.date(), QLocale::ShortFormat)
+                         + QStringLiteral("   ") + Panel::clockText(when.time())
                          + (reading.outdoorContactLost ? QLatin1Char('\n') + tr("Outdoor sensors: contact lost") : QString())
                          + problems);
 }
@@ -430,6 +472,140 @@ void MainWindow::noteSettingsFile()
 void MainWindow::zobraz()
 {
     setVisible(true);
+}
+
+void MainWindow::bringForward()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::watchScreens()
+{
+    const auto watch = [this](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+        connect(screen, &QScreen::geometryChanged, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen *screen) {
+        watch(screen);
+        keepOnScreen();
+    });
+    // The screen is still listed while this is told: look once it has gone.
+    connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &MainWindow::keepOnScreen, Qt::QueuedConnection);
+}
+
+void MainWindow::keepOnScreen()
+{
+    QVector<QRect> areas;
+    for (QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+
+    // The window's own screen decides how large it may be.
+    QScreen *home = QGuiApplication::screenAt(frameGeometry().center());
+    if (!home)
+        home = QGuiApplication::primaryScreen();
+    if (home) {
+        const QSize frame = frameGeometry().size() - size();
+        fittedFrame = frame;
+        const int bar = menuBar()->sizeHint().height();
+        setContentScale(fittingScale(FullSize - QSize(0, bar), frame + QSize(0, bar), home->availableGeometry().size()));
+    }
+
+    const auto place = [&areas](QWidget *window) {
+        if (!window)
+            return;
+        const QPoint corner = keptOnScreen(window->frameGeometry(), areas);
+        if (corner != window->frameGeometry().topLeft())
+            window->move(window->pos() + corner - window->frameGeometry().topLeft());
+    };
+    place(this);
+    place(panel);
+    for (QWidget *window : {static_cast<QWidget *>(settingsObj), static_cast<QWidget *>(aboutWindow.data())}) {
+        if (window && window->isVisible())
+            place(window);
+    }
+}
+
+void MainWindow::setContentScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, contentScale))
+        return;
+    contentScale = scale;
+    const int bar = menuBar()->sizeHint().height();
+    const QSize contentSize(FullSize.width(), FullSize.height() - bar);
+    if (scale < 1.0) {
+        // The gauges and their pictures go into a scaled view of their own;
+        // the window paints its background scaled alike.
+        if (!fitView) {
+            content = takeCentralWidget();
+            content->resize(contentSize);
+            // Drawn through the view as a window of its own, it would fill
+            // its background and hide the window's picture.
+            QPalette see = content->palette();
+            see.setBrush(QPalette::Window, Qt::transparent);
+            content->setPalette(see);
+            auto *scene = new QGraphicsScene(this);
+            fitProxy = scene->addWidget(content);
+            // Drawn again only when a gauge changes, not at every expose.
+            fitProxy->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+            fitView = new QGraphicsView(scene);
+            fitView->setObjectName(QStringLiteral("scaledView"));
+            fitView->setFrameShape(QFrame::NoFrame);
+            fitView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            fitView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            fitView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            fitView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            fitView->setStyleSheet(QStringLiteral("background: transparent"));
+            fitView->viewport()->setAutoFillBackground(false);
+            fitView->setSceneRect(QRectF(QPointF(0, 0), contentSize));
+            setCentralWidget(fitView);
+        }
+        fitView->setTransform(QTransform::fromScale(scale, scale));
+    } else if (fitView) {
+        fitProxy->setWidget(nullptr);
+        QGraphicsScene *scene = fitView->scene();
+        content->setPalette(QPalette());
+        setCentralWidget(content);   // the view goes with it
+        delete scene;
+        fitView = nullptr;
+        fitProxy = nullptr;
+    }
+    setFixedSize(qRound(FullSize.width() * scale), bar + qRound(contentSize.height() * scale));
+    update();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Only now does the window manager's frame have its size.
+    QTimer::singleShot(0, this, &MainWindow::keepOnScreen);
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager tells the size of its frame some time after the
+    // window is shown; the window is fitted again once it is known. (Moves
+    // by the user are left alone.)
+    if (isVisible() && frameGeometry().size() - size() != fittedFrame)
+        QTimer::singleShot(0, this, &MainWindow::keepOnScreen);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (hasTray) {
+        event->accept();   // hidden; the tray icon brings it back
+        return;
+    }
+    event->accept();
+    koniec();
 }
 
 void MainWindow::hideWindow()
@@ -519,7 +695,7 @@ void MainWindow::panelP()
 
 void MainWindow::UpdatePanel()
 {
-    const QString timeText = reading.time.time().toString(Qt::TextDate);
+    const QString timeText = Panel::clockText(reading.time.time());
     infoStrip = informationStripImage(timeText, reading.values.windDirectionName, reading.values.rain, reading.sun,
                                       weatherPicture, devicePixelRatioF());
 }
@@ -528,24 +704,24 @@ void MainWindow::UpdatePanel()
 
 void MainWindow::createActions()
 {
-    aboutAction = new QAction(tr("About Authors"), this);
+    aboutAction = new QAction(tr("&About Authors"), this);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
-    noticeAction = new QAction(tr("Notice"), this);
+    noticeAction = new QAction(tr("&Notice"), this);
     connect(noticeAction, &QAction::triggered, this, &MainWindow::Notice);
-    panelAction = new QAction(tr("Panel"), this);
+    panelAction = new QAction(tr("&Panel"), this);
     connect(panelAction, &QAction::triggered, this, &MainWindow::panelP);
-    showAction = new QAction(tr("Show"), this);
+    showAction = new QAction(tr("&Show"), this);
     connect(showAction, &QAction::triggered, this, &MainWindow::zobraz);
-    hideAction = new QAction(tr("Hide"), this);
+    hideAction = new QAction(tr("&Hide"), this);
     connect(hideAction, &QAction::triggered, this, &MainWindow::hideWindow);
-    settingsAction = new QAction(tr("Settings"), this);
+    settingsAction = new QAction(tr("&Settings…"), this);
     connect(settingsAction, &QAction::triggered, this, &MainWindow::WSettings);
-    saveAction = new QAction(tr("Save"), this);
+    saveAction = new QAction(tr("&Save"), this);
     connect(saveAction, &QAction::triggered, this, &MainWindow::savePNG);
-    exitAction = new QAction(tr("Exit"), this);
+    exitAction = new QAction(tr("E&xit"), this);
     exitAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(exitAction, &QAction::triggered, this, &MainWindow::koniec);
-    historyAction = new QAction(tr("History…"), this);
+    historyAction = new QAction(tr("His&tory…"), this);
     historyAction->setObjectName(QStringLiteral("historyAction"));
     historyAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     connect(historyAction, &QAction::triggered, this, &MainWindow::showHistory);
@@ -564,6 +740,26 @@ void MainWindow::createTrayIcon()
     trayIconMenu->addAction(exitAction);
     trayIcon = new QSystemTrayIcon(this);
     trayIcon->setContextMenu(trayIconMenu);
+}
+
+void MainWindow::createPanelMenu()
+{
+    showWindowAction = new QAction(tr("Show &window"), this);
+    connect(showWindowAction, &QAction::triggered, this, &MainWindow::bringForward);
+    quitAction = new QAction(tr("&Quit"), this);
+    connect(quitAction, &QAction::triggered, this, &MainWindow::koniec);
+
+    panelContextMenu = new QMenu(this);
+    panelContextMenu->addAction(showWindowAction);
+    panelContextMenu->addAction(settingsAction);
+    panelMenuEnd = panelContextMenu->addSeparator();
+    panelContextMenu->addAction(quitAction);
+    panel->setContextMenu(panelContextMenu);
+}
+
+void MainWindow::addPanelMenuAction(QAction *action)
+{
+    panelContextMenu->insertAction(panelMenuEnd, action);
 }
 
 void MainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
@@ -585,27 +781,68 @@ void MainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
 
 void MainWindow::WSettings()
 {
-    settingsObj->move(200, 100);
-    settingsObj->show();
+    // Asked for again while open (perhaps behind another window): brought up.
+    if (!settingsObj->isVisible())
+        settingsObj->show();
+    settingsObj->raise();
+    settingsObj->activateWindow();
 }
 
 void MainWindow::about()
 {
-    auto *window = new QWidget();
+    // One at a time: asked for again, the open one comes up.
+    if (aboutWindow) {
+        aboutWindow->show();
+        aboutWindow->raise();
+        aboutWindow->activateWindow();
+        return;
+    }
+    // A dialog, so Esc closes it; its texts are set here, in the user's language.
+    auto *window = new QDialog(this);
+    aboutWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QPalette palette;
-    palette.setBrush(QPalette::All, backgroundRole(), QBrush(QImage(dataFile(QStringLiteral("obr/clouds.jpg")))));
-    window->setPalette(palette);
-    window->setGeometry(0, 0, 500, 300);
-    window->move(400, 300);
+    window->setObjectName(QStringLiteral("aboutWindow"));
     window->setWindowTitle(tr("Authors"));
+    QPalette palette = window->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(QImage(dataFile(QStringLiteral("obr/clouds.jpg")))));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+
     auto *layout = new QGridLayout(window);
     auto *emblem = new QLabel(window);
     emblem->setPixmap(QPixmap(dataFile(QStringLiteral("obr/autor.png"))));
-    auto *caption = new QLabel(window);
-    caption->setPixmap(QPixmap(dataFile(QStringLiteral("obr/popisA.png"))));
     layout->addWidget(emblem, 0, 0);
-    layout->addWidget(caption, 0, 1);
+
+    auto *card = new QFrame(window);
+    card->setObjectName(QStringLiteral("aboutCard"));
+    card->setStyleSheet(QStringLiteral("#aboutCard { background: rgba(255, 255, 255, 220); border-radius: 14px; }"
+                                       "#aboutCard QLabel { color: #324664; background: transparent; }"));
+    auto *lines = new QVBoxLayout(card);
+    lines->setContentsMargins(18, 14, 18, 14);
+    const auto addLine = [card, lines](const QString &text, qreal scale, bool bold, bool wrap = false) {
+        auto *label = new QLabel(text, card);
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        font.setBold(bold);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(wrap);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines->addWidget(label);
+        return label;
+    };
+    addLine(QStringLiteral("Orvanta"), 2.2, true);
+    addLine(tr("Weather station monitor"), 1.2, false);
+    addLine(tr("Version %1").arg(QStringLiteral(ORVANTA_VERSION)), 1.0, false);
+    addLine(tr("© 2026 the Orvanta developers"), 0.9, false);
+    // Only the longest line wraps: the card is as wide as the others need.
+    addLine(tr("Free software under the GNU General Public License, version 3 or later."), 0.9, false, true);
+    layout->addWidget(card, 0, 1);
+
+    auto *close = new QPushButton(tr("&Close"), window);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, window, &QDialog::close);
+    layout->addWidget(close, 1, 1, Qt::AlignRight);
     window->show();
 }
 
@@ -613,9 +850,17 @@ void MainWindow::savePNG()
 {
     // Rendered here (a few milliseconds); encoded and written on the writer's
     // thread, whole, so a reader never sees half a picture.
-    QImage image(1000, 715, QImage::Format_RGB16);
-    render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    const QImage copy = image.copy(0, 0, 1000, 715);
+    QImage image(FullSize, QImage::Format_RGB16);
+    if (contentScale < 1.0) {
+        // Shown scaled down: the picture still shows the window at full size.
+        QPainter painter(&image);
+        paintDashboard(painter);
+        menuBar()->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+        content->render(&painter, QPoint(0, menuBar()->height()), QRegion(), QWidget::DrawChildren);
+    } else {
+        render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    const QImage copy = image.copy(QRect(QPoint(0, 0), FullSize));
     const int quality = snapshotQuality();
     // The window outlives every write: shutDown() waits for the writer.
     MainWindow *window = this;
@@ -658,9 +903,18 @@ void MainWindow::fileProblem(const QString &kind, const QString &message)
     if (!fileProblems.fail(kind, message))
         return;
     qCWarning(lcApp).noquote() << message;
-    if (hasTray)
-        trayIcon->showMessage(tr("Orvanta cannot save its files"), message, QSystemTrayIcon::Warning);
+    trayMessage(tr("Orvanta cannot save its files"), message, QSystemTrayIcon::Warning);
     showFileProblems();
+}
+
+void MainWindow::trayMessage(const QString &title, const QString &text, QSystemTrayIcon::MessageIcon icon)
+{
+    // A desktop notification needs the tray; without one the panel and the
+    // window say what there is to say.
+    if (!hasTray)
+        return;
+    trayIcon->showMessage(title, text, icon);
+    emit trayMessageShown(title, text);
 }
 
 void MainWindow::fileProblemCleared(const QString &kind)
@@ -695,8 +949,20 @@ void MainWindow::paintEvent(QPaintEvent *)
         UpdatePanel();
 
     QPainter p(this);
+    if (contentScale < 1.0) {
+        // Scaled to fit a small screen, below the menu bar as the gauges are.
+        const int bar = menuBar()->height();
+        p.translate(0, bar);
+        p.scale(contentScale, contentScale);
+        p.translate(0, -bar);
+    }
+    paintDashboard(p);
+}
+
+void MainWindow::paintDashboard(QPainter &p)
+{
     p.setBrush(QColor(100, 100, 100));
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    p.drawRect(0, 0, FullSize.width() - 1, FullSize.height() - 1);
 
     p.drawPixmap(0, 0, backgroundPicture());
 
@@ -709,7 +975,7 @@ void MainWindow::paintEvent(QPaintEvent *)
     QLinearGradient fadeOut(0, 700, 0, 715);
     fadeOut.setColorAt(0, Qt::white);
     fadeOut.setColorAt(1, Qt::transparent);
-    const int right = width() - 1;
+    const int right = FullSize.width() - 1;
     p.setBrush(fadeIn);
     p.drawRect(QRect(QPoint(0, 605), QPoint(right, 634)));
     p.drawRect(QRect(QPoint(0, 635), QPoint(right, 699)));

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 
@@ -16,6 +17,10 @@ class Clock;
 class HistorySource;
 class HistoryWindow;
 class QAction;
+class QDialog;
+class QGraphicsProxyWidget;
+class QGraphicsView;
+class QPainter;
 class QMenu;
 class QNetworkAccessManager;
 class QThread;
@@ -53,6 +58,9 @@ public:
     explicit MainWindow(std::unique_ptr<StationTransport> transport = {}, QNetworkAccessManager *network = nullptr,
                         const Clock *clock = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // The window's size, and that of "widget.png", on a screen large enough.
+    static constexpr QSize FullSize{1000, 715};
 
     // PNG quality of "widget.png"; 50 unless a tool or test trades file size
     // for speed.
@@ -97,6 +105,14 @@ public:
     const QImage &informationStrip() const { return infoStrip; }
     const QString &currentPictureFile() const { return weatherPictureFile; }
     bool trayAvailable() const { return hasTray; }
+    // 1 when the window shows at full size, less when scaled to fit its screen.
+    qreal shownScale() const { return contentScale; }
+    // The panel's context menu: the program stays reachable from the panel
+    // even where there is no tray.
+    QMenu *panelMenu() const { return panelContextMenu; }
+    // Adds an entry to the panel's menu, after Settings and before Quit (the
+    // place for windows such as a history of the readings).
+    void addPanelMenuAction(QAction *action);
     QStringList fileProblemMessages() const { return fileProblems.messages(); }
 
 signals:
@@ -104,11 +120,16 @@ signals:
     void readingShown();
     // "widget.png" was written (or failed to be).
     void snapshotSaved(bool written);
+    // A message went to the desktop through the tray icon.
+    void trayMessageShown(const QString &title, const QString &text);
 
 public slots:
     // What File › Exit does: saves the settings with the panel's position,
     // stops the engine and leaves.
     void saveAndQuit();
+    // Shows the window, restored and raised, and asks for the focus: the
+    // panel's "Show window" and a second start of the program use it.
+    void bringForward();
     // Presents one reading: gauges, tooltip, weather picture, panel, strip
     // and "widget.png".
     void showReading(const Reading &reading);
@@ -117,6 +138,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // With a tray the window only hides; without one there would be no way
+    // back to it, so closing it leaves like File › Exit.
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -143,12 +169,21 @@ private slots:
     // Writing one kind of file failed (told once) or works again.
     void fileProblem(const QString &kind, const QString &message);
     void fileProblemCleared(const QString &kind);
+    // Keeps the window, the panel and the open dialogs on the screens there
+    // are, and the window within its screen (scaled down when it is small).
+    void keepOnScreen();
 
 private:
     // Gauges whose field is not current say so on their face.
     void markNotCurrentGauges();
     void createActions();
     void createTrayIcon();
+    void createPanelMenu();
+    void watchScreens();
+    void trayMessage(const QString &title, const QString &text, QSystemTrayIcon::MessageIcon icon);
+    void setContentScale(qreal scale);
+    // The window's picture at full size, in its own coordinates.
+    void paintDashboard(QPainter &painter);
     const QPixmap &backgroundPicture();
     void showFileProblems();
     void noteSettingsFile();
@@ -193,6 +228,21 @@ private:
     std::shared_ptr<const HistorySource> historySource;
     QSystemTrayIcon *trayIcon = nullptr;
     QMenu *trayIconMenu = nullptr;
+    QAction *showWindowAction = nullptr;
+    QAction *quitAction = nullptr;
+    QMenu *panelContextMenu = nullptr;
+    QPointer<QDialog> aboutWindow;
+    bool firstReadingShown = false;
+    bool stormTold = false;   // the desktop was told of the storm under way
+
+    // Below 1 when the screen is too small for the window: the gauges then
+    // show in a scaled view.
+    qreal contentScale = 1.0;
+    QWidget *content = nullptr;
+    QGraphicsView *fitView = nullptr;
+    QGraphicsProxyWidget *fitProxy = nullptr;
+    QSize fittedFrame;   // the window manager's frame when the window was last fitted
+    QAction *panelMenuEnd = nullptr;   // the separator before Quit
     bool hasTray = false;
 
     int dragX = 0;

@@ -22,25 +22,43 @@ foreach(size 16 32 48 64 128)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/images/orvanta.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/images/orvanta.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/orvanta.desktop
+# Named after the program's AppStream id, as software centres expect.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.orvanta.Orvanta.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.orvanta.Orvanta.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # udev reads lib/udev/rules.d under /usr (and /usr/local), never the multiarch libdir.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/60-orvanta.rules DESTINATION lib/udev/rules.d)
 
-# Manual pages are shipped compressed; orvanta-launch shares the page.
+# The licence terms (machine-readable) and the history of releases.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvanta)
+
+# Manual pages and the changelog are shipped compressed (gzip -n: the same
+# bytes at every build).
 find_program(ORVANTA_GZIP gzip)
+set(ORVANTA_COMPRESSED)
+foreach(item orvanta.1 orvanta-launch.1 debian/changelog)
+  get_filename_component(name ${item} NAME)
+  set(out ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+  if(ORVANTA_GZIP)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+      COMMAND ${ORVANTA_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/${item} > ${out}
+      DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${item}
+      COMMENT "Compressing ${item}")
+    list(APPEND ORVANTA_COMPRESSED ${out})
+  endif()
+endforeach()
 if(ORVANTA_GZIP)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/orvanta.1.gz
-    COMMAND ${ORVANTA_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/orvanta.1 > ${CMAKE_BINARY_DIR}/packaging/orvanta.1.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/orvanta.1
-    COMMENT "Compressing the manual page")
-  add_custom_target(orvanta_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/orvanta.1.gz)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/orvanta.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/orvanta.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          RENAME orvanta-launch.1.gz)
+  add_custom_target(orvanta_manpage ALL DEPENDS ${ORVANTA_COMPRESSED})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/orvanta.1.gz ${CMAKE_BINARY_DIR}/packaging/orvanta-launch.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvanta)
 else()
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/orvanta.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/orvanta.1 ${CMAKE_SOURCE_DIR}/packaging/orvanta-launch.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/changelog DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvanta)
 endif()

@@ -19,7 +19,8 @@ function(orvanta_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     # An installed copy of the pictures must not fill in for ones a test left out.
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANTA_DATA_DIR=${CMAKE_BINARY_DIR}/testwork/no-installed-data"
+    # Nor may a test touch the user's own desktop settings (autostart).
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANTA_DATA_DIR=${CMAKE_BINARY_DIR}/testwork/no-installed-data;XDG_CONFIG_HOME=${workdir}/config"
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")

@@ -1,6 +1,7 @@
 # cpack -G DEB: a Debian package of what cmake/Install.cmake installs.
 # Build it with scripts/package, which configures with the /usr prefix the
-# program's compiled-in data directory must match.
+# program's compiled-in data directory must match, and with Debian's
+# hardening flags (dpkg-buildflags).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -34,8 +35,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt5widgets5 (>= 5.15), libqt5network5 (>= 5.15), libqt5gui5 (>= 5.15), libqt5core5a (>= 5.15), libqt5charts5 (>= 5.15), libqt5concurrent5 (>= 5.15), libusb-1.0-0, ${ORVANTA_RUNTIME_EXTRAS}")
 endif()
+# xdg-utils opens the station page and the guide in the desktop's browser;
 # Qt's own Slovak texts for the standard dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qttranslations5-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/debian/postinst
     ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)

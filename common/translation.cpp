@@ -21,6 +21,10 @@ QStringList translationDirs(const QString &applicationDir)
 
 QString installTranslations(QCoreApplication *app, const QLocale &locale)
 {
+    // Numbers and dates on the screen follow the language too (files are
+    // written apart from this).
+    QLocale::setDefault(locale);
+
     if (!app || locale.language() == QLocale::English || locale.language() == QLocale::C)
         return {};
 

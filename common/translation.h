@@ -12,7 +12,8 @@ class QCoreApplication;
 QStringList translationDirs(const QString &applicationDir);
 
 // Loads and installs the catalogue for the locale (the program's own and, when
-// the system has it, Qt's own for its standard dialogs). Returns the path of the
+// the system has it, Qt's own for its standard dialogs), and makes the locale
+// the default for what is shown (QLocale()). Returns the path of the
 // program's catalogue that was installed, empty when none fits; English, the
 // source language, needs none.
 QString installTranslations(QCoreApplication *app, const QLocale &locale = QLocale::system());

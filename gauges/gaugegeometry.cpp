@@ -1,5 +1,9 @@
 #include "gauges/gaugegeometry.h"
 
+#include "common/shownnumbers.h"
+
+#include <QLocale>
+
 #include <QtMath>
 #include <cmath>
 
@@ -114,7 +118,7 @@ Label dialReadout(const QSize &size, float value, const QString &unit)
 {
     const int w = size.width();
     const int fontSize = dialFontSize(w);
-    const QString text = QString::number(value, 'f', 1) + unit;
+    const QString text = shownNumber(double(value), 'f', 1) + unit;
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * fontSize / 3.4), int(size.height() / 1.15)), inkColour()};
 }
@@ -211,7 +215,7 @@ Label thermometerReadout(const QSize &size, float value)
 {
     const int w = size.width();
     const int fontSize = thermometerFontSize(w);
-    const QString text = QString::number(value, 'f', 1) + QStringLiteral(" C");
+    const QString text = shownNumber(double(value), 'f', 1) + QStringLiteral(" C");
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * 1.5 * fontSize / 3.5), size.height() - 8),
             QColor(80, 80, 80)};
@@ -383,7 +387,7 @@ Label windReadout(const QSize &size, float speed)
 {
     const int w = size.width();
     const int fontSize = windFontSize(w);
-    const QString text = QString::number(speed / 3.6, 'f', 1) + QStringLiteral("[m/s]");
+    const QString text = shownNumber(double(speed / 3.6), 'f', 1) + QStringLiteral("[m/s]");
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * fontSize / 3.6), int(size.height() / 1.15)), inkColour()};
 }

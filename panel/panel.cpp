@@ -11,7 +11,12 @@
 #include "settings/settingsdata.h"
 #include "ui_panel.h"
 
+#include <QContextMenuEvent>
 #include <QDate>
+#include "common/shownnumbers.h"
+
+#include <QLocale>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -162,7 +167,7 @@ void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values,
 
     // The panel shows the values in single precision, as it always has.
     const auto shown = [current](double v, RecordField field) {
-        return current.testFlag(field) ? QString::number(double(float(v)), 'g', 6) : QStringLiteral("--");
+        return current.testFlag(field) ? shownNumber(double(float(v)), 'g', 6) : QStringLiteral("--");
     };
     ui->label_3->setText(shown(values.outdoorTemperature, RecordField::OutdoorTemperature));
     ui->label_5->setText(shown(values.indoorTemperature, RecordField::IndoorTemperature));
@@ -229,6 +234,15 @@ void Panel::setOpacityPanel(int percent)
     opacity = float(percent) / 100.0f;
 }
 
+QString Panel::clockText(const QTime &time)
+{
+    // The locale's own way with seconds, without the time zone its long form
+    // carries in many languages.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale().toString(time, format.trimmed());
+}
+
 void Panel::cas()
 {
     // Once a second: only what changed is set, so an idle panel repaints
@@ -239,12 +253,27 @@ void Panel::cas()
             label->setPalette(textPalette());
     }
     const QDateTime now = clock.now();
-    const QString time = now.time().toString(Qt::TextDate);
+    const QString time = clockText(now.time());
     if (ui->label_14->text() != time)
         ui->label_14->setText(time);
-    const QString date = now.date().toString(Qt::TextDate);
+    const QString date = QLocale().toString(now.date(), QLocale::ShortFormat);
     if (ui->label_15->text() != date)
         ui->label_15->setText(date);
+}
+
+void Panel::setContextMenu(QMenu *contextMenu)
+{
+    menu = contextMenu;
+}
+
+void Panel::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void Panel::mousePressEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 
@@ -16,6 +17,7 @@ class Obr;
 class QNetworkAccessManager;
 class QPropertyAnimation;
 class QLabel;
+class QMenu;
 class QTimer;
 class web;
 
@@ -55,6 +57,13 @@ public:
     // The project's web site, whose station page the page 2 thumbnail opens.
     void setStationSite(const QString &serverUrl);
 
+    // The menu a right click on the panel opens (not owned); none by default.
+    void setContextMenu(QMenu *menu);
+    QMenu *contextMenu() const { return menu; }
+
+    // A time of day as the panel's clock shows it, in the user's language.
+    static QString clockText(const QTime &time);
+
     int currentPage() const { return page; }
     int isExpanded() const { return expanded; }
     QColor textColour() const { return farbaP; }
@@ -83,6 +92,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private slots:
     void animacia();
@@ -118,6 +128,7 @@ private:
     QString pictureUrl;
     QString stationSite;
     QLabel *problemLine = nullptr;
+    QPointer<QMenu> menu;
     const Clock &clock;
     QTimer *clockTimer = nullptr;
     int dragX = 0;

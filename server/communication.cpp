@@ -263,6 +263,9 @@ const SettingsData &communication::settingsInUse() const
 
 void communication::uploadReading(const CurrentReadings &values)
 {
+    // Switched off in the settings: nothing about the station leaves the machine.
+    if (!settings->sendReadings)
+        return;
     // The form's user name field has always gone up empty.
     if (settings->proxyEnabled == 1) {
         SendToServer(settings->proxyPort, settings->proxyHost, settings->latitude(), settings->longitude(),

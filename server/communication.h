@@ -45,7 +45,8 @@ public:
     // The server, access code, proxy and the station's place from the
     // settings; the next request uses them.
     void applySettings(const SettingsData &settings);
-    // Uploads the readings, with the station's place from the settings.
+    // Uploads the readings, with the station's place from the settings;
+    // nothing when the settings say readings are not sent.
     void uploadReading(const CurrentReadings &values);
     // The settings last applied (the built-in ones until then).
     const SettingsData &settingsInUse() const;

@@ -3,17 +3,23 @@
 #include "common/datafile.h"
 #include "common/safefile.h"
 
+#include "settings/autostart.h"
 #include "settings/messagebox.h"
 #include "settings/settingslog.h"
 #include "settings/widgetstyle.h"
 #include "ui_settings.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QIcon>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -22,6 +28,11 @@ const char settingsFileName[] = "settings.txt";
 // A sound settings file is a few hundred bytes; anything past this is not
 // worth holding in memory.
 constexpr qint64 maxSettingsFileSize = 64 * 1024;
+
+// Station altitudes the dialog takes, in metres: from the shores of the Dead
+// Sea to well above any weather station.
+constexpr int minAltitude = -500;
+constexpr int maxAltitude = 9000;
 
 int integerOf(const QString &text)
 {
@@ -32,14 +43,44 @@ int integerOf(const QString &text)
 
 } // namespace
 
-settings::settings(QWidget *parent) : QWidget(parent), ui(new Ui::settings)
+settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
 {
     ui->setupUi(this);
-    // The form names the icon relative to the working directory; an installed
-    // program may find it only in its data directory.
-    const QIcon colourIcon(dataFile(QStringLiteral("obr/icon/color16.png")));
-    ui->pushButton_4->setIcon(colourIcon);
-    ui->pushButton_5->setIcon(colourIcon);
+
+    // What a field lets through while it is typed; the ranges are checked
+    // again as a whole at OK and Apply.
+    const auto pattern = [this](const char *expression) {
+        return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(expression)), this);
+    };
+    ui->lineEdit->setValidator(new QIntValidator(minAltitude, maxAltitude, this));
+    ui->lineEdit_2->setValidator(pattern("[+-]?[0-9]{0,2}"));
+    ui->lineEdit_4->setValidator(pattern("[+-]?[0-9]{0,3}"));
+    ui->lineEdit_3->setValidator(pattern("[0-9]{0,39}"));
+    ui->lineEdit_5->setValidator(pattern("[0-9]{0,39}"));
+    ui->lineEdit_7->setValidator(pattern("\\S{0,49}"));
+    ui->serverHostEdit->setValidator(pattern("\\S{0,261}"));
+    ui->accessCodeEdit->setValidator(pattern("[!-~]{0,63}"));
+    ui->webPictureEdit->setValidator(pattern("\\S{0,999}"));
+
+    // Short fields sized for what they hold, in the font in use.
+    const QFontMetrics metrics(font());
+    const auto fitText = [&metrics](QLineEdit *edit, const QString &sample) {
+        // What a line edit adds around its text (frame, margins), from its
+        // own size hint of 17 'x'.
+        const int chrome = edit->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        edit->setFixedWidth(metrics.horizontalAdvance(sample) + qMax(chrome, 8));
+    };
+    fitText(ui->lineEdit, QStringLiteral("-00000"));
+    fitText(ui->lineEdit_2, QStringLiteral("-000"));
+    fitText(ui->lineEdit_4, QStringLiteral("-0000"));
+    ui->lineEdit_3->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000000")));
+    ui->lineEdit_5->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000000")));
+
+    // The background is chosen with Open; a path typed here would not be the
+    // one in force.
+    ui->lineEdit_6->setReadOnly(true);
+
+    ui->problemLabel->setVisible(false);
     load();
 }
 
@@ -68,6 +109,7 @@ void settings::load()
                                         << fileProblem;
     }
     apply(data);
+    ui->autostartCheck->setChecked(Autostart::isEnabled());
     m_applied = currentData();
     // A style name the list does not offer is kept as it was written.
     m_applied.styleName = styleName;
@@ -79,6 +121,11 @@ void settings::setPanelPosition(const QPoint &position)
     panelY = position.y();
     m_applied.panelX = panelX;
     m_applied.panelY = panelY;
+}
+
+QString settings::problemText() const
+{
+    return ui->problemLabel->text();
 }
 
 QString settings::unreadFileReason() const
@@ -132,6 +179,8 @@ void settings::apply(const SettingsData &data)
 
     textColor = data.textColor;
     panelColor = data.panelColor;
+    showColour(ui->pushButton_4, textColor);
+    showColour(ui->pushButton_5, panelColor);
 
     ui->horizontalSlider->setValue(data.panelOpacity);
     panelOpacity = ui->horizontalSlider->value();
@@ -156,6 +205,8 @@ void settings::apply(const SettingsData &data)
     ui->accessCodeEdit->setText(accessCode);
     webPictureUrl = data.webPictureUrl;
     ui->webPictureEdit->setText(webPictureUrl);
+    sendReadings = data.sendReadings;
+    ui->sendReadingsCheck->setChecked(sendReadings);
 }
 
 SettingsData settings::currentData()
@@ -181,6 +232,7 @@ SettingsData settings::currentData()
     data.serverHost = serverHost;
     data.accessCode = accessCode;
     data.webPictureUrl = webPictureUrl;
+    data.sendReadings = sendReadings;
     return data;
 }
 
@@ -212,48 +264,54 @@ double settings::getLongitude()
 void settings::createFileSettings()
 {
     writeFile(settingsFileText(SettingsData()));
-    // Shown once the program is running: a modal box here would hold up the
-    // first reading until the user answers it.
-    QTimer::singleShot(0, this, &settings::Notice);
+    // The notice about reaching the station is the main window's to show, once
+    // it knows whether the station answers.
+    firstStart = true;
 }
 
 void settings::saveSettings()
 {
-    // The coordinates are taken in the form they are written, so the values in
-    // use now are the ones the next start reads back.
-    ui->lineEdit_2->setText(coordinateIntegerToken(ui->lineEdit_2->text()));
-    ui->lineEdit_3->setText(coordinateFractionToken(ui->lineEdit_3->text()));
-    ui->lineEdit_4->setText(coordinateIntegerToken(ui->lineEdit_4->text()));
-    ui->lineEdit_5->setText(coordinateFractionToken(ui->lineEdit_5->text()));
-    latitude = composeCoordinate(ui->lineEdit_2->text(), ui->lineEdit_3->text());
-    longitude = composeCoordinate(ui->lineEdit_4->text(), ui->lineEdit_5->text());
-
-    altitude = integerOf(ui->lineEdit->text());
-
+    // What is in force is written, not edits the dialog may still hold; the
+    // coordinates as they are written, so that what is in use now is what the
+    // next start reads.
+    for (QString *integer : {&m_applied.latitudeInteger, &m_applied.longitudeInteger})
+        *integer = coordinateIntegerToken(*integer);
+    for (QString *fraction : {&m_applied.latitudeFraction, &m_applied.longitudeFraction})
+        *fraction = coordinateFractionToken(*fraction);
+    latitude = m_applied.latitude();
+    longitude = m_applied.longitude();
+    if (!isVisible())
+        apply(m_applied);
     if (fileProblem.isEmpty()) {
-        writeFile(settingsFileText(currentData()));
+        writeFile(settingsFileText(m_applied));
     } else {
         // What is in use are the defaults, not what the file holds: writing
         // them would lose the user's settings for good.
         saveError = QStringLiteral("settings.txt was left as it is, since it could not be read: ") + fileProblem;
         qCWarning(lcSettings).noquote() << saveError;
     }
-    close();
 }
 
 void settings::Notice()
 {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(tr("Notice:"));
-    box.setText(tr("You must set permissions of the USB device!! In the application USERS AND GROUP on the "
-                   "Ubuntu. \nUser XXX and ROOT is need to be add to ONE group.(sudo apt-get install "
-                   "gnome-system-tools)"));
+    box.setWindowTitle(tr("Weather station not reached"));
+    box.setText(tr("Orvanta cannot reach the weather station.\n\n"
+                   "Check that the station is plugged in by USB and has batteries or power.\n\n"
+                   "The station is opened for the user at the desktop by a udev rule. The orvanta "
+                   "package installs it. When Orvanta was built from its sources, install the rule "
+                   "once, from the source folder:\n\n"
+                   "    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/\n"
+                   "    sudo udevadm control --reload-rules\n"
+                   "    sudo udevadm trigger\n\n"
+                   "Then unplug the station and plug it in again."));
     box.setStandardButtons(QMessageBox::Close | QMessageBox::Ok);
-    box.button(QMessageBox::Close)->setText(tr("Ok"));
-    box.button(QMessageBox::Ok)->setText(tr("Clcik to Web Tutorial"));
+    box.button(QMessageBox::Close)->setText(tr("&Close"));
+    box.button(QMessageBox::Ok)->setText(tr("Open the Web &Guide"));
     // Enter just dismisses the notice; the browser opens only when asked for.
     box.setDefaultButton(QMessageBox::Close);
+    box.setEscapeButton(QMessageBox::Close);
     if (MessageBox::exec(box) == QMessageBox::Ok)
         wnavod();
 }
@@ -290,24 +348,138 @@ void settings::takeServerFields()
     ui->webPictureEdit->setText(webPictureUrl);
 }
 
-void settings::on_pushButton_clicked()
+bool settings::checkFields()
 {
+    QLineEdit *field = nullptr;
+    QString problem;
+    const auto coordinateInRange = [](QLineEdit *integerPart, QLineEdit *fraction, double limit) {
+        const QString integer = integerPart->text().trimmed();
+        if (!integerPart->hasAcceptableInput() || !fraction->hasAcceptableInput()
+            || coordinateIntegerToken(integer) != integer)
+            return false;
+        const double value = composeCoordinate(integer, coordinateFractionToken(fraction->text()));
+        return value >= -limit && value <= limit;
+    };
+
+    if (!ui->lineEdit->hasAcceptableInput()) {
+        field = ui->lineEdit;
+        problem = tr("The altitude must be a whole number of metres from %1 to %2.").arg(minAltitude).arg(maxAltitude);
+    } else if (!coordinateInRange(ui->lineEdit_2, ui->lineEdit_3, 90.0)) {
+        field = ui->lineEdit_2;
+        problem = tr("The latitude must be a number from -90 to 90 (north positive).");
+    } else if (!coordinateInRange(ui->lineEdit_4, ui->lineEdit_5, 180.0)) {
+        field = ui->lineEdit_4;
+        problem = tr("The longitude must be a number from -180 to 180 (east positive).");
+    } else if (ui->radioButton_2->isChecked() && !isValidProxyHost(ui->lineEdit_7->text().trimmed())) {
+        field = ui->lineEdit_7;
+        problem = tr("Enter the proxy's host name, or choose No Proxy.");
+    }
+
+    ui->problemLabel->setText(problem);
+    ui->problemLabel->setVisible(!problem.isEmpty());
+    if (!field)
+        return true;
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        if (ui->tabWidget->widget(i)->isAncestorOf(field))
+            ui->tabWidget->setCurrentIndex(i);
+    }
+    field->setFocus();
+    field->selectAll();
+    return false;
+}
+
+bool settings::applyEdits()
+{
+    if (!checkFields())
+        return false;
     applyNamedStyle(ui->comboBox->currentText());
     styleName = ui->comboBox->currentText();
     styleIndex = ui->comboBox->currentIndex();
     ui->label_13->setText(styleName);
     takeServerFields();
+
+    // The coordinates are taken in the form they are written, so the values in
+    // use now are the ones the next start reads back.
+    ui->lineEdit_2->setText(coordinateIntegerToken(ui->lineEdit_2->text().trimmed()));
+    ui->lineEdit_3->setText(coordinateFractionToken(ui->lineEdit_3->text()));
+    ui->lineEdit_4->setText(coordinateIntegerToken(ui->lineEdit_4->text().trimmed()));
+    ui->lineEdit_5->setText(coordinateFractionToken(ui->lineEdit_5->text()));
+    latitude = composeCoordinate(ui->lineEdit_2->text(), ui->lineEdit_3->text());
+    longitude = composeCoordinate(ui->lineEdit_4->text(), ui->lineEdit_5->text());
+    altitude = integerOf(ui->lineEdit->text());
+    ui->lineEdit->setText(QString::number(altitude));
+
     // Confirmed by the user: these values replace whatever the file held.
     fileProblem.clear();
-    saveSettings();
     m_applied = currentData();
+    writeFile(settingsFileText(m_applied));
+
+    // Start at login is the desktop's entry, not a line of the file.
+    const bool startAtLogin = ui->autostartCheck->isChecked();
+    if (startAtLogin != Autostart::isEnabled()) {
+        QString error;
+        const bool done = startAtLogin ? Autostart::enable(QCoreApplication::applicationFilePath(),
+                                                           QDir::currentPath(), &error)
+                                       : Autostart::disable(&error);
+        if (!done) {
+            qCWarning(lcSettings).noquote() << "start at login not changed:" << error;
+            ui->autostartCheck->setChecked(Autostart::isEnabled());
+            ui->problemLabel->setText(tr("Start at login could not be changed: %1").arg(error));
+            ui->problemLabel->setVisible(true);
+        }
+    }
+    return true;
+}
+
+void settings::on_pushButton_clicked()
+{
+    if (!applyEdits())
+        return;
+    // Open still when something could not be done, so it can be read.
+    if (!ui->problemLabel->isVisible())
+        accept();
+    emit applied(m_applied);
+    emit OKklik();
+}
+
+void settings::on_applyButton_clicked()
+{
+    if (!applyEdits())
+        return;
     emit applied(m_applied);
     emit OKklik();
 }
 
 void settings::on_pushButton_2_clicked()
 {
-    close();
+    reject();
+}
+
+void settings::reject()
+{
+    apply(m_applied);
+    ui->autostartCheck->setChecked(Autostart::isEnabled());
+    ui->problemLabel->clear();
+    ui->problemLabel->setVisible(false);
+    QDialog::reject();
+}
+
+void settings::showColour(QPushButton *button, const QColor &colour)
+{
+    // The button shows the colour it stands for, in a swatch as tall as its text.
+    const int height = button->fontMetrics().height();
+    const QSize size(2 * height, height);
+    const qreal ratio = button->devicePixelRatioF();
+    QPixmap swatch(size * ratio);
+    swatch.setDevicePixelRatio(ratio);
+    swatch.fill(colour);
+    QPainter painter(&swatch);
+    painter.setPen(button->palette().color(QPalette::WindowText));
+    painter.drawRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0));
+    painter.end();
+    button->setIconSize(size);
+    button->setIcon(QIcon(swatch));
+    button->setToolTip(colour.name());
 }
 
 void settings::on_pushButton_3_clicked()
@@ -322,19 +494,21 @@ void settings::on_pushButton_3_clicked()
 
 void settings::on_pushButton_4_clicked()
 {
-    QColor colour = QColorDialog::getColor(Qt::white, nullptr);
+    QColor colour = QColorDialog::getColor(textColor, this, tr("Text Color"));
     if (colour.isValid()) {
         colour.setAlpha(255);
         textColor = colour;
+        showColour(ui->pushButton_4, textColor);
     }
 }
 
 void settings::on_pushButton_5_clicked()
 {
-    QColor colour = QColorDialog::getColor(Qt::white, nullptr);
+    QColor colour = QColorDialog::getColor(panelColor, this, tr("Panel Color"));
     if (colour.isValid()) {
         colour.setAlpha(255);
         panelColor = colour;
+        showColour(ui->pushButton_5, panelColor);
     }
 }
 
@@ -354,6 +528,11 @@ void settings::on_radioButton_2_clicked()
 {
     proxyEnabled = 1;
     ui->frame_2->setEnabled(true);
+}
+
+void settings::on_sendReadingsCheck_toggled(bool on)
+{
+    sendReadings = on;
 }
 
 void settings::on_spinBox_valueChanged(int value)

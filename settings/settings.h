@@ -5,19 +5,22 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
-#include <QWidget>
+#include <QDialog>
+
+class QPushButton;
 
 namespace Ui {
 class settings;
 }
 
-// The user's settings and, at the same time, the window that edits them. One
+// The user's settings and, at the same time, the dialog that edits them. One
 // instance lives for the whole run: it loads "settings.txt" from the working
 // directory when it is built (writing the defaults first on a first start),
-// keeps the values in the public fields below, and writes the file back when
-// the user confirms the dialog or the program quits (but not at quit when the
-// file was there and could not be read).
-class settings : public QWidget
+// and writes the file back when the user confirms the dialog (OK or Apply)
+// or the program quits (but not at quit when the file was there and could
+// not be read). Edits take effect only when confirmed: Cancel, Esc or closing
+// the dialog put back every value in force.
+class settings : public QDialog
 {
     Q_OBJECT
 
@@ -35,6 +38,14 @@ public:
     // The panel's place on the desktop, saved with the settings at quit.
     void setPanelPosition(const QPoint &position);
 
+    // Why the last OK or Apply was refused (a field out of its range); empty
+    // when it was taken.
+    QString problemText() const;
+
+    // True when there was no "settings.txt" at start and the defaults were
+    // written: the program's first start in this folder.
+    bool isFirstStart() const { return firstStart; }
+
     // Why "settings.txt" could not be read whole at start (not a regular
     // file, unreadable, too large); empty when it was read or created. While
     // it is set the defaults are in use and saveSettings() leaves the file
@@ -45,6 +56,9 @@ public:
     QString lastSaveError() const;
 
 public slots:
+    // Cancel, Esc and the window's close button: the edits go, the dialog
+    // shows the settings in force again.
+    void reject() override;
     int getMNM();
     int ReadingTime();
     int getTimeZone();
@@ -56,8 +70,8 @@ public slots:
 
 signals:
     void OKklik();
-    // OK was pressed and the settings saved: the new value, once, for every
-    // part of the program that uses a setting.
+    // OK or Apply was pressed and the settings saved: the new value, once,
+    // for every part of the program that uses a setting.
     void applied(const SettingsData &settings);
 
 private slots:
@@ -66,6 +80,7 @@ private slots:
     // Bound by object name when the form is built.
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();
+    void on_applyButton_clicked();
     void on_pushButton_3_clicked();
     void on_pushButton_4_clicked();
     void on_pushButton_5_clicked();
@@ -74,10 +89,18 @@ private slots:
     void on_radioButton_2_clicked();
     void on_spinBox_valueChanged(int value);
     void on_spinBox_2_valueChanged(int value);
+    void on_sendReadingsCheck_toggled(bool on);
 
 private:
     void load();
     void apply(const SettingsData &data);
+    // Checks every field; on a problem shows it, puts the focus on the field
+    // and returns false.
+    bool checkFields();
+    // Takes the fields, writes the file and hands the new value out; false
+    // when a field is out of its range.
+    bool applyEdits();
+    void showColour(QPushButton *button, const QColor &colour);
     SettingsData currentData();
     void takeServerFields();
     bool writeFile(const QByteArray &text);
@@ -105,7 +128,9 @@ private:
     QString serverHost;         // the project's web server, "host" or "host:port"
     QString accessCode;         // upload access code
     QString webPictureUrl;      // picture on the panel's web page
+    bool sendReadings = true;   // uploads to the project's web server
 
     QString fileProblem;
     QString saveError;
+    bool firstStart = false;
 };

@@ -25,6 +25,7 @@ constexpr int proxyPortLimit = 9;
 constexpr int serverHostLimit = 261;   // 253 for the name, ":65535" or brackets
 constexpr int accessCodeLimit = 63;
 constexpr int webPictureLimit = 999;
+constexpr int sendFlagLimit = 4;
 
 QList<QByteArray> splitTokens(const QByteArray &text)
 {
@@ -227,6 +228,10 @@ SettingsData parseSettingsFile(const QByteArray &text)
         data.accessCode = QString::fromUtf8(t[0]);
     if (reader.take(1, webPictureLimit, &t) && isValidWebPictureUrl(QString::fromUtf8(t[0])))
         data.webPictureUrl = QString::fromUtf8(t[0]);
+    // Sending is switched off only by a plain "0": a damaged line keeps the
+    // default.
+    if (reader.take(1, sendFlagLimit, &t) && (t[0] == "0" || t[0] == "1"))
+        data.sendReadings = t[0] == "1";
     return data;
 }
 
@@ -263,12 +268,16 @@ QByteArray settingsFileText(const SettingsData &data)
     line((isValidProxyHost(data.proxyHost) ? data.proxyHost : defaults.proxyHost).toUtf8());
     line(number(data.proxyPort));
 
-    if (!data.serverLinesAreDefault()) {
+    if (!data.serverLinesAreDefault() || !data.sendReadings) {
         line((isValidServerHost(data.serverHost) ? data.serverHost : defaults.serverHost).toUtf8());
         line((isValidAccessCode(data.accessCode) ? data.accessCode : defaults.accessCode).toUtf8());
         line((isValidWebPictureUrl(data.webPictureUrl) ? data.webPictureUrl : defaults.webPictureUrl)
                  .toUtf8());
     }
+    // Written only when off, so a file of an earlier version (which always
+    // sent) reads as it did.
+    if (!data.sendReadings)
+        line("0");
     return out;
 }
 

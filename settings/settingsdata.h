@@ -34,6 +34,7 @@ struct SettingsData
     QString serverHost;                 // "host" or "host:port"
     QString accessCode;                 // upload access code
     QString webPictureUrl;              // picture shown on the panel's web page
+    bool sendReadings = true;           // readings go up to the project's web server
 
     SettingsData();
 
@@ -55,7 +56,8 @@ Q_DECLARE_METATYPE(SettingsData)
 SettingsData parseSettingsFile(const QByteArray &text);
 
 // The complete file text: fifteen lines, plus lines 16 to 18 when one of the
-// server values differs from its default.
+// server values differs from its default or readings are not sent, and line
+// 19 ("0") when they are not.
 QByteArray settingsFileText(const SettingsData &data);
 
 // Integer-part token, ".", fraction token, read as a decimal number; 0.0 when

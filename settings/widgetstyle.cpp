@@ -3,11 +3,17 @@
 #include "settings/settingslog.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 
 namespace {
+
+bool isGtk2(const QString &key)
+{
+    return key.trimmed().compare(QLatin1String("gtk2"), Qt::CaseInsensitive) == 0;
+}
 
 void installStyleByKey(const QString &key)
 {
@@ -15,14 +21,37 @@ void installStyleByKey(const QString &key)
         QApplication::setStyle(style);
 }
 
+void installDesktopStyle()
+{
+    const QString key = desktopStyleKey();
+    if (QApplication::style()->objectName().compare(key, Qt::CaseInsensitive) == 0)
+        return;
+    // The gtk2 style was the desktop's only if Qt made it at start, on a
+    // display; made again on the same display it is safe. Anywhere else it
+    // would end the process, and Fusion stands in.
+    QStyle *style = nullptr;
+    if (isGtk2(key) && QGuiApplication::platformName() == QLatin1String("xcb"))
+        style = QStyleFactory::create(key);
+    if (!style)
+        style = createStyle(key);
+    if (style)
+        QApplication::setStyle(style);
+}
+
 } // namespace
+
+QString desktopStyleKey()
+{
+    static const QString key = QApplication::style() ? QApplication::style()->objectName() : QString();
+    return key;
+}
 
 QStyle *createStyle(const QString &key)
 {
     // The gtk2 style plugin ends the process when there is no display, so it is
     // never created here whatever a caller passes.
     QStyle *style = nullptr;
-    if (key.trimmed().compare(QLatin1String("gtk2"), Qt::CaseInsensitive) != 0)
+    if (!isGtk2(key))
         style = QStyleFactory::create(key);
     if (!style) {
         qCDebug(lcSettings) << "style" << key << "not available, using Fusion";
@@ -33,13 +62,16 @@ QStyle *createStyle(const QString &key)
 
 void installStartupStyle(const QString &styleName)
 {
-    installStyleByKey(QStringLiteral("Plastique"));
+    desktopStyleKey();
     applyNamedStyle(styleName);
 }
 
 void applyNamedStyle(const QString &styleName)
 {
-    if (styleName == QLatin1String("Windows Style"))
+    desktopStyleKey();
+    if (styleName == QLatin1String("Gtk+ Style"))
+        installDesktopStyle();
+    else if (styleName == QLatin1String("Windows Style"))
         installStyleByKey(QStringLiteral("Windows"));
     else if (styleName == QLatin1String("Motif Style"))
         installStyleByKey(QStringLiteral("Motif"));

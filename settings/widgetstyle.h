@@ -5,14 +5,22 @@
 class QStyle;
 
 // Widget styles by the names the settings offer ("Gtk+ Style", "Windows Style",
-// "Motif Style", "Proxy Style", "Plastique Style").
+// "Motif Style", "Proxy Style", "Plastique Style"). "Gtk+ Style", the default,
+// stands for the desktop's own style: the one the program started with (what
+// Qt took from the desktop, or -style), with the desktop's colours, dark ones
+// included.
 
-// At start-up: Plastique as the base look, then the named style on top of it.
+// The key of the desktop's own style, noted the first time any function here
+// runs (the program calls installStartupStyle before it sets any style).
+QString desktopStyleKey();
+
+// At start-up: the named style; "Gtk+ Style" and names not in the list keep
+// the desktop's own.
 void installStartupStyle(const QString &styleName);
 
-// Installs the named style application-wide. "Gtk+ Style" and unknown names
-// leave the style in force; a style whose plugin is missing falls back to
-// Fusion.
+// Installs the named style application-wide: "Gtk+ Style" goes back to the
+// desktop's own; unknown names leave the style in force; a style whose plugin
+// is missing falls back to Fusion.
 void applyNamedStyle(const QString &styleName);
 
 // A new style for a QStyleFactory key ("Windows", "Motif", "Plastique", ...),

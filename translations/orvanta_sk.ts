@@ -281,19 +281,7 @@ Bez záznamu</translation>
     <name>MainWindow</name>
     <message>
         <source>E&amp;xit</source>
-        <translation>U&amp;končiť</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>Súbor</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Nastavenia</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Pomocník</translation>
+        <translation>&amp;Koniec</translation>
     </message>
     <message>
         <source>Orvanta</source>
@@ -316,34 +304,6 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>The station is connected but gave no reading this time.</source>
         <translation>Stanica je pripojená, ale tentoraz nedala žiadne údaje.</translation>
-    </message>
-    <message>
-        <source>About Authors</source>
-        <translation>O autoroch</translation>
-    </message>
-    <message>
-        <source>Notice</source>
-        <translation>Upozornenie</translation>
-    </message>
-    <message>
-        <source>Panel</source>
-        <translation>Panel</translation>
-    </message>
-    <message>
-        <source>Show</source>
-        <translation>Zobraziť</translation>
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation>Skryť</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Uložiť</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Koniec</translation>
     </message>
     <message>
         <source>Authors</source>
@@ -454,8 +414,92 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>nemerané</translation>
     </message>
     <message>
-        <source>History…</source>
-        <translation>História…</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Súbor</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Nastavenia</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Pomocník</translation>
+    </message>
+    <message>
+        <source>&amp;About Authors</source>
+        <translation>&amp;O autoroch</translation>
+    </message>
+    <message>
+        <source>&amp;Notice</source>
+        <translation>&amp;Upozornenie</translation>
+    </message>
+    <message>
+        <source>&amp;Panel</source>
+        <translation>&amp;Panel</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>&amp;Zobraziť</translation>
+    </message>
+    <message>
+        <source>&amp;Hide</source>
+        <translation>&amp;Skryť</translation>
+    </message>
+    <message>
+        <source>&amp;Settings…</source>
+        <translation>&amp;Nastavenia…</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Uložiť</translation>
+    </message>
+    <message>
+        <source>Show &amp;window</source>
+        <translation>&amp;Zobraziť okno</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Ukončiť</translation>
+    </message>
+    <message>
+        <source>Weather station monitor</source>
+        <translation>Monitor meteostanice</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Verzia %1</translation>
+    </message>
+    <message>
+        <source>© 2026 the Orvanta developers</source>
+        <translation>© 2026 vývojári Orvanty</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Slobodný softvér pod licenciou GNU General Public License, verzie 3 alebo novšej.</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Zavrieť</translation>
+    </message>
+    <message>
+        <source>OUTDOOR</source>
+        <translation>VONKU</translation>
+    </message>
+    <message>
+        <source>INDOOR</source>
+        <translation>VNÚTRI</translation>
+    </message>
+    <message>
+        <source>Storm warning</source>
+        <translation>Varovanie pred búrkou</translation>
+    </message>
+    <message>
+        <source>The air pressure is falling fast: a storm may be on its way.</source>
+        <translation>Tlak vzduchu rýchlo klesá: môže prísť búrka.</translation>
+    </message>
+    <message>
+        <source>His&amp;tory…</source>
+        <translation>&amp;História…</translation>
     </message>
 </context>
 <context>
@@ -496,48 +540,16 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
 <context>
     <name>settings</name>
     <message>
-        <source>settings</source>
-        <translation>Nastavenia</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Zrušiť</translation>
-    </message>
-    <message>
         <source>General settings</source>
         <translation>Všeobecné</translation>
-    </message>
-    <message>
-        <source>Altitude :</source>
-        <translation>Nadm. výška:</translation>
     </message>
     <message>
         <source>[m.a.s.l.]</source>
         <translation>[m n. m.]</translation>
     </message>
     <message>
-        <source>Reading Time:</source>
-        <translation>Interval čítania:</translation>
-    </message>
-    <message>
         <source>[minutes]</source>
         <translation>[minúty]</translation>
-    </message>
-    <message>
-        <source>Latitude:</source>
-        <translation>Zem. šírka:</translation>
-    </message>
-    <message>
-        <source>Longitude:</source>
-        <translation>Zem. dĺžka:</translation>
-    </message>
-    <message>
-        <source>Time Zone:</source>
-        <translation>Časové pásmo:</translation>
     </message>
     <message>
         <source>[hour]</source>
@@ -548,90 +560,192 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>Vzhľad</translation>
     </message>
     <message>
-        <source>Background:</source>
-        <translation>Pozadie:</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Otvoriť</translation>
-    </message>
-    <message>
-        <source>Style:</source>
-        <translation>Štýl:</translation>
-    </message>
-    <message>
         <source>Panel</source>
         <translation>Panel</translation>
-    </message>
-    <message>
-        <source>Text Color:</source>
-        <translation>Farba textu:</translation>
     </message>
     <message>
         <source>Color</source>
         <translation>Farba</translation>
     </message>
     <message>
-        <source>Panel Color:</source>
-        <translation>Farba panelu:</translation>
-    </message>
-    <message>
-        <source>Opacity Panel:</source>
-        <translation>Krytie panelu:</translation>
-    </message>
-    <message>
         <source>Network</source>
         <translation>Sieť</translation>
     </message>
     <message>
-        <source>No Proxy</source>
-        <translation>Bez proxy</translation>
-    </message>
-    <message>
-        <source>Server Proxy HTTP:</source>
-        <translation>HTTP proxy server:</translation>
-    </message>
-    <message>
-        <source>Port:</source>
-        <translation>Port:</translation>
-    </message>
-    <message>
-        <source>Set Http Proxy:</source>
-        <translation>Použiť HTTP proxy:</translation>
-    </message>
-    <message>
-        <source>Web Server:</source>
-        <translation>Webový server:</translation>
-    </message>
-    <message>
-        <source>Access Code:</source>
-        <translation>Prístupový kód:</translation>
-    </message>
-    <message>
-        <source>Web Picture:</source>
-        <translation>Webový obrázok:</translation>
-    </message>
-    <message>
-        <source>Notice:</source>
-        <translation>Upozornenie:</translation>
-    </message>
-    <message>
-        <source>You must set permissions of the USB device!! In the application USERS AND GROUP on the Ubuntu. 
-User XXX and ROOT is need to be add to ONE group.(sudo apt-get install gnome-system-tools)</source>
-        <translation>Musíte nastaviť oprávnenia pre zariadenie USB! V Ubuntu v aplikácii POUŽÍVATELIA A SKUPINY 
-musia byť používateľ XXX a ROOT pridaní do JEDNEJ skupiny. (sudo apt-get install gnome-system-tools)</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Clcik to Web Tutorial</source>
-        <translation>Návod na webe</translation>
-    </message>
-    <message>
         <source>Open Image</source>
         <translation>Otvoriť obrázok</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavenia</translation>
+    </message>
+    <message>
+        <source>Alti&amp;tude:</source>
+        <translation>Nadm. &amp;výška:</translation>
+    </message>
+    <message>
+        <source>&amp;Reading Time:</source>
+        <translation>&amp;Interval čítania:</translation>
+    </message>
+    <message>
+        <source>&amp;Latitude:</source>
+        <translation>Zem. &amp;šírka:</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>[° north, -90 to 90]</source>
+        <translation>[° sever, -90 až 90]</translation>
+    </message>
+    <message>
+        <source>Lon&amp;gitude:</source>
+        <translation>Zem. &amp;dĺžka:</translation>
+    </message>
+    <message>
+        <source>[° east, -180 to 180]</source>
+        <translation>[° východ, -180 až 180]</translation>
+    </message>
+    <message>
+        <source>Time &amp;Zone:</source>
+        <translation>&amp;Časové pásmo:</translation>
+    </message>
+    <message>
+        <source>Start at log&amp;in</source>
+        <translation>Spustiť pri prihlá&amp;sení</translation>
+    </message>
+    <message>
+        <source>&amp;Background:</source>
+        <translation>Poz&amp;adie:</translation>
+    </message>
+    <message>
+        <source>Ope&amp;n…</source>
+        <translation>Ot&amp;voriť…</translation>
+    </message>
+    <message>
+        <source>St&amp;yle:</source>
+        <translation>Š&amp;týl:</translation>
+    </message>
+    <message>
+        <source>&amp;Text Color:</source>
+        <translation>Farba &amp;textu:</translation>
+    </message>
+    <message>
+        <source>&amp;Panel Color:</source>
+        <translation>Farba pa&amp;nelu:</translation>
+    </message>
+    <message>
+        <source>Opac&amp;ity Panel:</source>
+        <translation>&amp;Krytie panelu:</translation>
+    </message>
+    <message>
+        <source>&amp;No Proxy</source>
+        <translation>&amp;Bez proxy</translation>
+    </message>
+    <message>
+        <source>Set &amp;Http Proxy:</source>
+        <translation>Použiť &amp;HTTP proxy:</translation>
+    </message>
+    <message>
+        <source>Server Pro&amp;xy HTTP:</source>
+        <translation>HTTP pro&amp;xy server:</translation>
+    </message>
+    <message>
+        <source>Po&amp;rt:</source>
+        <translation>Po&amp;rt:</translation>
+    </message>
+    <message>
+        <source>&amp;Web Server:</source>
+        <translation>&amp;Webový server:</translation>
+    </message>
+    <message>
+        <source>Access Co&amp;de:</source>
+        <translation>Prístupový &amp;kód:</translation>
+    </message>
+    <message>
+        <source>Web &amp;Picture:</source>
+        <translation>W&amp;ebový obrázok:</translation>
+    </message>
+    <message>
+        <source>&amp;Send readings to the project server</source>
+        <translation>Posielať &amp;merania na server projektu</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Použiť</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Zrušiť</translation>
+    </message>
+    <message>
+        <source>The altitude must be a whole number of metres from %1 to %2.</source>
+        <translation>Nadmorská výška musí byť celé číslo metrov od %1 do %2.</translation>
+    </message>
+    <message>
+        <source>The latitude must be a number from -90 to 90 (north positive).</source>
+        <translation>Zemepisná šírka musí byť číslo od -90 do 90 (sever kladne).</translation>
+    </message>
+    <message>
+        <source>The longitude must be a number from -180 to 180 (east positive).</source>
+        <translation>Zemepisná dĺžka musí byť číslo od -180 do 180 (východ kladne).</translation>
+    </message>
+    <message>
+        <source>Enter the proxy&apos;s host name, or choose No Proxy.</source>
+        <translation>Zadajte názov hostiteľa proxy alebo zvoľte Bez proxy.</translation>
+    </message>
+    <message>
+        <source>Text Color</source>
+        <translation>Farba textu</translation>
+    </message>
+    <message>
+        <source>Panel Color</source>
+        <translation>Farba panelu</translation>
+    </message>
+    <message>
+        <source>Weather station not reached</source>
+        <translation>Meteostanica nie je dostupná</translation>
+    </message>
+    <message>
+        <source>Orvanta cannot reach the weather station.
+
+Check that the station is plugged in by USB and has batteries or power.
+
+The station is opened for the user at the desktop by a udev rule. The orvanta package installs it. When Orvanta was built from its sources, install the rule once, from the source folder:
+
+    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/
+    sudo udevadm control --reload-rules
+    sudo udevadm trigger
+
+Then unplug the station and plug it in again.</source>
+        <translation>Orvanta sa nevie spojiť s meteostanicou.
+
+Skontrolujte, či je stanica pripojená cez USB a má batérie alebo napájanie.
+
+Používateľovi pri pracovnej ploche sprístupňuje stanicu pravidlo udev. Balík orvanta ho inštaluje. Ak ste Orvantu zostavili zo zdrojových kódov, nainštalujte pravidlo raz, z priečinka so zdrojovými kódmi:
+
+    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/
+    sudo udevadm control --reload-rules
+    sudo udevadm trigger
+
+Potom stanicu odpojte a znova pripojte.</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Zavrieť</translation>
+    </message>
+    <message>
+        <source>Open the Web &amp;Guide</source>
+        <translation>Otvoriť &amp;návod na webe</translation>
+    </message>
+    <message>
+        <source>Start at login could not be changed: %1</source>
+        <translation>Spúšťanie pri prihlásení sa nedalo zmeniť: %1</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,8 @@ void TestAppOptions::parse_data()
     QTest::newRow("image") << QStringList{"--station-image", "/tmp/x.bin"} << run << false << "/tmp/x.bin" << QString();
     QTest::newRow("image with =") << QStringList{"--station-image=/tmp/y.bin"} << run << false << "/tmp/y.bin" << QString();
     QTest::newRow("help") << QStringList{"--help"} << help << false << QString() << "Usage: orvanta";
+    QTest::newRow("version") << QStringList{"--version"} << int(AppOptions::Action::Version) << false << QString()
+                             << "orvanta " ORVANTA_VERSION "\n";
     QTest::newRow("short help") << QStringList{"-h"} << help << false << QString() << "Usage: orvanta";
     QTest::newRow("unknown") << QStringList{"--bogus"} << error << false << QString() << "orvanta: Unknown option 'bogus'";
     QTest::newRow("image without file") << QStringList{"--station-image"} << error << false << QString() << "orvanta: Missing value";

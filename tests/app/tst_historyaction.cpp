@@ -68,10 +68,16 @@ void TestHistoryAction::menusOpenTheHistory()
     window->setExitHandler([](int) {});
     auto *action = window->findChild<QAction *>(QStringLiteral("historyAction"));
     QVERIFY(action);
-    QCOMPARE(action->text(), QStringLiteral("History…"));
+    QCOMPARE(action->text(), QStringLiteral("His&tory…"));
     QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
     QVERIFY(window->menuBar()->actions().first()->menu()->actions().contains(action));
     QVERIFY(window->tray()->contextMenu()->actions().contains(action));
+    // The panel's own menu reaches it too, where there is no tray.
+    bool onPanel = false;
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        onPanel = onPanel || (menu != window->tray()->contextMenu() && menu->actions().contains(action)
+                              && menu->actions().size() == 4);
+    QVERIFY(onPanel);
 
     // Without a history to read: a clear word, not an empty frame.
     QVERIFY(!window->history());

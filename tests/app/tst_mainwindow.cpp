@@ -27,6 +27,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QFileDialog>
+#include <QGraphicsView>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,6 +75,7 @@ private slots:
     void clockTickWritesTheLogsAndMovesThePanelClock();
     void weatherPictureFollowsTheReadings();
     void stormShowsItsPicture();
+    void stormIsToldOncePerStorm();
     void readingIntervalTakesEffectAtOk();
     void settingsOkMovesUploadsAndPicture();
     void settingsOkReachesTheWindow();
@@ -87,9 +90,20 @@ private slots:
     void startsHiddenWithTray();
     void informationStripAndUpload();
     void settingsOkRefreshesCoordinates();
-    void firstStartReadsBeforeTheNotice();
-    void aboutWindowIsReleasedWhenClosed();
+    void firstStartNoticeOnlyWithoutStation_data();
+    void firstStartNoticeOnlyWithoutStation();
+    void firstStartAsksTheBuiltInServer();
+    void aboutWindowIsOneAndClosesWithEsc();
+    void menusHaveMnemonics();
     void panelActionTogglesAndRefillsThePanel();
+    void closingWithoutTrayLeavesLikeExit();
+    void closingWithTrayOnlyHides();
+    void panelMenuReachesTheProgram();
+    void settingsAskedForAgainComeUp();
+    void windowFitsItsScreen();
+    void panelStoredOffScreenComesBack_data();
+    void panelStoredOffScreenComesBack();
+    void screenChangeBringsWindowsBack();
 
 private:
     void writeSettings(int altitude = 305, int readingTime = 1);
@@ -218,8 +232,8 @@ void TestMainWindow::tooltipShowsTheReadings()
     QVERIFY(window->isStationConnected());
     QCOMPARE(window->tray()->toolTip(),
              QStringLiteral("Out T: -3.7   In T: 22.4\nOut H: 87%   In H: 43%\nPressure: 1015.03hPa\n")
-                 + clock.now().date().toString(Qt::TextDate) + QStringLiteral("   ")
-                 + clock.now().time().toString(Qt::TextDate));
+                 + QLocale().toString(clock.now().date(), QLocale::ShortFormat) + QStringLiteral("   ")
+                 + Panel::clockText(clock.now().time()));
 
     faults->setPresent(false);
     runCycle();
@@ -285,7 +299,7 @@ void TestMainWindow::cycleWritesValueFilesAndPicture()
     QSignalSpy saved(window, &MainWindow::snapshotSaved);
     const QList<QAction *> fileActions = window->menuBar()->actions().first()->menu()->actions();
     for (QAction *a : fileActions) {
-        if (a->text() == QLatin1String("Save"))
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Save"))
             a->trigger();
     }
     QVERIFY(saved.wait(10000));
@@ -428,6 +442,39 @@ void TestMainWindow::stormShowsItsPicture()
     QTRY_VERIFY(!window->isStormActive());
 }
 
+void TestMainWindow::stormIsToldOncePerStorm()
+{
+    MainWindow::setTrayAvailableOverride(1);
+    writeSettings(0);
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 10120, 10, 20, 0, 0));
+    makeWindow(std::move(simulated));
+    QSignalSpy told(window, &MainWindow::trayMessageShown);
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9900, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QTRY_COMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(), QStringLiteral("Storm warning"));
+    // The pressure goes on falling: raised again while it lasts, with
+    // nothing new to tell.
+    QSignalSpy raised(window->engine(), &ReadingEngine::stormChanged);
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9700, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QTRY_COMPARE(raised.count(), 1);
+    QCOMPARE(raised.first().first().toBool(), true);
+    runCycle();
+    QVERIFY(window->isStormActive());
+    QCOMPARE(told.count(), 1);
+    // Over, and a new one: told again.
+    QVERIFY(QMetaObject::invokeMethod(window, "BurkaVyp", Qt::DirectConnection));
+    QTRY_VERIFY(!window->isStormActive());
+    station->setCurrentRecord(0x0100, stationRecord(43, 224, 50, 150, 9500, 10, 20, 0, 0));
+    runCycle();
+    QVERIFY(QMetaObject::invokeMethod(window, "Burka", Qt::DirectConnection));
+    QTRY_COMPARE(told.count(), 2);
+}
+
 void TestMainWindow::readingIntervalTakesEffectAtOk()
 {
     makeWindow(std::make_unique<SimulatedStation>());
@@ -566,7 +613,7 @@ void TestMainWindow::exitDuringACycleLeavesFilesWhole()
     window->setExitHandler([&exitCode](int code) { exitCode = code; });
     QAction *exit = nullptr;
     for (QAction *a : window->menuBar()->actions().first()->menu()->actions()) {
-        if (a->text() == QLatin1String("Exit"))
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Exit"))
             exit = a;
     }
     QVERIFY(exit);
@@ -633,7 +680,7 @@ void TestMainWindow::exitSavesThePanelPosition()
 
     QAction *exit = nullptr;
     for (QAction *a : window->menuBar()->actions().first()->menu()->actions()) {
-        if (a->text() == QLatin1String("Exit"))
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Exit"))
             exit = a;
     }
     QVERIFY(exit);
@@ -654,7 +701,7 @@ void TestMainWindow::startsShownWithoutTray()
     // Without a tray, the File menu reaches the panel.
     bool hasPanel = false;
     for (QAction *a : window->menuBar()->actions().first()->menu()->actions())
-        hasPanel |= a->text() == QLatin1String("Panel");
+        hasPanel |= a->text().remove(QLatin1Char('&')) == QLatin1String("Panel");
     QVERIFY(hasPanel);
 }
 
@@ -737,25 +784,51 @@ void TestMainWindow::settingsOkRefreshesCoordinates()
     QCOMPARE(window->latestReading().sun.latitude, 50.25);
 }
 
-void TestMainWindow::firstStartReadsBeforeTheNotice()
+void TestMainWindow::firstStartNoticeOnlyWithoutStation_data()
 {
-    QFile::remove(QStringLiteral("settings.txt"));
+    QTest::addColumn<bool>("firstStart");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("notices");
+    QTest::newRow("first start, no station") << true << false << 1;
+    QTest::newRow("first start, station answers") << true << true << 0;
+    QTest::newRow("later start, no station") << false << false << 0;
+}
+
+void TestMainWindow::firstStartNoticeOnlyWithoutStation()
+{
+    // The notice says how to let the user reach the station: worth saying
+    // when it does not answer, and only on a first start.
+    QFETCH(bool, firstStart);
+    QFETCH(bool, present);
+    QFETCH(int, notices);
+    if (firstStart)
+        QFile::remove(QStringLiteral("settings.txt"));
     QString error;
     auto simulated = SimulatedStation::fromImageFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/station-image.bin"), &error);
     QVERIFY2(simulated, qPrintable(error));
-    // The notice is a modal box; while it waits for the user the station is
-    // still read (on the engine's own thread), and the window fills in.
-    bool valuesWhileAsked = false;
+    // The notice is a modal box; while it waits for the user the window is
+    // already filled in.
+    bool shownWhileAsked = false;
     MessageBox::setAutoAnswer(QMessageBox::Close);
-    MessageBox::setBeforeAnswer([&valuesWhileAsked] {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("value.txt")), 10000);
-        valuesWhileAsked = QFile::exists(QStringLiteral("value.txt"));
-    });
-    makeWindow(std::move(simulated));
-    QCOMPARE(lines(QStringLiteral("settings.txt")).size(), 15);
-    QTRY_COMPARE(MessageBox::count(), 1);
-    QVERIFY(valuesWhileAsked);
-    QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
+    MessageBox::setBeforeAnswer([this, &shownWhileAsked] { shownWhileAsked = window->isVisible(); });
+    makeWindow(std::move(simulated), present);
+    QCOMPARE(lines(QStringLiteral("settings.txt")).size(), firstStart ? 15 : 18);
+    QTRY_COMPARE(MessageBox::count(), notices);
+    // Nothing more comes with the next readings.
+    runCycle();
+    QTest::qWait(50);
+    QCOMPARE(MessageBox::count(), notices);
+    if (notices) {
+        QVERIFY(shownWhileAsked);
+        QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Weather station not reached"));
+        QVERIFY(MessageBox::lastText().contains(QLatin1String("udev")));
+    }
+}
+
+void TestMainWindow::firstStartAsksTheBuiltInServer()
+{
+    QFile::remove(QStringLiteral("settings.txt"));
+    makeWindow(std::make_unique<SimulatedStation>());
     // The built-in server was asked for its configuration (and kept on this machine).
     QTRY_VERIFY(!network.requested.isEmpty());
     QVERIFY(std::any_of(network.requested.cbegin(), network.requested.cend(), [](const QUrl &url) {
@@ -763,7 +836,7 @@ void TestMainWindow::firstStartReadsBeforeTheNotice()
     }));
 }
 
-void TestMainWindow::aboutWindowIsReleasedWhenClosed()
+void TestMainWindow::aboutWindowIsOneAndClosesWithEsc()
 {
     makeWindow(std::make_unique<SimulatedStation>());
     auto authorsWindows = [] {
@@ -773,16 +846,53 @@ void TestMainWindow::aboutWindowIsReleasedWhenClosed()
                 found << w;
         return found;
     };
+    // Asked for twice: one window, brought up again.
     QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
     QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
-    QCOMPARE(authorsWindows().size(), 2);
+    QCOMPARE(authorsWindows().size(), 1);
     QPointer<QWidget> first = authorsWindows().first();
-    QCOMPARE(first->pos(), QPoint(400, 300));
-    QCOMPARE(first->findChildren<QLabel *>().size(), 2);
-    for (QWidget *w : authorsWindows())
-        w->close();
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    // Its texts are drawn now, in the program's language, with the version.
+    QStringList texts;
+    for (QLabel *label : first->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY(texts.contains(QStringLiteral("Orvanta")));
+    QVERIFY(texts.contains(QStringLiteral("Version " ORVANTA_VERSION)));
+    QVERIFY(texts.contains(QStringLiteral("Weather station monitor")));
+
+    QTest::keyClick(first, Qt::Key_Escape);
     QTRY_VERIFY(first.isNull());
     QCOMPARE(authorsWindows().size(), 0);
+    QVERIFY(QMetaObject::invokeMethod(window, "about", Qt::DirectConnection));
+    QCOMPARE(authorsWindows().size(), 1);
+}
+
+void TestMainWindow::menusHaveMnemonics()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    QList<QAction *> entries = window->menuBar()->actions();
+    for (QAction *menu : window->menuBar()->actions())
+        entries += menu->menu()->actions();
+    entries += window->panelMenu()->actions();
+    entries += window->tray()->contextMenu()->actions();
+    for (QAction *a : qAsConst(entries)) {
+        if (!a->isSeparator())
+            QVERIFY2(QKeySequence::mnemonic(a->text()) != QKeySequence(), qPrintable(a->text()));
+    }
+    // No two entries of one menu on the same key.
+    QList<QMenu *> menus{window->panelMenu(), window->tray()->contextMenu()};
+    for (QAction *menu : window->menuBar()->actions())
+        menus << menu->menu();
+    for (QMenu *menu : qAsConst(menus)) {
+        QList<QKeySequence> keys;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            QVERIFY2(!keys.contains(key), qPrintable(a->text()));
+            keys << key;
+        }
+    }
 }
 
 void TestMainWindow::panelActionTogglesAndRefillsThePanel()
@@ -805,5 +915,160 @@ void TestMainWindow::panelActionTogglesAndRefillsThePanel()
     QCOMPARE(outdoor->text(), QStringLiteral("-3.7"));
 }
 
+void TestMainWindow::closingWithoutTrayLeavesLikeExit()
+{
+    MainWindow::setTrayAvailableOverride(0);
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    panel->move(321, 54);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->close());
+    QCOMPARE(exitCode, 0);
+    const QList<QByteArray> saved = lines(QStringLiteral("settings.txt"));
+    QVERIFY(saved.size() >= 15);
+    QCOMPARE(saved.at(6), QByteArray("321"));
+    QCOMPARE(saved.at(7), QByteArray("54"));
+    // The engine was stopped as by File › Exit.
+    QVERIFY(!window->engine());
+}
+
+void TestMainWindow::closingWithTrayOnlyHides()
+{
+    MainWindow::setTrayAvailableOverride(1);
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    const QByteArray before = readFile(QStringLiteral("settings.txt"));
+    window->show();
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(exitCode, -1);
+    QVERIFY(window->engine());
+    QCOMPARE(readFile(QStringLiteral("settings.txt")), before);
+}
+
+void TestMainWindow::panelMenuReachesTheProgram()
+{
+    MainWindow::setTrayAvailableOverride(0);
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    QMenu *menu = panel->contextMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu, window->panelMenu());
+    auto entry = [menu](const QString &text) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->text().remove(QLatin1Char('&')) == text)
+                return a;
+        return nullptr;
+    };
+    QVERIFY(entry(QStringLiteral("Show window")));
+    QVERIFY(entry(QStringLiteral("Quit")));
+
+    // Later entries go between Settings and Quit.
+    auto *extra = new QAction(QStringLiteral("Extra"), window);
+    window->addPanelMenuAction(extra);
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(actions.indexOf(extra) > actions.indexOf(entry(QStringLiteral("Settings…"))));
+    QVERIFY(actions.indexOf(extra) < actions.indexOf(entry(QStringLiteral("Quit"))));
+
+    window->showMinimized();
+    entry(QStringLiteral("Show window"))->trigger();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+
+    entry(QStringLiteral("Settings…"))->trigger();
+    QVERIFY(window->settingsObject()->isVisible());
+    window->settingsObject()->hide();
+
+    panel->move(77, 88);
+    entry(QStringLiteral("Quit"))->trigger();
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(lines(QStringLiteral("settings.txt")).at(6), QByteArray("77"));
+    QCOMPARE(lines(QStringLiteral("settings.txt")).at(7), QByteArray("88"));
+}
+
+void TestMainWindow::settingsAskedForAgainComeUp()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    settings *dialog = window->settingsObject();
+    // A dialog of the main window, so the window manager keeps it above it.
+    QCOMPARE(dialog->parentWidget(), window);
+    QVERIFY(QMetaObject::invokeMethod(window, "WSettings", Qt::DirectConnection));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QVERIFY(QMetaObject::invokeMethod(window, "WSettings", Qt::DirectConnection));
+    QTRY_VERIFY(dialog->isActiveWindow());
+    QVERIFY(dialog->isVisible());
+}
+
+void TestMainWindow::windowFitsItsScreen()
+{
+    // The offscreen screen is 800 x 600, smaller than the window.
+    makeWindow(std::make_unique<SimulatedStation>());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.width() < MainWindow::FullSize.width());
+    QVERIFY(window->shownScale() < 1.0);
+    QVERIFY(screen.contains(window->frameGeometry()));
+    // The gauges are shown scaled alike, within the window.
+    auto *view = window->findChild<QGraphicsView *>(QStringLiteral("scaledView"));
+    QVERIFY(view);
+    QVERIFY(window->rect().contains(view->geometry()));
+    QCOMPARE(view->transform().m11(), window->shownScale());
+    // The picture of the window is still the whole of it.
+    QFile::remove(QStringLiteral("widget.png"));
+    runCycle();
+    QCOMPARE(QImageReader(QStringLiteral("widget.png")).size(), QSize(1000, 715));
+    // Its gauges are in it, where they belong: the outdoor hygrometer's
+    // shadow is not the plain background.
+    const QImage picture(QStringLiteral("widget.png"));
+    QVERIFY(picture.pixelColor(70 + 125, 30 + 125) != picture.pixelColor(990, 300));
+}
+
+void TestMainWindow::panelStoredOffScreenComesBack_data()
+{
+    QTest::addColumn<int>("tray");
+    QTest::newRow("window shown") << 0;
+    QTest::newRow("window hidden in the tray") << 1;
+}
+
+void TestMainWindow::panelStoredOffScreenComesBack()
+{
+    QFETCH(int, tray);
+    MainWindow::setTrayAvailableOverride(tray);
+    // Stored on a larger screen (or at a higher scale): out of this one.
+    QByteArray text = readFile(QStringLiteral("settings.txt"));
+    QList<QByteArray> fileLines = text.split('\n');
+    fileLines[6] = "1150";
+    fileLines[7] = "760";
+    QFile f(QStringLiteral("settings.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(fileLines.join('\n'));
+    f.close();
+    makeWindow(std::make_unique<SimulatedStation>());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(panel->frameGeometry()), qPrintable(QStringLiteral("%1,%2").arg(panel->x()).arg(panel->y())));
+    QCOMPARE(panel->pos(), QPoint(screen.right() + 1 - panel->width(), screen.bottom() + 1 - panel->height()));
+}
+
+void TestMainWindow::screenChangeBringsWindowsBack()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    QVERIFY(QMetaObject::invokeMethod(window, "WSettings", Qt::DirectConnection));
+    // Left where a screen was taken away.
+    panel->move(3000, 2000);
+    window->move(-2500, 40);
+    window->settingsObject()->move(4000, 10);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    const QRect area = screen->availableGeometry();
+    QTRY_VERIFY(area.contains(panel->frameGeometry()));
+    QTRY_VERIFY(area.contains(window->frameGeometry()));
+    QTRY_VERIFY(area.contains(window->settingsObject()->frameGeometry()));
+}
+
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+

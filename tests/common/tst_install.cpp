@@ -90,9 +90,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("contains");
-        QTest::newRow("desktop entry") << "share/applications/orvanta.desktop" << QByteArray("Exec=orvanta-launch\n");
+        // The desktop entry is named after the AppStream id.
+        QTest::newRow("desktop entry") << "share/applications/org.orvanta.Orvanta.desktop"
+                                       << QByteArray("Exec=orvanta-launch\n");
         QTest::newRow("metainfo") << "share/metainfo/org.orvanta.Orvanta.metainfo.xml"
-                                  << QByteArray("<launchable type=\"desktop-id\">orvanta.desktop</launchable>");
+                                  << QByteArray("<launchable type=\"desktop-id\">org.orvanta.Orvanta.desktop</launchable>");
+        QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/orvanta.svg" << QByteArray("<svg ");
+        QTest::newRow("machine-readable copyright") << "share/doc/orvanta/copyright"
+                                                    << QByteArray("License: GPL-3+\n");
         QTest::newRow("udev rule") << "lib/udev/rules.d/60-orvanta.rules" << QByteArray("ATTRS{idVendor}==\"1941\"");
         QTest::newRow("launcher") << "bin/orvanta-launch" << QByteArray("/orvanta\" \"$@\"");
     }
@@ -106,10 +111,23 @@ private slots:
         QVERIFY(file.readAll().contains(contains));
     }
 
-    void manualPage()
+    void manualPages()
     {
-        QVERIFY(QFileInfo::exists(installed(QStringLiteral("share/man/man1/orvanta.1.gz")))
-                || QFileInfo::exists(installed(QStringLiteral("share/man/man1/orvanta.1"))));
+        // A page of its own for the launcher, not a copy of the program's.
+        QByteArray pages[2];
+        int i = 0;
+        for (const char *name : {"orvanta.1", "orvanta-launch.1"}) {
+            QFile page(installed(QStringLiteral("share/man/man1/") + QLatin1String(name) + QStringLiteral(".gz")));
+            if (!page.exists())
+                page.setFileName(installed(QStringLiteral("share/man/man1/") + QLatin1String(name)));
+            QVERIFY2(page.open(QIODevice::ReadOnly), name);
+            pages[i++] = page.readAll();
+        }
+        QVERIFY(!pages[0].isEmpty());
+        QVERIFY(pages[0] != pages[1]);
+        QVERIFY(!QFileInfo::exists(installed(QStringLiteral("share/applications/orvanta.desktop"))));
+        QVERIFY(QFileInfo::exists(installed(QStringLiteral("share/doc/orvanta/changelog.gz")))
+                || QFileInfo::exists(installed(QStringLiteral("share/doc/orvanta/changelog"))));
     }
 
     // The launcher makes the user's own working directory on the first start,

@@ -48,10 +48,10 @@ private slots:
         QTest::addColumn<QByteArray>("context");
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<QString>("slovak");
-        QTest::newRow("menu") << QByteArray("MainWindow") << QByteArray("Settings") << QStringLiteral("Nastavenia");
+        QTest::newRow("menu") << QByteArray("MainWindow") << QByteArray("&Settings") << QStringLiteral("&Nastavenia");
         QTest::newRow("tray") << QByteArray("MainWindow") << QByteArray("USB is not connected.")
                               << QStringLiteral("USB nie je pripojené.");
-        QTest::newRow("dialog button") << QByteArray("settings") << QByteArray("Cancel") << QStringLiteral("Zrušiť");
+        QTest::newRow("dialog button") << QByteArray("settings") << QByteArray("&Cancel") << QStringLiteral("&Zrušiť");
         QTest::newRow("panel") << QByteArray("Panel") << QByteArray("Pressure:") << QStringLiteral("Tlak:");
     }
 
@@ -76,7 +76,7 @@ private slots:
     {
         QFETCH(QString, locale);
         QCOMPARE(installTranslations(QCoreApplication::instance(), QLocale(locale)), QString());
-        QCOMPARE(tr2("MainWindow", "Settings"), QStringLiteral("Settings"));
+        QCOMPARE(tr2("MainWindow", "&Settings"), QStringLiteral("&Settings"));
     }
 
     void noCatalogueNoTranslation()
@@ -86,7 +86,7 @@ private slots:
         qputenv("ORVANTA_DATA_DIR", ORVANTA_BUILD_DIR);
         // The test program is not beside a build's translations/ folder either.
         QCOMPARE(loaded, QString());
-        QCOMPARE(tr2("MainWindow", "Settings"), QStringLiteral("Settings"));
+        QCOMPARE(tr2("MainWindow", "&Settings"), QStringLiteral("&Settings"));
     }
 
     // Every text of the catalogue has its Slovak form: an unfinished entry would

@@ -1,9 +1,11 @@
 // The real orvanta executable on an X server of its own (the test runs under
-// xvfb-run): a fresh working directory, a station image, a local stand-in for
-// the project's web server, and the window driven with xdotool like a user.
+// xvfb-run) with a window manager (openbox) and no system tray: a fresh
+// working directory, a station image, a local stand-in for the project's web
+// server, and the windows driven with xdotool like a user.
 #include "tests/support/fakehttpserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -80,16 +82,65 @@ private slots:
     void newImageShowsAfterTheNextCycle();
     void exitSavesThePanelPosition();
     void terminateSavesLikeExit();
+    void secondStartBringsTheFirstForward();
+    void settingsByKeyboardEscCancelsEnterConfirms();
+    void closingTheWindowLeavesWithoutTray();
+    void atDoubleScaleEverythingIsOnScreen();
 
 private:
+    // Starts the program in the working directory on the station image.
+    void startProgram(QProcess &process, const QStringList &extra = {},
+                      const QMap<QString, QString> &environment = {});
+    // The main window's id once it is on the screen; empty if it never shows.
+    QString waitForMainWindow(int timeoutMs = 15000);
+    void dragPanel(int fromX, int fromY, int dx, int dy);
+
     QString path(const QString &name) const { return work.filePath(name); }
     QList<FakeHttpServer::Request> requestsTo(const QByteArray &p) const;
 
     QTemporaryDir work;
     FakeHttpServer server;
     QProcess program;
+    QProcess windowManager;
     QByteArray firstImage;
 };
+
+void TestEndToEnd::startProgram(QProcess &process, const QStringList &extra, const QMap<QString, QString> &environment)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work.path());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(Executable, QStringList{QStringLiteral("--station-image"), path(QStringLiteral("station.bin"))} + extra);
+    QVERIFY(process.waitForStarted());
+}
+
+QString TestEndToEnd::waitForMainWindow(int timeoutMs)
+{
+    QString windows;
+    QElapsedTimer waited;
+    waited.start();
+    while (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     QStringLiteral("^Orvanta$")},
+                    &windows)) {
+        if (waited.elapsed() > timeoutMs)
+            return QString();
+        QTest::qWait(100);
+    }
+    return windows.section(QLatin1Char('\n'), 0, 0);
+}
+
+void TestEndToEnd::dragPanel(int fromX, int fromY, int dx, int dy)
+{
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(fromX), QString::number(fromY),
+                      QStringLiteral("mousedown"), QStringLiteral("1"),
+                      QStringLiteral("mousemove"), QString::number(fromX + dx / 2), QString::number(fromY + dy / 2),
+                      QStringLiteral("mousemove"), QString::number(fromX + dx), QString::number(fromY + dy),
+                      QStringLiteral("mouseup"), QStringLiteral("1")}));
+}
 
 QList<FakeHttpServer::Request> TestEndToEnd::requestsTo(const QByteArray &p) const
 {
@@ -104,6 +155,17 @@ QList<FakeHttpServer::Request> TestEndToEnd::requestsTo(const QByteArray &p) con
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    // A desktop without a tray: a window manager and nothing else.
+    windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY(windowManager.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QProcess p;
+            p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            return p.waitForFinished(5000) && p.readAllStandardOutput().contains("window id");
+        }(),
+        20000);
     QVERIFY2(QFileInfo(Executable).isExecutable(), qPrintable(Executable));
     QVERIFY(work.isValid());
     for (const char *dir : {"obr", "images"})
@@ -133,20 +195,16 @@ void TestEndToEnd::initTestCase()
     QVERIFY(!firstImage.isEmpty());
     QVERIFY(replaceFile(path(QStringLiteral("station.bin")), firstImage));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(work.path());
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(Executable, {QStringLiteral("--station-image"), path(QStringLiteral("station.bin"))});
-    QVERIFY(program.waitForStarted());
+    startProgram(program);
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
+    for (QProcess *p : {&program, &windowManager}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished();
+        }
     }
 }
 
@@ -278,6 +336,146 @@ void TestEndToEnd::terminateSavesLikeExit()
     QCOMPARE(settingsLines.at(7).toInt(), startY + 30);
     // Files whole after the stop.
     QCOMPARE(fileLines(path(QStringLiteral("value.txt"))).size(), 13);
+}
+
+void TestEndToEnd::secondStartBringsTheFirstForward()
+{
+    startProgram(program);
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    QVERIFY(xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), mainWindow}));
+    QTRY_VERIFY(!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^Orvanta$")}));
+
+    // Started again in the same folder: the running copy comes forward and
+    // the new one leaves at once, writing nothing.
+    const QDateTime before = QFileInfo(path(QStringLiteral("settings.txt"))).lastModified();
+    QProcess second;
+    startProgram(second);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(QFileInfo(path(QStringLiteral("settings.txt"))).lastModified(), before);
+
+    QCOMPARE(waitForMainWindow(5000), mainWindow);
+    QString active;
+    QTRY_VERIFY(xdotool({QStringLiteral("getactivewindow")}, &active) && active == mainWindow);
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
+void TestEndToEnd::settingsByKeyboardEscCancelsEnterConfirms()
+{
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    const auto key = [](const QString &keys) {
+        return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
+                       + keys.split(QLatin1Char(' ')));
+    };
+    const auto dialogShown = [] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral("^Settings$")});
+    };
+    const QByteArray before = readFile(path(QStringLiteral("settings.txt")));
+    QCOMPARE(fileLines(path(QStringLiteral("settings.txt"))).at(0), QByteArray("305"));
+
+    // Alt+S opens the Settings menu, S its entry; Alt+T goes to the altitude.
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(key(QStringLiteral("alt+s s")));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), 10000);
+    QTest::qWait(500);
+    QVERIFY(key(QStringLiteral("alt+t ctrl+a 6 1 2 Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogShown(), 10000);
+    QTest::qWait(500);
+    QCOMPARE(readFile(path(QStringLiteral("settings.txt"))), before);
+
+    // Opened again it shows what is in force; Enter takes the new altitude.
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(key(QStringLiteral("alt+s s")));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), 10000);
+    QTest::qWait(500);
+    QVERIFY(key(QStringLiteral("alt+t End 9 Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogShown(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(fileLines(path(QStringLiteral("settings.txt"))).at(0), QByteArray("3059"), 5000);
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
+void TestEndToEnd::closingTheWindowLeavesWithoutTray()
+{
+    // Without a tray a hidden window could never come back: closing it (here
+    // with the window manager's Alt+F4) leaves as File › Exit does.
+    const QList<QByteArray> before = fileLines(path(QStringLiteral("settings.txt")));
+    const int startX = before.at(6).toInt();
+    const int startY = before.at(7).toInt();
+    if (program.state() == QProcess::NotRunning)
+        startProgram(program);
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    QTest::qWait(1000);
+    dragPanel(startX + 20, startY + 15, -40, -30);
+    QTest::qWait(300);
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QList<QByteArray> settingsLines = fileLines(path(QStringLiteral("settings.txt")));
+    QCOMPARE(settingsLines.size(), 18);
+    QCOMPARE(settingsLines.at(6).toInt(), startX - 40);
+    QCOMPARE(settingsLines.at(7).toInt(), startY - 30);
+}
+
+void TestEndToEnd::atDoubleScaleEverythingIsOnScreen()
+{
+    // The panel's place was stored at scale 1, near the lower right of the
+    // 1600 x 1200 screen; at scale 2 that screen is 800 x 600 and the window
+    // itself is larger than it.
+    const QList<QByteArray> before = fileLines(path(QStringLiteral("settings.txt")));
+    QVERIFY(before.at(6).toInt() + 150 > 800);
+    startProgram(program, {}, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    const QString mainWindow = waitForMainWindow();
+    QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
+    QString panelWindow;
+    QTRY_VERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("^MainWindow$")},
+                        &panelWindow));
+    panelWindow = panelWindow.section(QLatin1Char('\n'), 0, 0);
+    QTest::qWait(1500);
+
+    // In the screen's device pixels.
+    const QRect screen(0, 0, 1600, 1200);
+    const auto geometry = [](const QString &window) {
+        QString shell;
+        if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell))
+            return QRect();
+        QMap<QString, int> values;
+        for (const QString &line : shell.split(QLatin1Char('\n')))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                     values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+    };
+    const QRect panelShown = geometry(panelWindow);
+    const QRect windowShown = geometry(mainWindow);
+    QCOMPARE(panelShown.size(), QSize(300, 640));
+    QVERIFY2(screen.contains(panelShown), qPrintable(QStringLiteral("panel at %1,%2").arg(panelShown.x()).arg(panelShown.y())));
+    QVERIFY2(screen.contains(windowShown),
+             qPrintable(QStringLiteral("window %1x%2 at %3,%4")
+                            .arg(windowShown.width()).arg(windowShown.height()).arg(windowShown.x()).arg(windowShown.y())));
+    QVERIFY(windowShown.width() < 2000);
+
+    const QByteArray shots = qgetenv("ORVANTA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                     QString::fromLocal8Bit(shots) + QStringLiteral("/scale2.png")});
+    }
+
+    // Left there, the place saved is on the screen at this scale.
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitCode(), 0);
+    const QList<QByteArray> after = fileLines(path(QStringLiteral("settings.txt")));
+    QVERIFY(after.at(6).toInt() >= 0 && after.at(6).toInt() + 150 <= 800);
+    QVERIFY(after.at(7).toInt() >= 0 && after.at(7).toInt() + 320 <= 600);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

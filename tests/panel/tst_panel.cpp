@@ -60,6 +60,8 @@ private slots:
 
     void settingsRepaintTheWholePanel();
     void clockFollowsTheProgramClock();
+    void inTheUsersLanguage_data();
+    void inTheUsersLanguage();
     void values_data();
     void values();
     void captionsAndColours();
@@ -202,12 +204,47 @@ void TestPanel::settingsRepaintTheWholePanel()
 
 void TestPanel::clockFollowsTheProgramClock()
 {
-    QCOMPARE(label("label_14")->text(), QTime(7, 5, 9).toString(Qt::TextDate));
-    QCOMPARE(label("label_15")->text(), QDate(2026, 12, 13).toString(Qt::TextDate));
+    QCOMPARE(label("label_14")->text(), QStringLiteral("07:05:09"));
+    QCOMPARE(label("label_15")->text(), QLocale().toString(QDate(2026, 12, 13), QLocale::ShortFormat));
     // The panel keeps its clock going by itself.
     clock.set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
-    QTRY_COMPARE(label("label_14")->text(), QTime(0, 0, 1).toString(Qt::TextDate));
-    QCOMPARE(label("label_15")->text(), QDate(2027, 1, 1).toString(Qt::TextDate));
+    QTRY_COMPARE(label("label_14")->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(label("label_15")->text(), QLocale().toString(QDate(2027, 1, 1), QLocale::ShortFormat));
+}
+
+void TestPanel::inTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("pressure");
+    QTest::newRow("Slovak") << "sk_SK" << "7:05:09" << "13. 12. 2026" << "1013,25";
+    QTest::newRow("German") << "de_DE" << "07:05:09" << "13.12.26" << "1013,25";
+    QTest::newRow("US English") << "en_US" << "7:05:09 AM" << "12/13/26" << "1013.25";
+}
+
+void TestPanel::inTheUsersLanguage()
+{
+    // Dates and numbers the way the user reads them (no month names in the
+    // wrong order, no thousands separator inside a reading).
+    QFETCH(QString, locale);
+    QFETCH(QString, time);
+    QFETCH(QString, date);
+    QFETCH(QString, pressure);
+    QLocale shown{locale};
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(shown);
+    struct Back
+    {
+        ~Back() { QLocale::setDefault(QLocale::c()); }
+    } back;
+    panel->cas();
+    QCOMPARE(label("label_14")->text(), time);
+    QCOMPARE(label("label_15")->text(), date);
+    CurrentReadings values = readingsOf(21.5f);
+    values.relativePressure = 1013.25;
+    panel->setObr(QPixmap(), values);
+    QCOMPARE(label("label_21")->text(), pressure);
 }
 
 void TestPanel::values_data()
@@ -269,8 +306,8 @@ void TestPanel::captionsAndColours()
     // The clock takes the text colour too.
     panel->cas();
     QCOMPARE(label("label_14")->palette().color(QPalette::WindowText), QColor(250, 10, 20));
-    QCOMPARE(label("label_14")->text(), QTime(7, 5, 9).toString(Qt::TextDate));
-    QCOMPARE(label("label_15")->text(), QDate(2026, 12, 13).toString(Qt::TextDate));
+    QCOMPARE(label("label_14")->text(), QStringLiteral("07:05:09"));
+    QCOMPARE(label("label_15")->text(), QLocale().toString(QDate(2026, 12, 13), QLocale::ShortFormat));
     for (GButton *button : {panel->button1, panel->button2, panel->button3})
         QCOMPARE(button->labelColour(), QColor(250, 10, 20));
 }

@@ -102,6 +102,7 @@ private slots:
     void uploadReadingTakesThePlaceFromTheSettings_data();
     void uploadReadingTakesThePlaceFromTheSettings();
     void accessCodeComesFromSettings();
+    void nothingGoesUpWhenSendingIsOff();
     void severalUploadsInFlight();
     void hangingServerIsDropped();
     void refusedUploadIsSilent();
@@ -315,6 +316,32 @@ void tst_Communication::accessCodeComesFromSettings()
     QTRY_COMPARE(web->requestCount(), 1);
     QVERIFY2(web->requests().constFirst().body.startsWith("ccc=n3w%26code&latitude="),
              web->requests().constFirst().body.constData());
+}
+
+void tst_Communication::nothingGoesUpWhenSendingIsOff()
+{
+    for (bool throughProxy : {false, true}) {
+        web->clearRequests();
+        proxy->clearRequests();
+        auto comm = makeCommunication();
+        applyChange(*comm, [&](SettingsData &s) {
+            s.sendReadings = false;
+            s.proxyEnabled = throughProxy ? 1 : 0;
+            s.proxyHost = QStringLiteral("127.0.0.1");
+            s.proxyPort = proxy->port();
+        });
+        CurrentReadings values;
+        values.outdoorTemperature = 11.5f;
+        comm->uploadReading(values);
+        // Switched on again, the next reading goes; the one before never did.
+        applyChange(*comm, [](SettingsData &s) { s.sendReadings = true; });
+        values.outdoorTemperature = 22.5f;
+        comm->uploadReading(values);
+        FakeHttpServer *receiver = throughProxy ? proxy.get() : web.get();
+        QTRY_COMPARE(receiver->requestCount(), 1);
+        QVERIFY(receiver->requests().constFirst().body.contains("temperature=22.5"));
+        QCOMPARE(web->requestCount() + proxy->requestCount(), 1);
+    }
 }
 
 void tst_Communication::severalUploadsInFlight()

@@ -360,6 +360,51 @@ private slots:
         QCOMPARE(r.proxyPort, 3128);
     }
 
+    void sendingOffIsLineNineteen()
+    {
+        SettingsData off;
+        off.sendReadings = false;
+        const QList<QByteArray> lines = linesOf(settingsFileText(off));
+        QCOMPARE(lines.size(), 19);
+        QCOMPARE(lines.at(15), QByteArray(Defaults::serverHost));
+        QCOMPARE(lines.at(16), QByteArray(Defaults::accessCode));
+        QCOMPARE(lines.at(17), QByteArray(Defaults::webPictureUrl));
+        QCOMPARE(lines.at(18), QByteArray("0"));
+        const SettingsData back = parseSettingsFile(settingsFileText(off));
+        QVERIFY(!back.sendReadings);
+        QVERIFY(back.serverLinesAreDefault());
+
+        // On is the default, and is not written.
+        SettingsData other;
+        other.serverHost = QStringLiteral("127.0.0.1:8080");
+        QCOMPARE(linesOf(settingsFileText(other)).size(), 18);
+        QVERIFY(parseSettingsFile(settingsFileText(other)).sendReadings);
+        QCOMPARE(settingsFileText(SettingsData()), defaultFile);
+    }
+
+    void sendingLine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("send");
+        const QByteArray eighteen = eighteenLinesWith(1, "305");
+        QTest::newRow("fifteen lines") << defaultFile << true;
+        QTest::newRow("eighteen lines") << eighteen << true;
+        QTest::newRow("off") << QByteArray(eighteen + "0\n") << false;
+        QTest::newRow("on") << QByteArray(eighteen + "1\n") << true;
+        QTest::newRow("blank") << QByteArray(eighteen + "\n") << true;
+        QTest::newRow("a word") << QByteArray(eighteen + "no\n") << true;
+        QTest::newRow("two zeros") << QByteArray(eighteen + "00\n") << true;
+        QTest::newRow("one run of tokens")
+            << QByteArray(eighteen).replace('\n', ' ') + "0" << false;
+    }
+
+    void sendingLine()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, send);
+        QCOMPARE(parseSettingsFile(text).sendReadings, send);
+    }
+
     void styleIndex_data()
     {
         QTest::addColumn<QString>("name");

@@ -5,8 +5,10 @@
 #include "tests/support/smalldisk.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -35,8 +37,14 @@ const QByteArray defaultFile = "305\n1\n0\n48 0\n19 0\nobr/background/desktop.jp
                                "0 255 0\n0 0 0\n50\n0\nno_proxy\n0\n";
 
 const QString noticeText = QStringLiteral(
-    "You must set permissions of the USB device!! In the application USERS AND GROUP on the Ubuntu. \n"
-    "User XXX and ROOT is need to be add to ONE group.(sudo apt-get install gnome-system-tools)");
+    "Orvanta cannot reach the weather station.\n\n"
+    "Check that the station is plugged in by USB and has batteries or power.\n\n"
+    "The station is opened for the user at the desktop by a udev rule. The orvanta package installs it. "
+    "When Orvanta was built from its sources, install the rule once, from the source folder:\n\n"
+    "    sudo cp packaging/60-orvanta.rules /etc/udev/rules.d/\n"
+    "    sudo udevadm control --reload-rules\n"
+    "    sudo udevadm trigger\n\n"
+    "Then unplug the station and plug it in again.");
 
 QByteArray fileWithLine(int lineNumber, const QByteArray &content)
 {
@@ -148,15 +156,15 @@ private slots:
         MessageBox::reset();
     }
 
-    void firstStartWritesDefaultsAndNotice()
+    void firstStartWritesDefaults()
     {
         settings *s = open();
         QCOMPARE(readFile(), defaultFile);
-        // The notice waits for the event loop, so the first reading is not held up.
+        QVERIFY(s->isFirstStart());
+        // The notice is the main window's to show, once it knows whether the
+        // station answers.
+        QTest::qWait(50);
         QCOMPARE(MessageBox::count(), 0);
-        QTRY_COMPARE(MessageBox::count(), 1);
-        QCOMPARE(MessageBox::lastTitle(), QStringLiteral("Notice:"));
-        QCOMPARE(MessageBox::lastText(), noticeText);
         QCOMPARE(s->getMNM(), 305);
         QCOMPARE(s->ReadingTime(), 1);
         QCOMPARE(s->getTimeZone(), 0);
@@ -172,21 +180,21 @@ private slots:
         QCOMPARE(s->edited().serverHost, QString::fromLatin1(Defaults::serverHost));
         QCOMPARE(s->edited().accessCode, QStringLiteral("tqlemin"));
         QCOMPARE(s->edited().webPictureUrl, QString::fromLatin1(Defaults::webPictureUrl));
+        QVERIFY(s->edited().sendReadings);
         QVERIFY(catcher.urls.isEmpty());
 
-        // The second start finds the file: no notice again.
+        // The second start finds the file.
         dialog.reset();
-        open();
-        QTest::qWait(50);
-        QCOMPARE(MessageBox::count(), 1);
+        QVERIFY(!open()->isFirstStart());
         QCOMPARE(readFile(), defaultFile);
     }
 
     void firstStartTutorialOpensDefaultPage()
     {
         // A fresh file holds the default server, so that is where the page is.
+        settings *s = open();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        open();
+        s->Notice();
         QTRY_COMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first(),
                  QUrl(QStringLiteral("http://") + Defaults::serverHost + "/orvanta/navod.php"));
@@ -195,8 +203,8 @@ private slots:
     void formMatchesTheWindow()
     {
         settings *s = open();
-        QCOMPARE(s->windowTitle(), QStringLiteral("settings"));
-        QCOMPARE(s->size(), QSize(600, 500));
+        QCOMPARE(s->windowTitle(), QStringLiteral("Settings"));
+        QVERIFY(qobject_cast<QDialog *>(s));
         auto *tabs = child<QTabWidget>("tabWidget");
         QVERIFY(tabs);
         QCOMPARE(tabs->count(), 4);
@@ -208,8 +216,10 @@ private slots:
         QCOMPARE(child<QSpinBox>("spinBox")->minimum(), 1);
         QCOMPARE(child<QSpinBox>("spinBox")->maximum(), 999);
         QCOMPARE(child<QSpinBox>("spinBox_2")->minimum(), -24);
-        QCOMPARE(child<QSpinBox>("spinBox_3")->maximum(), 999999);
-        QCOMPARE(child<QPushButton>("pushButton")->geometry(), QRect(370, 460, 98, 27));
+        QCOMPARE(child<QSpinBox>("spinBox_3")->maximum(), 65535);
+        // Enter confirms.
+        QVERIFY(child<QPushButton>("pushButton")->isDefault());
+        QVERIFY(child<QPushButton>("applyButton"));
         QCOMPARE(child<QFrame>("frame_2")->parentWidget(), child<QFrame>("frame"));
         QCOMPARE(child<QLineEdit>("lineEdit_7")->parentWidget(), child<QFrame>("frame_2"));
         QCOMPARE(child<QLineEdit>("accessCodeEdit")->echoMode(), QLineEdit::Password);
@@ -218,21 +228,37 @@ private slots:
         QCOMPARE(child<QComboBox>("comboBox")->itemText(4), QStringLiteral("Plastique Style"));
     }
 
-    void colourButtonsLoadTheirIcon()
+    void colourButtonsShowTheirColour()
     {
-        QDir().mkpath(QStringLiteral("obr/icon"));
-        QImage picture(16, 16, QImage::Format_ARGB32);
-        picture.fill(Qt::magenta);
-        QVERIFY(picture.save(QStringLiteral("obr/icon/color16.png")));
-        open();
-        for (const char *name : {"pushButton_4", "pushButton_5"}) {
+        writeFile(fileWithLine(10, "12 34 56"));
+        settings *s = open();
+        s->show();
+        auto swatch = [this](const char *name) {
             auto *button = child<QPushButton>(name);
-            QVERIFY(!button->icon().isNull());
-            QCOMPARE(button->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::magenta));
-            QCOMPARE(button->text(), QStringLiteral("Color"));
-            QVERIFY(button->autoFillBackground());
-        }
-        QFile::remove(QStringLiteral("obr/icon/color16.png"));
+            const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+            return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        };
+        QCOMPARE(swatch("pushButton_4"), QColor(12, 34, 56));
+        QCOMPARE(swatch("pushButton_5"), QColor(0, 0, 0));
+
+        // The colour dialog opens on the colour in use, and the button
+        // follows the choice.
+        QColor offered;
+        answerNextDialog<QColorDialog>([&offered](QColorDialog *d) {
+            offered = d->currentColor();
+            d->setCurrentColor(QColor(200, 100, 0));
+            d->accept();
+        });
+        child<QTabWidget>("tabWidget")->setCurrentIndex(2);
+        QTest::mouseClick(child<QPushButton>("pushButton_4"), Qt::LeftButton);
+        QCOMPARE(offered, QColor(12, 34, 56));
+        QCOMPARE(swatch("pushButton_4"), QColor(200, 100, 0));
+        answerNextDialog<QColorDialog>([&offered](QColorDialog *d) {
+            offered = d->currentColor();
+            d->reject();
+        });
+        QTest::mouseClick(child<QPushButton>("pushButton_5"), Qt::LeftButton);
+        QCOMPARE(offered, QColor(0, 0, 0));
     }
 
     void noticeAnswers_data()
@@ -271,8 +297,6 @@ private slots:
     void noticeButtonsAreRelabelled()
     {
         settings *s = open();
-        // Let the first-start notice come and go before this one.
-        QTRY_COMPARE(MessageBox::count(), 1);
         MessageBox::reset();
         QString okText, tutorialText, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -284,9 +308,9 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         s->Notice();
-        QCOMPARE(okText, QStringLiteral("Ok"));
-        QCOMPARE(tutorialText, QStringLiteral("Clcik to Web Tutorial"));
-        QCOMPARE(title, QStringLiteral("Notice:"));
+        QCOMPARE(okText, QStringLiteral("&Close"));
+        QCOMPARE(tutorialText, QStringLiteral("Open the Web &Guide"));
+        QCOMPARE(title, QStringLiteral("Weather station not reached"));
         QCOMPARE(icon, QMessageBox::Warning);
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first().path(), QStringLiteral("/orvanta/navod.php"));
@@ -506,60 +530,226 @@ private slots:
         QCOMPARE(fileLines().at(8), QByteArray("Windows Style"));
     }
 
-    void okWithBadCoordinatesStoresWhatItWrites()
+    void fieldsOutOfRangeAreRefused_data()
     {
-        writeFile(defaultFile);
-        settings *s = open();
-        child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("north"));
-        child<QLineEdit>("lineEdit_3")->setText(QStringLiteral("5"));
-        child<QLineEdit>("lineEdit")->setText(QStringLiteral("high"));
-        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
-        QCOMPARE(fileLines().at(3), QByteArray("0 5"));
-        QCOMPARE(fileLines().at(0), QByteArray("0"));
-        QCOMPARE(s->getLatitude(), 0.5);
-        dialog.reset();
-        QCOMPARE(open()->getLatitude(), 0.5);
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+
+        QTest::newRow("altitude abc") << "lineEdit" << "abc" << "altitude";
+        QTest::newRow("altitude empty") << "lineEdit" << "" << "altitude";
+        QTest::newRow("altitude too high") << "lineEdit" << "12000" << "altitude";
+        QTest::newRow("latitude 95") << "lineEdit_2" << "95" << "latitude";
+        QTest::newRow("latitude 90.5") << "lineEdit_3" << "5" << "latitude";
+        QTest::newRow("latitude a word") << "lineEdit_2" << "north" << "latitude";
+        QTest::newRow("latitude empty") << "lineEdit_2" << "" << "latitude";
+        QTest::newRow("longitude 181") << "lineEdit_4" << "181" << "longitude";
+        QTest::newRow("longitude -200") << "lineEdit_4" << "-200" << "longitude";
+        QTest::newRow("longitude fraction not digits") << "lineEdit_5" << "1e3" << "longitude";
     }
 
-    void cancelKeepsEditedColours()
+    void fieldsOutOfRangeAreRefused()
     {
+        // A value outside its range is neither taken nor written: the dialog
+        // stays open on the field and says what it needs.
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
         writeFile(defaultFile);
         settings *s = open();
         s->show();
-        child<QTabWidget>("tabWidget")->setCurrentIndex(2);
+        QSignalSpy applied(s, &settings::applied);
+        child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("90"));
+        child<QLineEdit>("lineEdit_3")->setText(QStringLiteral("0"));
+        child<QTabWidget>("tabWidget")->setCurrentIndex(3);
+        auto *edit = child<QLineEdit>(field.toLatin1().constData());
+        edit->setText(text);
 
+        for (const char *button : {"pushButton", "applyButton"}) {
+            QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+            QCOMPARE(applied.count(), 0);
+            QVERIFY(s->isVisible());
+            QCOMPARE(readFile(), defaultFile);
+            QVERIFY2(s->problemText().contains(problem, Qt::CaseInsensitive), qPrintable(s->problemText()));
+            QCOMPARE(child<QTabWidget>("tabWidget")->currentIndex(), 0);
+        }
+        QCOMPARE(s->value().latitude(), 48.0);
+        QCOMPARE(s->value().altitude, 305);
+    }
+
+    void fieldsAtTheirLimitsAreTaken_data()
+    {
+        QTest::addColumn<QString>("altitude");
+        QTest::addColumn<QString>("latitudeInteger");
+        QTest::addColumn<QString>("latitudeFraction");
+        QTest::addColumn<QString>("longitudeInteger");
+        QTest::addColumn<QString>("longitudeFraction");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+
+        QTest::newRow("north-east corner") << "9000" << "90" << "0" << "180" << "000" << 90.0 << 180.0;
+        QTest::newRow("south-west corner") << "-500" << "-90" << "" << "-180" << "0" << -90.0 << -180.0;
+        QTest::newRow("just south of the equator") << "0" << "-0" << "05" << "-0" << "5" << -0.05 << -0.5;
+    }
+
+    void fieldsAtTheirLimitsAreTaken()
+    {
+        QFETCH(QString, altitude);
+        QFETCH(QString, latitudeInteger);
+        QFETCH(QString, latitudeFraction);
+        QFETCH(QString, longitudeInteger);
+        QFETCH(QString, longitudeFraction);
+        writeFile(defaultFile);
+        settings *s = open();
+        child<QLineEdit>("lineEdit")->setText(altitude);
+        child<QLineEdit>("lineEdit_2")->setText(latitudeInteger);
+        child<QLineEdit>("lineEdit_3")->setText(latitudeFraction);
+        child<QLineEdit>("lineEdit_4")->setText(longitudeInteger);
+        child<QLineEdit>("lineEdit_5")->setText(longitudeFraction);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QVERIFY2(s->problemText().isEmpty(), qPrintable(s->problemText()));
+        QTEST(s->value().latitude(), "latitude");
+        QTEST(s->value().longitude(), "longitude");
+        QCOMPARE(s->value().altitude, altitude.toInt());
+        // What is in force is what the next start reads.
+        dialog.reset();
+        settings *again = open();
+        QTEST(again->value().latitude(), "latitude");
+        QTEST(again->value().longitude(), "longitude");
+        QCOMPARE(again->value().altitude, altitude.toInt());
+    }
+
+    void validatorsStopWhatCannotBeRight()
+    {
+        settings *s = open();
+        s->show();
+        auto *altitude = child<QLineEdit>("lineEdit");
+        altitude->clear();
+        altitude->setFocus();
+        QTest::keyClicks(altitude, QStringLiteral("3a0x5"));
+        QCOMPARE(altitude->text(), QStringLiteral("305"));
+        auto *fraction = child<QLineEdit>("lineEdit_3");
+        fraction->clear();
+        QTest::keyClicks(fraction, QStringLiteral("1.5 e2"));
+        QCOMPARE(fraction->text(), QStringLiteral("152"));
+        auto *code = child<QLineEdit>("accessCodeEdit");
+        code->clear();
+        QTest::keyClicks(code, QStringLiteral("two words"));
+        QCOMPARE(code->text(), QStringLiteral("twowords"));
+    }
+
+    void cancelPutsBackEveryValue_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+
+    void cancelPutsBackEveryValue()
+    {
+        // Cancel used to keep what had been changed and have it written at
+        // quit; now the dialog shows again what is in force, and only that
+        // is ever written.
+        QFETCH(QString, how);
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        const SettingsData before = s->edited();
+        QSignalSpy applied(s, &settings::applied);
+
+        child<QLineEdit>("lineEdit")->setText(QStringLiteral("612"));
+        child<QSpinBox>("spinBox")->setValue(9);
+        child<QSpinBox>("spinBox_2")->setValue(-5);
+        child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("12"));
+        child<QLineEdit>("lineEdit_5")->setText(QStringLiteral("75"));
+        child<QComboBox>("comboBox")->setCurrentIndex(2);
+        child<QSlider>("horizontalSlider")->setValue(80);
+        QTest::mouseClick(child<QRadioButton>("radioButton_2"), Qt::LeftButton);
+        child<QLineEdit>("lineEdit_7")->setText(QStringLiteral("proxy.lan"));
+        child<QSpinBox>("spinBox_3")->setValue(3128);
+        child<QLineEdit>("serverHostEdit")->setText(QStringLiteral("127.0.0.1:8080"));
+        child<QLineEdit>("accessCodeEdit")->setText(QStringLiteral("n3w"));
+        child<QCheckBox>("sendReadingsCheck")->setChecked(false);
+        child<QTabWidget>("tabWidget")->setCurrentIndex(2);
         answerNextDialog<QColorDialog>([](QColorDialog *d) {
             d->setCurrentColor(QColor(12, 34, 56));
             d->accept();
         });
         QTest::mouseClick(child<QPushButton>("pushButton_4"), Qt::LeftButton);
         QCOMPARE(s->edited().textColor, QColor(12, 34, 56));
+        answerNextDialog<QFileDialog>([](QFileDialog *d) { d->reject(); });
+        QTest::mouseClick(child<QPushButton>("pushButton_3"), Qt::LeftButton);
+        QCOMPARE(s->edited().backgroundPath, QString());
 
-        answerNextDialog<QColorDialog>([](QColorDialog *d) {
-            d->setCurrentColor(QColor(200, 100, 0));
-            d->accept();
-        });
-        QTest::mouseClick(child<QPushButton>("pushButton_5"), Qt::LeftButton);
-        QCOMPARE(s->edited().panelColor, QColor(200, 100, 0));
-
-        // A cancelled colour dialog changes nothing.
-        answerNextDialog<QColorDialog>([](QColorDialog *d) {
-            d->setCurrentColor(QColor(1, 1, 1));
-            d->reject();
-        });
-        QTest::mouseClick(child<QPushButton>("pushButton_4"), Qt::LeftButton);
-        QCOMPARE(s->edited().textColor, QColor(12, 34, 56));
-
-        QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
+        if (how == QLatin1String("cancel"))
+            QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(s, Qt::Key_Escape);
+        else
+            QVERIFY(s->close());
         QVERIFY(!s->isVisible());
-        QCOMPARE(readFile(), defaultFile);
-        QCOMPARE(s->edited().textColor, QColor(12, 34, 56));
-        QCOMPARE(s->edited().panelColor, QColor(200, 100, 0));
+        QCOMPARE(applied.count(), 0);
 
-        // Written at quit.
+        const SettingsData after = s->edited();
+        QCOMPARE(settingsFileText(after), settingsFileText(before));
+        QCOMPARE(child<QLineEdit>("lineEdit")->text(), QStringLiteral("305"));
+        QCOMPARE(child<QLineEdit>("lineEdit_2")->text(), QStringLiteral("48"));
+        QCOMPARE(child<QSlider>("horizontalSlider")->value(), 50);
+        QCOMPARE(child<QLabel>("label_17")->text(), QStringLiteral("50%"));
+        QVERIFY(child<QRadioButton>("radioButton")->isChecked());
+        QVERIFY(!child<QFrame>("frame_2")->isEnabled());
+        QCOMPARE(child<QLineEdit>("serverHostEdit")->text(), QString::fromLatin1(Defaults::serverHost));
+        QVERIFY(child<QCheckBox>("sendReadingsCheck")->isChecked());
+        QCOMPARE(s->ReadingTime(), 1);
+        QCOMPARE(s->getTimeZone(), 0);
+        QCOMPARE(s->getMNM(), 305);
+        // Not written now, nor at quit.
+        QCOMPARE(readFile(), defaultFile);
         s->saveSettings();
-        QCOMPARE(fileLines().at(9), QByteArray("12 34 56"));
-        QCOMPARE(fileLines().at(10), QByteArray("200 100 0"));
+        QCOMPARE(readFile(), defaultFile);
+
+        // Opened again: what is in force.
+        s->show();
+        QCOMPARE(settingsFileText(s->edited()), settingsFileText(before));
+    }
+
+    void applyKeepsTheDialogOpen()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        QSignalSpy applied(s, &settings::applied);
+        child<QSpinBox>("spinBox")->setValue(4);
+        QTest::mouseClick(child<QPushButton>("applyButton"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(s->isVisible());
+        QCOMPARE(fileLines().at(1), QByteArray("4"));
+        // Applied values are what Cancel then keeps.
+        child<QSpinBox>("spinBox")->setValue(6);
+        QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
+        QCOMPARE(s->ReadingTime(), 4);
+        QCOMPARE(s->value().readingTime, 4);
+        QCOMPARE(applied.count(), 1);
+    }
+
+    void enterConfirms()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QSignalSpy applied(s, &settings::applied);
+        auto *altitude = child<QLineEdit>("lineEdit");
+        altitude->setFocus();
+        altitude->selectAll();
+        QTest::keyClicks(altitude, QStringLiteral("410"));
+        QTest::keyClick(altitude, Qt::Key_Return);
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(!s->isVisible());
+        QCOMPARE(s->value().altitude, 410);
+        QCOMPARE(fileLines().at(0), QByteArray("410"));
     }
 
     void quitWritesPanelPosition()
@@ -586,7 +776,7 @@ private slots:
         QCOMPARE(s->edited().backgroundPath, QString());
         QCOMPARE(child<QLineEdit>("lineEdit_6")->text(), QString());
 
-        s->saveSettings();
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
         QCOMPARE(fileLines().size(), 15);
         QCOMPARE(fileLines().at(5), QByteArray("-"));
         dialog.reset();
@@ -616,7 +806,7 @@ private slots:
         });
         QTest::mouseClick(child<QPushButton>("pushButton_3"), Qt::LeftButton);
         QCOMPARE(s->edited().backgroundPath, picture);
-        s->saveSettings();
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
         QCOMPARE(fileLines().size(), 15);
         dialog.reset();
         QCOMPARE(open()->value().backgroundPath, picture);
@@ -856,6 +1046,29 @@ private slots:
         child<QLineEdit>("serverHostEdit")->setText(QString::fromLatin1(Defaults::serverHost));
         child<QLineEdit>("accessCodeEdit")->setText(QString::fromLatin1(Defaults::accessCode));
         child<QLineEdit>("webPictureEdit")->setText(QString::fromLatin1(Defaults::webPictureUrl));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(readFile(), defaultFile);
+    }
+
+    void sendingCanBeSwitchedOff()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        auto *send = child<QCheckBox>("sendReadingsCheck");
+        QVERIFY(send->isChecked());
+        QCOMPARE(send->parentWidget(), child<QFrame>("serverFrame"));
+        send->setChecked(false);
+        QVERIFY(s->value().sendReadings);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QVERIFY(!s->value().sendReadings);
+        QCOMPARE(fileLines().size(), 19);
+        QCOMPARE(fileLines().at(18), QByteArray("0"));
+        dialog.reset();
+        open();
+        QVERIFY(!child<QCheckBox>("sendReadingsCheck")->isChecked());
+        QVERIFY(!dialog->value().sendReadings);
+        // Back on: back to fifteen lines.
+        child<QCheckBox>("sendReadingsCheck")->setChecked(true);
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
         QCOMPARE(readFile(), defaultFile);
     }

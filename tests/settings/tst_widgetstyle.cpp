@@ -24,9 +24,17 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // CTest starts this test with QT_STYLE_OVERRIDE=windows: the style
+        // "the desktop" gave it, told apart from Fusion below.
+        QCOMPARE(desktopStyleKey(), QStringLiteral("windows"));
+    }
+
     void init()
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QCOMPARE(desktopStyleKey(), QStringLiteral("windows"));
     }
 
     void namedStyles_data()
@@ -54,10 +62,22 @@ private slots:
         QVERIFY(proxy->baseStyle());
     }
 
+    void gtkMeansTheDesktopsOwn()
+    {
+        // From another style back to the desktop's own.
+        applyNamedStyle(QStringLiteral("Motif Style"));
+        applyNamedStyle(QStringLiteral("Gtk+ Style"));
+        QCOMPARE(QApplication::style()->objectName(), QStringLiteral("windows"));
+        // Already in force: left as it is.
+        QPointer<QStyle> before = QApplication::style();
+        applyNamedStyle(QStringLiteral("Gtk+ Style"));
+        QVERIFY(before);
+        QCOMPARE(QApplication::style(), before.data());
+    }
+
     void namesThatChangeNothing_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("gtk") << "Gtk+ Style";
         QTest::newRow("unknown") << "Fusion Style";
         QTest::newRow("lower case") << "windows style";
         QTest::newRow("empty") << "";
@@ -76,8 +96,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("key");
-        QTest::newRow("gtk keeps plastique") << "Gtk+ Style" << "Plastique";
-        QTest::newRow("unknown keeps plastique") << "Nice Style" << "Plastique";
+        QTest::newRow("gtk is the desktop's own") << "Gtk+ Style" << "Windows";
         QTest::newRow("windows") << "Windows Style" << "Windows";
         QTest::newRow("motif") << "Motif Style" << "Motif";
     }
@@ -88,6 +107,25 @@ private slots:
         QFETCH(QString, key);
         installStartupStyle(name);
         QCOMPARE(QApplication::style()->objectName(), expectedKey(key));
+    }
+
+    void startupKeepsTheDesktopsOwnObject_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("gtk") << "Gtk+ Style";
+        QTest::newRow("unknown") << "Nice Style";
+    }
+
+    void startupKeepsTheDesktopsOwnObject()
+    {
+        // Nothing is replaced at start for the desktop's own style (a theme's
+        // palette, dark or light, stays as the desktop set it).
+        QFETCH(QString, name);
+        applyNamedStyle(QStringLiteral("Gtk+ Style"));
+        QPointer<QStyle> desktop = QApplication::style();
+        installStartupStyle(name);
+        QVERIFY(desktop);
+        QCOMPARE(QApplication::style(), desktop.data());
     }
 
     void startupProxyStyle()

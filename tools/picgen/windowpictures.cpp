@@ -1,9 +1,11 @@
 // Pictures of the main window and the about window: the desktop backdrop, the
-// INDOOR / OUTDOOR tags, the about window's cloud tile, emblem and caption, and
-// the application icon in every size the desktop asks for.
+// INDOOR / OUTDOOR tags (their words are written by the program), the about
+// window's cloud tile and emblem, and the application icon in every size the
+// desktop asks for, a scalable one among them.
 
 #include "picgen.h"
 
+#include <QFile>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,6 +13,8 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QtMath>
+
+#include <cstdio>
 
 // Shared with the weather icons (weatherpictures.cpp) so the app icon's sun and
 // the window's shadows match the icon set.
@@ -32,15 +36,6 @@ QImage transparentImage(int w, int h)
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     return img;
-}
-
-QFont uiFont(int pixelSize, int weight = QFont::Normal)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
 }
 
 // A smooth ridge line across the whole width, closed down to the bottom.
@@ -191,7 +186,7 @@ void paintTree(QPainter &p, QPointF c, qreal s)
     p.drawPath(crown);
 }
 
-QImage sideTag(int width, const QString &text, bool outdoor)
+QImage sideTag(int width, bool outdoor)
 {
     const int H = 250;
     QImage img = transparentImage(width, H);
@@ -234,19 +229,8 @@ QImage sideTag(int width, const QString &text, bool outdoor)
         paintHouse(p, icon + QPointF(0, 1), 28);
     }
 
-    // the word, reading upwards
-    p.save();
-    p.translate(tag.center().x(), tag.bottom() - 14);
-    p.rotate(-90);
-    QFont f = uiFont(22, QFont::Bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    p.setFont(f);
-    const QRectF textBox(0, -16, tag.height() - 72, 32);
-    p.setPen(QColor(0, 0, 0, 130));
-    p.drawText(textBox.translated(1, 1.5), Qt::AlignCenter, text);
-    p.setPen(QColor(250, 250, 245));
-    p.drawText(textBox, Qt::AlignCenter, text);
-    p.restore();
+    // The word ("OUTDOOR", "INDOOR") is written up the tag by the program at
+    // run time, in the user's language (app/sidetag.cpp).
     return img;
 }
 
@@ -402,6 +386,112 @@ QImage appIcon(int size)
     return img;
 }
 
+// The path as SVG path data.
+QString svgPathData(const QPainterPath &path)
+{
+    QString d;
+    const auto n = [](qreal v) { return QString::number(v, 'f', 2); };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            d += QStringLiteral("M%1 %2 ").arg(n(e.x), n(e.y));
+        } else if (e.isLineTo()) {
+            d += QStringLiteral("L%1 %2 ").arg(n(e.x), n(e.y));
+        } else if (e.isCurveTo()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element to = path.elementAt(i + 2);
+            d += QStringLiteral("C%1 %2 %3 %4 %5 %6 ").arg(n(e.x), n(e.y), n(c2.x), n(c2.y), n(to.x), n(to.y));
+            i += 2;
+        }
+    }
+    return d + QLatin1Char('Z');
+}
+
+// The application emblem once more, as a scalable picture for the icon theme:
+// the same dial, band, sun, cloud and needle as paintEmblem on a 256 grid.
+QByteArray emblemSvg()
+{
+    QString svg;
+    const auto n = [](qreal v) { return QString::number(v, 'f', 2); };
+    svg += QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+        "  <title>Orvanta</title>\n"
+        "  <defs>\n"
+        "    <linearGradient id=\"metal\" x1=\"8\" y1=\"8\" x2=\"248\" y2=\"248\" gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"#fafcff\"/><stop offset=\"0.45\" stop-color=\"#a8b2c0\"/>\n"
+        "      <stop offset=\"0.55\" stop-color=\"#8c96a6\"/><stop offset=\"1\" stop-color=\"#464e5c\"/>\n"
+        "    </linearGradient>\n"
+        "    <radialGradient id=\"face\" cx=\"98\" cy=\"88\" r=\"150\" gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"#fffffc\"/><stop offset=\"0.7\" stop-color=\"#ecf0f6\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"#c8d2e0\"/>\n"
+        "    </radialGradient>\n"
+        "    <radialGradient id=\"sun\" cx=\"0.4\" cy=\"0.4\" r=\"0.7\">\n"
+        "      <stop offset=\"0\" stop-color=\"#fff6b0\"/><stop offset=\"1\" stop-color=\"#f5a623\"/>\n"
+        "    </radialGradient>\n"
+        "    <linearGradient id=\"cloud\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
+        "      <stop offset=\"0\" stop-color=\"#ffffff\"/><stop offset=\"1\" stop-color=\"#becce0\"/>\n"
+        "    </linearGradient>\n"
+        "    <linearGradient id=\"glass\" x1=\"0\" y1=\"32\" x2=\"0\" y2=\"138\" gradientUnits=\"userSpaceOnUse\">\n"
+        "      <stop offset=\"0\" stop-color=\"#ffffff\" stop-opacity=\"0.43\"/>\n"
+        "      <stop offset=\"1\" stop-color=\"#ffffff\" stop-opacity=\"0\"/>\n"
+        "    </linearGradient>\n"
+        "  </defs>\n"
+        "  <circle cx=\"128\" cy=\"128\" r=\"120\" fill=\"url(#metal)\" stroke=\"#323844\" stroke-width=\"3\"/>\n"
+        "  <circle cx=\"128\" cy=\"128\" r=\"102\" fill=\"url(#face)\" stroke=\"#5a6474\" stroke-width=\"2\"/>\n");
+
+    // The scale band from cold blue through green to warm red, clockwise over
+    // 270 degrees from the lower left, in short arcs of blended colour.
+    const QColor blue(40, 110, 220), green(60, 180, 90), red(230, 70, 40);
+    const int pieces = 54;
+    for (int i = 0; i < pieces; ++i) {
+        const qreal t = (i + 0.5) / pieces;
+        const QColor from = t < 0.5 ? blue : green, to = t < 0.5 ? green : red;
+        const qreal k = t < 0.5 ? t * 2 : t * 2 - 1;
+        const QColor c = QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * k,
+                                          from.greenF() + (to.greenF() - from.greenF()) * k,
+                                          from.blueF() + (to.blueF() - from.blueF()) * k);
+        const qreal a0 = qDegreesToRadians(225.0 - 270.0 * i / pieces);
+        const qreal a1 = qDegreesToRadians(225.0 - 270.0 * (i + 1.02) / pieces);
+        svg += QStringLiteral("  <path d=\"M%1 %2 A80 80 0 0 1 %3 %4\" fill=\"none\" stroke=\"%5\" stroke-width=\"14\"/>\n")
+                   .arg(n(128 + 80 * qCos(a0)), n(128 - 80 * qSin(a0)), n(128 + 80 * qCos(a1)), n(128 - 80 * qSin(a1)),
+                        c.name());
+    }
+    for (int i = 0; i <= 30; ++i) {
+        const qreal a = qDegreesToRadians(225.0 - 9.0 * i);
+        const bool major = i % 5 == 0;
+        const qreal inner = major ? 62 : 68;
+        svg += QStringLiteral("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#282e3a\" stroke-width=\"%5\"/>\n")
+                   .arg(n(128 + inner * qCos(a)), n(128 - inner * qSin(a)), n(128 + 74 * qCos(a)), n(128 - 74 * qSin(a)),
+                        QString::number(major ? 4 : 2));
+    }
+
+    // Sun and cloud in the lower half of the face.
+    const QPointF sunAt(114, 178);
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = qDegreesToRadians(45.0 * i);
+        svg += QStringLiteral("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#f5a623\" stroke-width=\"3\" stroke-linecap=\"round\"/>\n")
+                   .arg(n(sunAt.x() + 19 * qCos(a)), n(sunAt.y() + 19 * qSin(a)), n(sunAt.x() + 26 * qCos(a)),
+                        n(sunAt.y() + 26 * qSin(a)));
+    }
+    svg += QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"15\" fill=\"url(#sun)\" stroke=\"#d4841a\" stroke-width=\"1.5\"/>\n")
+               .arg(n(sunAt.x()), n(sunAt.y()));
+    svg += QStringLiteral("  <path d=\"%1\" fill=\"url(#cloud)\" stroke=\"#6e809c\" stroke-width=\"2\"/>\n")
+               .arg(svgPathData(cloudPath(QRectF(116, 172, 62, 36))));
+
+    // The needle at 60 degrees and its hub.
+    const qreal a = qDegreesToRadians(60.0);
+    const QPointF c(128, 128), dir(qCos(a), -qSin(a)), side(qSin(a), qCos(a));
+    const QPointF tip = c + dir * 92, r = c + side * 6, tail = c - dir * 20, l = c - side * 6;
+    svg += QStringLiteral("  <path d=\"M%1 %2 L%3 %4 L%5 %6 L%7 %8 Z\" fill=\"#c82a20\" stroke=\"#6e0a0a\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n")
+               .arg(n(tip.x()), n(tip.y()), n(r.x()), n(r.y()), n(tail.x()), n(tail.y()), n(l.x()), n(l.y()));
+    svg += QStringLiteral(
+        "  <circle cx=\"128\" cy=\"128\" r=\"13\" fill=\"#9aa0aa\" stroke=\"#1e222a\" stroke-width=\"1.5\"/>\n"
+        "  <ellipse cx=\"128\" cy=\"87\" rx=\"86\" ry=\"55\" fill=\"url(#glass)\"/>\n"
+        "</svg>\n");
+    return svg.toUtf8();
+}
+
 QImage authorEmblem()
 {
     QImage img = transparentImage(200, 200);
@@ -411,50 +501,23 @@ QImage authorEmblem()
     return img;
 }
 
-QImage aboutCaption()
-{
-    const int W = 260, H = 200;
-    QImage img = transparentImage(W, H);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(6, 6, W - 14, H - 14), 14, 14);
-    softShadow(p, card, QPointF(2, 3), 4, QColor(20, 40, 70, 110));
-    QLinearGradient g(0, 6, 0, H - 8);
-    g.setColorAt(0, QColor(255, 255, 255, 225));
-    g.setColorAt(1, QColor(232, 240, 250, 210));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(255, 255, 255), 1.2));
-    p.drawPath(card);
-
-    p.setPen(QColor(24, 52, 96));
-    p.setFont(uiFont(34, QFont::Bold));
-    p.drawText(QRectF(6, 22, W - 14, 46), Qt::AlignCenter, QStringLiteral("Orvanta"));
-    p.setPen(QColor(50, 70, 100));
-    p.setFont(uiFont(15));
-    p.drawText(QRectF(6, 72, W - 14, 24), Qt::AlignCenter, QStringLiteral("Weather station monitor"));
-    p.setPen(QPen(QColor(150, 170, 200), 1));
-    p.drawLine(QPointF(40, 108), QPointF(W - 48, 108));
-    p.setPen(QColor(50, 70, 100));
-    p.setFont(uiFont(13));
-    p.drawText(QRectF(6, 118, W - 14, 22), Qt::AlignCenter, QStringLiteral("Version 1.0"));
-    p.setFont(uiFont(12));
-    p.drawText(QRectF(6, 146, W - 14, 22), Qt::AlignCenter, QString::fromUtf8("\u00a9 2026 the Orvanta developers"));
-    return img;
-}
-
 } // namespace
 
 void paintWindowPictures(const QDir &root)
 {
     savePicture(desktopBackground(), root, QStringLiteral("obr/background/desktop.jpg"), 92);
-    savePicture(sideTag(62, QStringLiteral("INDOOR"), false), root, QStringLiteral("obr/indoor.png"));
-    savePicture(sideTag(60, QStringLiteral("OUTDOOR"), true), root, QStringLiteral("obr/outdoor.png"));
+    savePicture(sideTag(62, false), root, QStringLiteral("obr/indoor.png"));
+    savePicture(sideTag(60, true), root, QStringLiteral("obr/outdoor.png"));
     savePicture(cloudTile(), root, QStringLiteral("obr/clouds.jpg"), 92);
     savePicture(authorEmblem(), root, QStringLiteral("obr/autor.png"));
-    savePicture(aboutCaption(), root, QStringLiteral("obr/popisA.png"));
     savePicture(appIcon(256), root, QStringLiteral("images/orvanta.png"));
+    {
+        const QString path = root.filePath(QStringLiteral("images/orvanta.svg"));
+        QFile svg(path);
+        if (svg.open(QIODevice::WriteOnly))
+            svg.write(emblemSvg());
+        std::printf("images/orvanta.svg (scalable)\n");
+    }
     for (int size : {16, 32, 48, 64, 128})
         savePicture(appIcon(size), root, QStringLiteral("obr/icon/orvanta-%1.png").arg(size));
 }

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 // "History…" in the main window's menu and the tray's, on Ctrl+H.
 class TestHistoryAction : public QObject
 {
@@ -76,7 +78,9 @@ void TestHistoryAction::menusOpenTheHistory()
     bool onPanel = false;
     for (QMenu *menu : window->findChildren<QMenu *>())
         onPanel = onPanel || (menu != window->tray()->contextMenu() && menu->actions().contains(action)
-                              && menu->actions().size() == 4);
+                              && std::any_of(menu->actions().cbegin(), menu->actions().cend(), [](QAction *a) {
+                                     return a->text() == QLatin1String("Show &window");
+                                 }));
     QVERIFY(onPanel);
 
     // Without a history to read: a clear word, not an empty frame.

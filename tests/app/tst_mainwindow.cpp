@@ -52,6 +52,17 @@ QList<QByteArray> lines(const QString &name)
     return result;
 }
 
+// A gauge of the window by its name. Where the screen is smaller than the
+// window the gauges sit in a scaled view, outside the window's children.
+GaugeBase *gaugeNamed(const char *name)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *gauge = qobject_cast<GaugeBase *>(widget); gauge && gauge->objectName() == QLatin1String(name))
+            return gauge;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // Drives the real main window with a simulated station, a fixed clock and a
@@ -247,7 +258,7 @@ void TestMainWindow::lostContactIsShownOnGaugesAndTooltip()
     auto simulated = std::make_unique<SimulatedStation>();
     simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
     makeWindow(std::move(simulated));
-    const auto gauge = [this](const char *name) { return window->findChild<GaugeBase *>(QLatin1String(name)); };
+    const auto gauge = [](const char *name) { return gaugeNamed(name); };
     QVERIFY(gauge("outdoorThermometer"));
     QVERIFY(gauge("outdoorThermometer")->notice().isEmpty());
 
@@ -371,7 +382,7 @@ void TestMainWindow::noReadingSaysWhy()
     for (const char *name : {"label_3", "label_5", "label_10", "label_21", "label_25", "label_26"})
         QCOMPARE(panel->findChild<QLabel *>(QLatin1String(name))->text(), QStringLiteral("--"));
     QCOMPARE(window->readings().outdoorTemperature, -3.7f);
-    const auto gauge = [this](const char *name) { return window->findChild<GaugeBase *>(QLatin1String(name)); };
+    const auto gauge = [](const char *name) { return gaugeNamed(name); };
     for (const char *name : {"outdoorThermometer", "indoorHygrometer", "relativeBarometer", "compass"})
         QCOMPARE(gauge(name)->notice(), QStringLiteral("no reading"));
 

@@ -85,10 +85,10 @@ struct PlotParserOptions
             return false;
         }
         PlotOptions &options = result.plot;
-        const std::optional<Quantity> quantity = quantityFromName(parser.value(plot));
+        const std::optional<HistoryQuantity> quantity = historyQuantityFromName(parser.value(plot));
         if (!quantity)
             return error(QStringLiteral("unknown quantity '%1' for --plot, one of %2")
-                             .arg(parser.value(plot), quantityNames().join(QStringLiteral(", "))));
+                             .arg(parser.value(plot), historyQuantityNames().join(QStringLiteral(", "))));
         options.quantity = *quantity;
         const bool dates = parser.isSet(from) || parser.isSet(to);
         if (dates && parser.isSet(range))

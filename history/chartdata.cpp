@@ -1,10 +1,10 @@
 #include "chartdata.h"
 
-ChartKind chartKindFor(const QVector<Quantity> &quantities)
+ChartKind chartKindFor(const QVector<HistoryQuantity> &quantities)
 {
-    if (quantities.contains(Quantity::Rain))
+    if (quantities.contains(HistoryQuantity::Rain))
         return ChartKind::RainBars;
-    if (quantities.contains(Quantity::Direction))
+    if (quantities.contains(HistoryQuantity::Direction))
         return ChartKind::WindRose;
     return ChartKind::Lines;
 }
@@ -49,7 +49,7 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
     const qint64 continuity = source.continuityMs();
     switch (data.kind) {
     case ChartKind::Lines:
-        for (Quantity quantity : request.quantities) {
+        for (HistoryQuantity quantity : request.quantities) {
             QuantitySeries s;
             s.quantity = quantity;
             if (!source.series(quantity, request.range, qMax(1, request.columns), &s.buckets, &error))

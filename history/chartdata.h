@@ -1,7 +1,7 @@
 #pragma once
 
 #include "historysource.h"
-#include "quantity.h"
+#include "historyquantity.h"
 #include "raintotals.h"
 #include "rangestatistics.h"
 #include "seriessegments.h"
@@ -15,11 +15,11 @@
 enum class ChartKind { Lines, RainBars, WindRose };
 
 // The kind of chart a set of quantities is drawn as.
-ChartKind chartKindFor(const QVector<Quantity> &quantities);
+ChartKind chartKindFor(const QVector<HistoryQuantity> &quantities);
 
 struct ChartRequest
 {
-    QVector<Quantity> quantities;   // one chart: {tout, tin}, {windspeed, windgust}, {rain}, ...
+    QVector<HistoryQuantity> quantities;   // one chart: {tout, tin}, {windspeed, windgust}, {rain}, ...
     TimeRange range;                // what the chart shows
     int columns = 800;              // pixel columns across the plot
     int timeZoneHours = 0;          // days and months begin at this zone's midnight
@@ -29,7 +29,7 @@ struct ChartRequest
 
 struct QuantitySeries
 {
-    Quantity quantity = Quantity::OutdoorTemperature;
+    HistoryQuantity quantity = HistoryQuantity::OutdoorTemperature;
     QVector<Bucket> buckets;
     SeriesSegments segments;
     RangeStatistics statistics;

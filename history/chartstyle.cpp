@@ -17,7 +17,7 @@ struct Shades
     QRgb onDark;
 };
 
-const Shades Colours[QuantityCount] = {
+const Shades Colours[HistoryQuantityCount] = {
     {0xd1452b, 0xff8a65},   // tout
     {0xb7791f, 0xf6c453},   // tin
     {0x1f6fc5, 0x64b5f6},   // hout
@@ -36,7 +36,7 @@ bool isDark(const QPalette &palette)
     return palette.color(QPalette::Base).lightness() < 128;
 }
 
-QColor seriesColour(Quantity quantity, const QPalette &palette)
+QColor seriesColour(HistoryQuantity quantity, const QPalette &palette)
 {
     const Shades &shades = Colours[int(quantity)];
     return QColor(isDark(palette) ? shades.onDark : shades.onLight);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quantity.h"
+#include "historyquantity.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,7 +17,7 @@ class QChart;
 namespace ChartStyle {
 
 bool isDark(const QPalette &palette);
-QColor seriesColour(Quantity quantity, const QPalette &palette);
+QColor seriesColour(HistoryQuantity quantity, const QPalette &palette);
 // Where the history holds no record (rain bars that cannot be told).
 QColor noRecordColour(const QPalette &palette);
 

@@ -24,21 +24,21 @@ std::shared_ptr<MemoryHistorySource> demoHistory(qint64 nowMs, int days, double 
         const CurrentReadings &v = decoded.readings;
         const RecordFields fields = decoded.currentFields;
         if (fields & RecordField::OutdoorTemperature)
-            row.set(Quantity::OutdoorTemperature, v.outdoorTemperature);
+            row.set(HistoryQuantity::OutdoorTemperature, v.outdoorTemperature);
         if (fields & RecordField::IndoorTemperature)
-            row.set(Quantity::IndoorTemperature, v.indoorTemperature);
+            row.set(HistoryQuantity::IndoorTemperature, v.indoorTemperature);
         if (fields & RecordField::OutdoorHumidity)
-            row.set(Quantity::OutdoorHumidity, float(v.outdoorHumidity));
+            row.set(HistoryQuantity::OutdoorHumidity, float(v.outdoorHumidity));
         if (fields & RecordField::IndoorHumidity)
-            row.set(Quantity::IndoorHumidity, float(v.indoorHumidity));
+            row.set(HistoryQuantity::IndoorHumidity, float(v.indoorHumidity));
         if (fields & RecordField::Pressure)
-            row.set(Quantity::Pressure, float(v.relativePressure));
+            row.set(HistoryQuantity::Pressure, float(v.relativePressure));
         if (fields & RecordField::WindSpeed)
-            row.set(Quantity::WindSpeed, v.windSpeed);
+            row.set(HistoryQuantity::WindSpeed, v.windSpeed);
         if (fields & RecordField::WindGust)
-            row.set(Quantity::WindGust, v.windGust);
+            row.set(HistoryQuantity::WindGust, v.windGust);
         if (fields & RecordField::WindDirection)
-            row.set(Quantity::Direction, v.windDirectionDegrees);
+            row.set(HistoryQuantity::Direction, v.windDirectionDegrees);
         if (fields & RecordField::Rain)
             row.setRain(decoded.raw.rain, record[15]);
         source->add(row);

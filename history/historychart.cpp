@@ -72,20 +72,20 @@ QCategoryAxis *timeAxis(QChart *chart, const ChartLook &look)
 }
 
 // A value range with a little room above and below, never flat.
-void fitValueAxis(QValueAxis *y, double low, double high, Quantity quantity)
+void fitValueAxis(QValueAxis *y, double low, double high, HistoryQuantity quantity)
 {
     if (!(low <= high)) {
         low = 0.0;
         high = 1.0;
     }
-    const double spread = std::max(high - low, quantity == Quantity::Pressure ? 2.0 : 1.0);
+    const double spread = std::max(high - low, quantity == HistoryQuantity::Pressure ? 2.0 : 1.0);
     double from = low - spread * 0.08;
     double to = high + spread * 0.08;
-    if (quantity == Quantity::OutdoorHumidity || quantity == Quantity::IndoorHumidity) {
+    if (quantity == HistoryQuantity::OutdoorHumidity || quantity == HistoryQuantity::IndoorHumidity) {
         from = std::max(0.0, from);
         to = std::min(100.0, to);
     }
-    if (quantity == Quantity::WindSpeed || quantity == Quantity::WindGust)
+    if (quantity == HistoryQuantity::WindSpeed || quantity == HistoryQuantity::WindGust)
         from = std::max(0.0, from);
     y->setRange(from, to);
     y->applyNiceNumbers();
@@ -97,7 +97,7 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
     double low = qInf();
     double high = -qInf();
     for (const QuantitySeries &s : data.series) {
-        unit = quantityUnit(s.quantity);
+        unit = historyQuantityUnit(s.quantity);
         if (s.statistics.valid) {
             low = std::min(low, s.statistics.min);
             high = std::max(high, s.statistics.max);
@@ -105,7 +105,7 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
     }
     QCategoryAxis *x = timeAxis(chart, look);
     QValueAxis *y = valueAxis(chart, look, unit);
-    fitValueAxis(y, low, high, data.series.isEmpty() ? Quantity::OutdoorTemperature : data.series.first().quantity);
+    fitValueAxis(y, low, high, data.series.isEmpty() ? HistoryQuantity::OutdoorTemperature : data.series.first().quantity);
     y->setLabelFormat(QStringLiteral("%.0f"));
     if (y->max() - y->min() < 5.0)
         y->setLabelFormat(QStringLiteral("%.1f"));
@@ -121,7 +121,7 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
         bool named = false;
         for (int i = 0; i < s.segments.lines.size(); ++i) {
             auto *line = new QLineSeries;
-            line->setName(quantityTitle(s.quantity));
+            line->setName(historyQuantityTitle(s.quantity));
             if (s.segments.density(i) >= DenseReadings) {
                 // The band of extremes with the mean through it.
                 const SeriesSegments::Band &band = s.segments.bands.at(i);
@@ -154,7 +154,7 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
         }
         if (!s.segments.isolated.isEmpty() || !named) {
             auto *dots = new QScatterSeries;
-            dots->setName(quantityTitle(s.quantity));
+            dots->setName(historyQuantityTitle(s.quantity));
             dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
             dots->setMarkerSize(5.0);
             dots->setColor(colour);
@@ -186,7 +186,7 @@ QLineSeries *barOutline(const QVector<QPair<QPair<qint64, qint64>, double>> &bar
 void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
 {
     QCategoryAxis *x = timeAxis(chart, look);
-    QValueAxis *y = valueAxis(chart, look, quantityUnit(Quantity::Rain));
+    QValueAxis *y = valueAxis(chart, look, historyQuantityUnit(HistoryQuantity::Rain));
     double top = 0.0;
     for (const RainBin &bin : data.rainBins)
         top = std::max(top, bin.total.millimetres());
@@ -225,7 +225,7 @@ void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
     addBars(unknown, 0.0, QCoreApplication::translate("History", "No record"), QStringLiteral("noRecord"),
             ChartStyle::noRecordColour(look.palette), Qt::NoPen);
     const qint64 width = data.rainBinSize == RainBinSize::Hour ? HourMs : DayMs;
-    const QColor colour = ChartStyle::seriesColour(Quantity::Rain, look.palette);
+    const QColor colour = ChartStyle::seriesColour(HistoryQuantity::Rain, look.palette);
     const QString name = data.rainBinSize == RainBinSize::Hour ? QCoreApplication::translate("History", "Rain per hour")
                                                                 : QCoreApplication::translate("History", "Rain per day");
     if (bars.isEmpty())
@@ -260,7 +260,7 @@ QChart *buildRose(const ChartData &data, const ChartLook &look)
     ChartStyle::applyToAxis(radius, look.palette, look.font);
     chart->addAxis(radius, QPolarChart::PolarOrientationRadial);
 
-    const QColor colour = ChartStyle::seriesColour(Quantity::Direction, look.palette);
+    const QColor colour = ChartStyle::seriesColour(HistoryQuantity::Direction, look.palette);
     QColor fill = colour;
     fill.setAlpha(200);
     // A wedge from the centre: an area to the radial axis' start.
@@ -358,10 +358,10 @@ QLocale numberLocale()
 
 } // namespace
 
-QString formatValue(Quantity quantity, double value)
+QString formatValue(HistoryQuantity quantity, double value)
 {
-    const QString unit = quantityUnit(quantity);
-    const QString number = numberLocale().toString(value, 'f', quantityDecimals(quantity));
+    const QString unit = historyQuantityUnit(quantity);
+    const QString number = numberLocale().toString(value, 'f', historyQuantityDecimals(quantity));
     return unit == QLatin1String("%") || unit == QStringLiteral("°") ? number + unit : number + QLatin1Char(' ') + unit;
 }
 
@@ -372,7 +372,7 @@ QString formatRain(const RainTotal &total)
     return numberLocale().toString(total.millimetres(), 'f', 1) + QStringLiteral(" mm");
 }
 
-QString statisticsLine(Quantity quantity, const RangeStatistics &stats, int timeZoneHours)
+QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, int timeZoneHours)
 {
     if (!stats.valid)
         return QCoreApplication::translate("History", "no readings");
@@ -385,8 +385,8 @@ QString statisticsLine(Quantity quantity, const RangeStatistics &stats, int time
 QString chartTitle(const ChartData &data, const QString &rangeText, int timeZoneHours)
 {
     QStringList names;
-    for (Quantity quantity : data.request.quantities)
-        names << quantityTitle(quantity);
+    for (HistoryQuantity quantity : data.request.quantities)
+        names << historyQuantityTitle(quantity);
     QStringList lines;
     lines << QStringLiteral("<b>%1</b>").arg(names.join(QStringLiteral(", ")).toHtmlEscaped());
     const QString small = QStringLiteral("<span style=\"font-weight:normal; font-size:small\">%1</span>");

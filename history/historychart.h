@@ -36,7 +36,7 @@ TimeRange visibleTimeRange(const QtCharts::QChart *chart);
 // as --plot draws it: "Outdoor temperature" over "Last 24 hours · min … · max …".
 QString chartTitle(const ChartData &data, const QString &rangeText, int timeZoneHours);
 // One line of a series' figures: "min 3.2 °C (14 Jun 05:10) · max … · mean …".
-QString statisticsLine(Quantity quantity, const RangeStatistics &stats, int timeZoneHours);
+QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, int timeZoneHours);
 // A value with its unit, in the locale: "12.3 °C".
-QString formatValue(Quantity quantity, double value);
+QString formatValue(HistoryQuantity quantity, double value);
 QString formatRain(const RainTotal &total);

@@ -286,7 +286,7 @@ QString HistoryChartView::hoverTextAt(const QPoint &pos) const
             value = formatValue(s.quantity, bucket->min);
         else
             value = tr("%1 to %2").arg(formatValue(s.quantity, bucket->min), formatValue(s.quantity, bucket->max));
-        lines << quantityTitle(s.quantity) + QStringLiteral(": ") + value;
+        lines << historyQuantityTitle(s.quantity) + QStringLiteral(": ") + value;
     }
     return lines.join(QLatin1Char('\n'));
 }

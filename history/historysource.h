@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quantity.h"
+#include "historyquantity.h"
 #include "timerange.h"
 
 #include <QString>
@@ -69,7 +69,7 @@ public:
     // division), which starts at from + column * (to - from) / columns.
     // Columns come in time order; a column without rows is left out.
     // Rain is not asked for here (see rainCounts).
-    virtual bool series(Quantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
+    virtual bool series(HistoryQuantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
                         QString *error) const = 0;
 
     // Every record in range that holds a rain count, in time order.

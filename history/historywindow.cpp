@@ -36,21 +36,21 @@ QString html(const QString &text)
 
 } // namespace
 
-QVector<Quantity> HistoryWindow::quantitiesOf(View view)
+QVector<HistoryQuantity> HistoryWindow::quantitiesOf(View view)
 {
     switch (view) {
     case Temperature:
-        return {Quantity::OutdoorTemperature, Quantity::IndoorTemperature};
+        return {HistoryQuantity::OutdoorTemperature, HistoryQuantity::IndoorTemperature};
     case Humidity:
-        return {Quantity::OutdoorHumidity, Quantity::IndoorHumidity};
+        return {HistoryQuantity::OutdoorHumidity, HistoryQuantity::IndoorHumidity};
     case Pressure:
-        return {Quantity::Pressure};
+        return {HistoryQuantity::Pressure};
     case Wind:
-        return {Quantity::WindSpeed, Quantity::WindGust};
+        return {HistoryQuantity::WindSpeed, HistoryQuantity::WindGust};
     case Direction:
-        return {Quantity::Direction};
+        return {HistoryQuantity::Direction};
     case Rain:
-        return {Quantity::Rain};
+        return {HistoryQuantity::Rain};
     }
     return {};
 }
@@ -385,7 +385,7 @@ void HistoryWindow::updateFigures(const ChartData &data)
             for (const QuantitySeries &s : data.series) {
                 const QColor colour = ChartStyle::seriesColour(s.quantity, palette());
                 text += QStringLiteral("<p><b><span style=\"color:%1\">■</span> %2</b><br>")
-                            .arg(colour.name(), html(quantityTitle(s.quantity)));
+                            .arg(colour.name(), html(historyQuantityTitle(s.quantity)));
                 if (!s.statistics.valid) {
                     text += html(tr("No readings in this range")) + QStringLiteral("</p>");
                     continue;

@@ -31,7 +31,7 @@ class HistoryWindow : public QWidget
 public:
     // The views offered, in the order of the tabs.
     enum View { Temperature, Humidity, Pressure, Wind, Direction, Rain };
-    static QVector<Quantity> quantitiesOf(View view);
+    static QVector<HistoryQuantity> quantitiesOf(View view);
 
     // The clock (not owned) must outlive the window.
     HistoryWindow(std::shared_ptr<const HistorySource> source, const Clock &clock, int timeZoneHours,

@@ -22,7 +22,7 @@ bool LazyHistorySource::span(TimeRange *span, QString *error) const
     return source().span(span, error);
 }
 
-bool LazyHistorySource::series(Quantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
+bool LazyHistorySource::series(HistoryQuantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
                                QString *error) const
 {
     return source().series(quantity, range, columns, buckets, error);

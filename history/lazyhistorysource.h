@@ -16,7 +16,7 @@ public:
     explicit LazyHistorySource(Factory factory);
 
     bool span(TimeRange *span, QString *error) const override;
-    bool series(Quantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
+    bool series(HistoryQuantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
                 QString *error) const override;
     bool rainCounts(const TimeRange &range, QVector<RainCount> *counts, QString *error) const override;
     bool windDirections(const TimeRange &range, QVector<WindDirectionSample> *directions,

@@ -10,8 +10,8 @@ void MemoryHistorySource::add(const Record &record)
     // Mostly appended in order; a record out of order is put in its place.
     const int at = int(std::upper_bound(m_times.begin(), m_times.end(), record.timeMs) - m_times.begin());
     m_times.insert(at, record.timeMs);
-    for (int q = 0; q < QuantityCount; ++q)
-        m_values[size_t(q)].insert(at, q == int(Quantity::Rain) ? NoValue : record.values[size_t(q)]);
+    for (int q = 0; q < HistoryQuantityCount; ++q)
+        m_values[size_t(q)].insert(at, q == int(HistoryQuantity::Rain) ? NoValue : record.values[size_t(q)]);
     if (record.hasRain) {
         const auto rainAt = std::upper_bound(m_rain.begin(), m_rain.end(), record.timeMs,
                                              [](qint64 t, const RainCount &c) { return t < c.timeMs; });
@@ -56,13 +56,13 @@ bool MemoryHistorySource::span(TimeRange *span, QString *error) const
     return true;
 }
 
-bool MemoryHistorySource::series(Quantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
+bool MemoryHistorySource::series(HistoryQuantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
                                  QString *error) const
 {
     buckets->clear();
     if (failed(error))
         return false;
-    if (quantity == Quantity::Rain)
+    if (quantity == HistoryQuantity::Rain)
         return true;
     *buckets = downsample(m_times.constData(), m_values[size_t(quantity)].constData(), m_times.size(), range, columns);
     return true;
@@ -89,7 +89,7 @@ bool MemoryHistorySource::windDirections(const TimeRange &range, QVector<WindDir
         return false;
     const int first = int(std::lower_bound(m_times.begin(), m_times.end(), range.fromMs) - m_times.begin());
     const int last = int(std::lower_bound(m_times.begin() + first, m_times.end(), range.toMs) - m_times.begin());
-    const QVector<float> &degrees = m_values[size_t(Quantity::Direction)];
+    const QVector<float> &degrees = m_values[size_t(HistoryQuantity::Direction)];
     for (int i = first; i < last; ++i) {
         if (!std::isnan(degrees.at(i)))
             directions->append(WindDirectionSample{m_times.at(i), double(degrees.at(i))});

@@ -18,7 +18,7 @@ public:
     struct Record
     {
         explicit Record(qint64 time = 0) : timeMs(time) { values.fill(NoValue); }
-        Record &set(Quantity quantity, float value)
+        Record &set(HistoryQuantity quantity, float value)
         {
             values[size_t(quantity)] = value;
             return *this;
@@ -32,7 +32,7 @@ public:
         }
 
         qint64 timeMs;
-        std::array<float, QuantityCount> values;
+        std::array<float, HistoryQuantityCount> values;
         bool hasRain = false;
         quint16 rainCount = 0;
         quint8 rainStatus = 0;
@@ -48,7 +48,7 @@ public:
     void setContinuityMs(qint64 continuity);
 
     bool span(TimeRange *span, QString *error) const override;
-    bool series(Quantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
+    bool series(HistoryQuantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
                 QString *error) const override;
     bool rainCounts(const TimeRange &range, QVector<RainCount> *counts, QString *error) const override;
     bool windDirections(const TimeRange &range, QVector<WindDirectionSample> *directions,
@@ -59,7 +59,7 @@ private:
     bool failed(QString *error) const;
 
     QVector<qint64> m_times;
-    std::array<QVector<float>, QuantityCount> m_values;
+    std::array<QVector<float>, HistoryQuantityCount> m_values;
     QVector<RainCount> m_rain;
     QString m_failure;
     qint64 m_continuityMs = DefaultContinuityMs;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "historyrange.h"
-#include "quantity.h"
+#include "historyquantity.h"
 
 #include <QDate>
 #include <QSize>
@@ -11,7 +11,7 @@
 // (one of the last ranges, or two dates), a file and a picture size.
 struct PlotOptions
 {
-    Quantity quantity = Quantity::OutdoorTemperature;
+    HistoryQuantity quantity = HistoryQuantity::OutdoorTemperature;
     RangeKind range = RangeKind::Day;
     QDate from;          // with RangeKind::Dates: the first and last day shown
     QDate to;

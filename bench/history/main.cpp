@@ -71,14 +71,14 @@ std::shared_ptr<MemoryHistorySource> yearOfMinutes(qint64 now)
         if ((i / 180) % 9 == 0 && (noise & 0x700) == 0)
             ++rain;
         MemoryHistorySource::Record r(t);
-        r.set(Quantity::OutdoorTemperature, float(10 + 10 * year + 5 * day + jitter))
-            .set(Quantity::IndoorTemperature, float(21.5 + day * 0.5))
-            .set(Quantity::OutdoorHumidity, float(70 - 20 * day + 5 * jitter))
-            .set(Quantity::IndoorHumidity, float(45 + 2 * day))
-            .set(Quantity::Pressure, float(1013 + 12 * std::sin(i / 3000.0) + jitter))
-            .set(Quantity::WindSpeed, float(3 + 2 * day + jitter))
-            .set(Quantity::WindGust, float(5 + 3 * day + jitter))
-            .set(Quantity::Direction, float(22.5 * ((i / 97) % 16)))
+        r.set(HistoryQuantity::OutdoorTemperature, float(10 + 10 * year + 5 * day + jitter))
+            .set(HistoryQuantity::IndoorTemperature, float(21.5 + day * 0.5))
+            .set(HistoryQuantity::OutdoorHumidity, float(70 - 20 * day + 5 * jitter))
+            .set(HistoryQuantity::IndoorHumidity, float(45 + 2 * day))
+            .set(HistoryQuantity::Pressure, float(1013 + 12 * std::sin(i / 3000.0) + jitter))
+            .set(HistoryQuantity::WindSpeed, float(3 + 2 * day + jitter))
+            .set(HistoryQuantity::WindGust, float(5 + 3 * day + jitter))
+            .set(HistoryQuantity::Direction, float(22.5 * ((i / 97) % 16)))
             .setRain(quint16(rain & 0xFFFF), rain > 0xFFFF ? 0x80 : 0);
         source->add(r);
     }
@@ -222,7 +222,7 @@ int main(int argc, char *argv[])
     std::printf("\n");
 
     // The query alone, as the worker runs it: the year in 1000 columns.
-    for (Quantity q : {Quantity::OutdoorTemperature, Quantity::Rain, Quantity::Direction}) {
+    for (HistoryQuantity q : {HistoryQuantity::OutdoorTemperature, HistoryQuantity::Rain, HistoryQuantity::Direction}) {
         std::vector<double> times;
         for (int i = 0; i < rounds; ++i) {
             ChartRequest request;
@@ -235,7 +235,7 @@ int main(int argc, char *argv[])
             const ChartData data = loadChartData(*source, request);
             times.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::printf("query of a year, %-10s (with the rain totals): median %.1f ms\n", qPrintable(quantityName(q)),
+        std::printf("query of a year, %-10s (with the rain totals): median %.1f ms\n", qPrintable(historyQuantityName(q)),
                     median(times));
     }
 

@@ -85,18 +85,18 @@ void TestAppOptions::plotOptions_data()
     QTest::addColumn<int>("range");
     QTest::addColumn<QSize>("size");
 
-    const int tout = int(Quantity::OutdoorTemperature);
+    const int tout = int(HistoryQuantity::OutdoorTemperature);
     const int day = int(RangeKind::Day);
     const QSize standard(800, 400);
     QTest::newRow("defaults") << QStringList{"--plot", "tout", "--output", "t.png"} << QString() << tout << day << standard;
     QTest::newRow("rain, a year, a size") << QStringList{"--plot", "rain", "--range", "1y", "--output", "r.png", "--size", "1200x300"}
-                                          << QString() << int(Quantity::Rain) << int(RangeKind::Year) << QSize(1200, 300);
+                                          << QString() << int(HistoryQuantity::Rain) << int(RangeKind::Year) << QSize(1200, 300);
     QTest::newRow("each name") << QStringList{"--plot=direction", "--range=30d", "--output=d.png"} << QString()
-                               << int(Quantity::Direction) << int(RangeKind::Month) << standard;
+                               << int(HistoryQuantity::Direction) << int(RangeKind::Month) << standard;
     QTest::newRow("two dates") << QStringList{"--plot", "hin", "--from", "2026-05-01", "--to", "2026-05-03", "--output", "h.png"}
-                               << QString() << int(Quantity::IndoorHumidity) << int(RangeKind::Dates) << standard;
+                               << QString() << int(HistoryQuantity::IndoorHumidity) << int(RangeKind::Dates) << standard;
     QTest::newRow("with the demo") << QStringList{"--demo", "--plot", "windgust", "--range", "7d", "--output", "g.png"}
-                                   << QString() << int(Quantity::WindGust) << int(RangeKind::Week) << standard;
+                                   << QString() << int(HistoryQuantity::WindGust) << int(RangeKind::Week) << standard;
 
     QTest::newRow("unknown quantity") << QStringList{"--plot", "temperature", "--output", "x.png"}
                                       << "unknown quantity 'temperature'" << 0 << 0 << QSize();

@@ -95,7 +95,7 @@ void TestHistoryAction::menusOpenTheHistory()
     auto source = std::make_shared<MemoryHistorySource>();
     const qint64 now = clock.now().toMSecsSinceEpoch();
     for (qint64 t = now - 3 * HourMs; t <= now; t += 5 * MinuteMs)
-        source->add(MemoryHistorySource::Record(t).set(Quantity::OutdoorTemperature, 18.5f));
+        source->add(MemoryHistorySource::Record(t).set(HistoryQuantity::OutdoorTemperature, 18.5f));
     window->setHistorySource(source);
     QTRY_VERIFY(history->message().isEmpty() && !history->isLoading());
     QVERIFY(history->shownData().series.first().statistics.valid);

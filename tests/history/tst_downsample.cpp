@@ -187,14 +187,14 @@ void TestDownsample::memorySourceAnswersInOrder()
     QVERIFY(!any);
 
     // Added out of order, answered in time order.
-    source.add(MemoryHistorySource::Record(3 * MinuteMs).set(Quantity::OutdoorTemperature, 3.0f).setRain(12, 0x80));
-    source.add(MemoryHistorySource::Record(1 * MinuteMs).set(Quantity::OutdoorTemperature, 1.0f).set(Quantity::Direction, 90.0f));
+    source.add(MemoryHistorySource::Record(3 * MinuteMs).set(HistoryQuantity::OutdoorTemperature, 3.0f).setRain(12, 0x80));
+    source.add(MemoryHistorySource::Record(1 * MinuteMs).set(HistoryQuantity::OutdoorTemperature, 1.0f).set(HistoryQuantity::Direction, 90.0f));
     source.add(MemoryHistorySource::Record(2 * MinuteMs).setRain(11));
     QVERIFY(source.span(&span, &error));
     QCOMPARE(span, (TimeRange{MinuteMs, 3 * MinuteMs + 1}));
 
     QVector<Bucket> buckets;
-    QVERIFY(source.series(Quantity::OutdoorTemperature, TimeRange{0, 4 * MinuteMs}, 4, &buckets, &error));
+    QVERIFY(source.series(HistoryQuantity::OutdoorTemperature, TimeRange{0, 4 * MinuteMs}, 4, &buckets, &error));
     QCOMPARE(buckets.size(), 3);
     QCOMPARE(buckets.at(0).min, 1.0);
     QCOMPARE(buckets.at(1).count, 0);   // the record at 2 min holds no temperature
@@ -215,7 +215,7 @@ void TestDownsample::memorySourceAnswersInOrder()
 void TestDownsample::failingSourceSaysWhy()
 {
     MemoryHistorySource source;
-    source.add(MemoryHistorySource::Record(MinuteMs).set(Quantity::Pressure, 1013.0f));
+    source.add(MemoryHistorySource::Record(MinuteMs).set(HistoryQuantity::Pressure, 1013.0f));
     source.setFailure(QStringLiteral("file is not a database"));
     QString error;
     TimeRange span;
@@ -223,7 +223,7 @@ void TestDownsample::failingSourceSaysWhy()
     QCOMPARE(error, QStringLiteral("file is not a database"));
     QVector<Bucket> buckets;
     error.clear();
-    QVERIFY(!source.series(Quantity::Pressure, TimeRange{0, HourMs}, 10, &buckets, &error));
+    QVERIFY(!source.series(HistoryQuantity::Pressure, TimeRange{0, HourMs}, 10, &buckets, &error));
     QVERIFY(buckets.isEmpty());
     QVERIFY(!error.isEmpty());
 }

@@ -45,10 +45,10 @@ std::shared_ptr<MemoryHistorySource> weekWithAHole()
             }
         }
         MemoryHistorySource::Record record(t);
-        record.set(Quantity::OutdoorTemperature, before == 10 * HourMs ? 5.0f : 15.0f)
-            .set(Quantity::IndoorTemperature, 21.0f)
-            .set(Quantity::Pressure, 1013.0f)
-            .set(Quantity::Direction, 225.0f)
+        record.set(HistoryQuantity::OutdoorTemperature, before == 10 * HourMs ? 5.0f : 15.0f)
+            .set(HistoryQuantity::IndoorTemperature, 21.0f)
+            .set(HistoryQuantity::Pressure, 1013.0f)
+            .set(HistoryQuantity::Direction, 225.0f)
             .setRain(quint16(rain), quint8(status));
         source->add(record);
     }
@@ -66,7 +66,7 @@ public:
         m_gate.acquire();
         return m_inner->span(span, error);
     }
-    bool series(Quantity q, const TimeRange &r, int c, QVector<Bucket> *b, QString *e) const override
+    bool series(HistoryQuantity q, const TimeRange &r, int c, QVector<Bucket> *b, QString *e) const override
     {
         return m_inner->series(q, r, c, b, e);
     }
@@ -169,7 +169,7 @@ void TestHistoryWindow::chartIsCutAtTheGap()
     QVERIFY(window.message().isEmpty());
     QChart *chart = window.chartView()->chart();
     const QList<QLineSeries *> outdoor =
-        linesOf(chart, ChartStyle::seriesColour(Quantity::OutdoorTemperature, window.palette()));
+        linesOf(chart, ChartStyle::seriesColour(HistoryQuantity::OutdoorTemperature, window.palette()));
     QCOMPARE(outdoor.size(), 2);
     const double holeFrom = nowMs() - 36 * HourMs + MinuteMs;
     const double holeTo = nowMs() - 30 * HourMs - MinuteMs;
@@ -179,7 +179,7 @@ void TestHistoryWindow::chartIsCutAtTheGap()
             QVERIFY(p.y() > 1.0);   // never a zero in place of the missing hours
         }
     }
-    QCOMPARE(linesOf(chart, ChartStyle::seriesColour(Quantity::IndoorTemperature, window.palette())).size(), 2);
+    QCOMPARE(linesOf(chart, ChartStyle::seriesColour(HistoryQuantity::IndoorTemperature, window.palette())).size(), 2);
 }
 
 void TestHistoryWindow::figuresBesideTheChart()
@@ -309,7 +309,7 @@ void TestHistoryWindow::followsThePalette()
     window.setPalette(dark);
     QChart *chart = window.chartView()->chart();
     QCOMPARE(chart->backgroundBrush().color(), QColor(30, 30, 30));
-    const QColor outdoor = ChartStyle::seriesColour(Quantity::OutdoorTemperature, dark);
+    const QColor outdoor = ChartStyle::seriesColour(HistoryQuantity::OutdoorTemperature, dark);
     QVERIFY(outdoor.lightness() > 128);   // light lines on a dark ground
     QCOMPARE(linesOf(chart, outdoor).size(), 1);
     for (QAbstractAxis *axis : chart->axes())

@@ -31,7 +31,7 @@ std::shared_ptr<MemoryHistorySource> steppedDay()
         const double position = double(t - from) / DayMs;
         if (position > 1.0 / 3 && position < 2.0 / 3)
             continue;
-        source->add(MemoryHistorySource::Record(t).set(Quantity::OutdoorTemperature, position < 0.5 ? 10.0f : 20.0f));
+        source->add(MemoryHistorySource::Record(t).set(HistoryQuantity::OutdoorTemperature, position < 0.5 ? 10.0f : 20.0f));
     }
     return source;
 }
@@ -52,7 +52,7 @@ QVector<int> rowsOf(const QImage &image, int x, const QColor &colour)
     return rows;
 }
 
-ChartData dataFor(const HistorySource &source, Quantity quantity, int columns)
+ChartData dataFor(const HistorySource &source, HistoryQuantity quantity, int columns)
 {
     ChartRequest request;
     request.quantities = {quantity};
@@ -97,12 +97,12 @@ void TestPlotRenderer::pictureHasTheAskedSize()
     look.palette = lightPalette();
     QRectF plot;
     const QImage image =
-        renderChartImage(dataFor(*source, Quantity::OutdoorTemperature, size.width()), look, size, ratio, &plot);
+        renderChartImage(dataFor(*source, HistoryQuantity::OutdoorTemperature, size.width()), look, size, ratio, &plot);
     QCOMPARE(image.size(), size * ratio);
     QCOMPARE(image.devicePixelRatio(), ratio);
     // The chart fills the whole picture at any pixel ratio, its line as thin
     // as the pen in device pixels (drawn at full resolution, not enlarged).
-    const QColor colour = ChartStyle::seriesColour(Quantity::OutdoorTemperature, look.palette);
+    const QColor colour = ChartStyle::seriesColour(HistoryQuantity::OutdoorTemperature, look.palette);
     for (double fraction : {0.1, 0.9}) {
         const QVector<int> rows = rowsOf(image, int((plot.left() + fraction * plot.width()) * ratio), colour);
         QVERIFY(!rows.isEmpty());
@@ -117,10 +117,10 @@ void TestPlotRenderer::seriesIsDrawnWhereTheValuesAre()
     look.palette = lightPalette();
     const QSize size(800, 400);
     QRectF plot;
-    const ChartData data = dataFor(*source, Quantity::OutdoorTemperature, size.width());
+    const ChartData data = dataFor(*source, HistoryQuantity::OutdoorTemperature, size.width());
     const QImage image = renderChartImage(data, look, size, 1.0, &plot);
     QVERIFY(plot.width() > 400 && plot.height() > 150);
-    const QColor colour = ChartStyle::seriesColour(Quantity::OutdoorTemperature, look.palette);
+    const QColor colour = ChartStyle::seriesColour(HistoryQuantity::OutdoorTemperature, look.palette);
 
     auto xAt = [&](double fraction) { return int(plot.left() + fraction * plot.width()); };
     const QVector<int> low = rowsOf(image, xAt(0.15), colour);
@@ -145,12 +145,12 @@ void TestPlotRenderer::emptyHistoryDrawsNoSeries()
     MemoryHistorySource empty;
     ChartLook look;
     look.palette = lightPalette();
-    const ChartData data = dataFor(empty, Quantity::OutdoorTemperature, 800);
+    const ChartData data = dataFor(empty, HistoryQuantity::OutdoorTemperature, 800);
     QVERIFY(!data.sourceHasReadings);
     QRectF plot(1, 1, 1, 1);
     const QImage image = renderChartImage(data, look, QSize(800, 400), 1.0, &plot);
     QVERIFY(plot.isNull());   // a message, not an empty frame
-    const QColor colour = ChartStyle::seriesColour(Quantity::OutdoorTemperature, look.palette);
+    const QColor colour = ChartStyle::seriesColour(HistoryQuantity::OutdoorTemperature, look.palette);
     int text = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -166,7 +166,7 @@ void TestPlotRenderer::runPlotWritesThePicture()
     QTemporaryDir dir;
     const auto source = steppedDay();
     PlotOptions options;
-    options.quantity = Quantity::OutdoorTemperature;
+    options.quantity = HistoryQuantity::OutdoorTemperature;
     options.outputPath = dir.filePath(QStringLiteral("tout.png"));
     options.size = QSize(640, 320);
     QString message;
@@ -178,7 +178,7 @@ void TestPlotRenderer::runPlotWritesThePicture()
     options.range = RangeKind::Dates;
     options.from = QDate(2026, 6, 14);
     options.to = QDate(2026, 6, 15);
-    options.quantity = Quantity::Rain;
+    options.quantity = HistoryQuantity::Rain;
     options.outputPath = dir.filePath(QStringLiteral("rain.png"));
     QCOMPARE(runPlot(options, source.get(), QString(), Now, 2, &message), 0);
     QVERIFY(QFile::exists(options.outputPath));

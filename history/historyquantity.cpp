@@ -1,21 +1,21 @@
-#include "quantity.h"
+#include "historyquantity.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-const char *const Names[QuantityCount] = {
+const char *const Names[HistoryQuantityCount] = {
     "tout", "tin", "hout", "hin", "pressure", "windspeed", "windgust", "direction", "rain",
 };
 
 } // namespace
 
-QString quantityName(Quantity quantity)
+QString historyQuantityName(HistoryQuantity quantity)
 {
     return QString::fromLatin1(Names[int(quantity)]);
 }
 
-QStringList quantityNames()
+QStringList historyQuantityNames()
 {
     QStringList names;
     for (const char *name : Names)
@@ -23,68 +23,68 @@ QStringList quantityNames()
     return names;
 }
 
-std::optional<Quantity> quantityFromName(const QString &name)
+std::optional<HistoryQuantity> historyQuantityFromName(const QString &name)
 {
-    for (int i = 0; i < QuantityCount; ++i) {
+    for (int i = 0; i < HistoryQuantityCount; ++i) {
         if (name == QLatin1String(Names[i]))
-            return Quantity(i);
+            return HistoryQuantity(i);
     }
     return std::nullopt;
 }
 
-QString quantityTitle(Quantity quantity)
+QString historyQuantityTitle(HistoryQuantity quantity)
 {
     switch (quantity) {
-    case Quantity::OutdoorTemperature:
+    case HistoryQuantity::OutdoorTemperature:
         return QCoreApplication::translate("History", "Outdoor temperature");
-    case Quantity::IndoorTemperature:
+    case HistoryQuantity::IndoorTemperature:
         return QCoreApplication::translate("History", "Indoor temperature");
-    case Quantity::OutdoorHumidity:
+    case HistoryQuantity::OutdoorHumidity:
         return QCoreApplication::translate("History", "Outdoor humidity");
-    case Quantity::IndoorHumidity:
+    case HistoryQuantity::IndoorHumidity:
         return QCoreApplication::translate("History", "Indoor humidity");
-    case Quantity::Pressure:
+    case HistoryQuantity::Pressure:
         return QCoreApplication::translate("History", "Relative pressure");
-    case Quantity::WindSpeed:
+    case HistoryQuantity::WindSpeed:
         return QCoreApplication::translate("History", "Wind speed");
-    case Quantity::WindGust:
+    case HistoryQuantity::WindGust:
         return QCoreApplication::translate("History", "Wind gust");
-    case Quantity::Direction:
+    case HistoryQuantity::Direction:
         return QCoreApplication::translate("History", "Wind direction");
-    case Quantity::Rain:
+    case HistoryQuantity::Rain:
         return QCoreApplication::translate("History", "Rain");
     }
     return QString();
 }
 
-QString quantityUnit(Quantity quantity)
+QString historyQuantityUnit(HistoryQuantity quantity)
 {
     switch (quantity) {
-    case Quantity::OutdoorTemperature:
-    case Quantity::IndoorTemperature:
+    case HistoryQuantity::OutdoorTemperature:
+    case HistoryQuantity::IndoorTemperature:
         return QStringLiteral("°C");
-    case Quantity::OutdoorHumidity:
-    case Quantity::IndoorHumidity:
+    case HistoryQuantity::OutdoorHumidity:
+    case HistoryQuantity::IndoorHumidity:
         return QStringLiteral("%");
-    case Quantity::Pressure:
+    case HistoryQuantity::Pressure:
         return QStringLiteral("hPa");
-    case Quantity::WindSpeed:
-    case Quantity::WindGust:
+    case HistoryQuantity::WindSpeed:
+    case HistoryQuantity::WindGust:
         return QStringLiteral("m/s");
-    case Quantity::Direction:
+    case HistoryQuantity::Direction:
         return QStringLiteral("°");
-    case Quantity::Rain:
+    case HistoryQuantity::Rain:
         return QStringLiteral("mm");
     }
     return QString();
 }
 
-int quantityDecimals(Quantity quantity)
+int historyQuantityDecimals(HistoryQuantity quantity)
 {
     switch (quantity) {
-    case Quantity::OutdoorHumidity:
-    case Quantity::IndoorHumidity:
-    case Quantity::Direction:
+    case HistoryQuantity::OutdoorHumidity:
+    case HistoryQuantity::IndoorHumidity:
+    case HistoryQuantity::Direction:
         return 0;
     default:
         return 1;

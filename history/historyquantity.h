@@ -7,7 +7,7 @@
 
 // What the history holds a series of. The command-line names are those of
 // the hourly logs, so a script that reads "tout.txt" asks for "tout".
-enum class Quantity {
+enum class HistoryQuantity {
     OutdoorTemperature,   // tout, °C
     IndoorTemperature,    // tin, °C
     OutdoorHumidity,      // hout, %
@@ -19,16 +19,16 @@ enum class Quantity {
     Rain,                 // rain, the station's 16-bit rain count
 };
 
-constexpr int QuantityCount = 9;
+constexpr int HistoryQuantityCount = 9;
 
 // "tout", "tin", "hout", "hin", "pressure", "windspeed", "windgust",
 // "direction", "rain".
-QString quantityName(Quantity quantity);
-QStringList quantityNames();
-std::optional<Quantity> quantityFromName(const QString &name);
+QString historyQuantityName(HistoryQuantity quantity);
+QStringList historyQuantityNames();
+std::optional<HistoryQuantity> historyQuantityFromName(const QString &name);
 
 // For people, translated: "Outdoor temperature", and its unit ("°C").
-QString quantityTitle(Quantity quantity);
-QString quantityUnit(Quantity quantity);
+QString historyQuantityTitle(HistoryQuantity quantity);
+QString historyQuantityUnit(HistoryQuantity quantity);
 // Decimals a value of the quantity is shown with.
-int quantityDecimals(Quantity quantity);
+int historyQuantityDecimals(HistoryQuantity quantity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -8,11 +9,14 @@
 // are taken by QApplication before these are parsed.
 struct AppOptions
 {
-    enum class Action { Run, Help, Error };
+    enum class Action { Run, Help, Error, ExportCsv };
     Action action = Action::Run;
     bool demo = false;
     QString stationImagePath;
     QString message;           // the help text or the one-line error
+    QString exportPath;        // ExportCsv: the file, "-" for standard output
+    QDate exportFrom;          // ExportCsv: the first and last day (UTC); invalid: open
+    QDate exportTo;
 };
 
 // Parses the arguments after the program name.

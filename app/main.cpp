@@ -3,6 +3,8 @@
 #include "mainwindow.h"
 #include "signalwatcher.h"
 
+#include "archive/csvexport.h"
+#include "archive/readingarchive.h"
 #include "common/clock.h"
 #include "common/translation.h"
 #include "station/simulatedstation.h"
@@ -26,6 +28,17 @@ int main(int argc, char *argv[])
     case AppOptions::Action::Error:
         std::fprintf(stderr, "%s\n", qPrintable(options.message));
         return 2;
+    case AppOptions::Action::ExportCsv: {
+        // No display: the SQL driver needs only the core application.
+        QCoreApplication app(argc, argv);
+        QString error;
+        if (!CsvExport::exportFile(ReadingArchive::defaultPath(), options.exportPath, options.exportFrom,
+                                   options.exportTo, &error)) {
+            std::fprintf(stderr, "orvanta: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
     case AppOptions::Action::Run:
         break;
     }

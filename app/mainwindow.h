@@ -92,6 +92,8 @@ public:
     const QString &currentPictureFile() const { return weatherPictureFile; }
     bool trayAvailable() const { return hasTray; }
     QStringList fileProblemMessages() const { return fileProblems.messages(); }
+    // The line about the station's history being read, or empty.
+    QString historyProgressText() const { return historyLine; }
 
 signals:
     // A reading was presented (gauges, tooltip, panel, strip).
@@ -136,8 +138,12 @@ private slots:
     // Writing one kind of file failed (told once) or works again.
     void fileProblem(const QString &kind, const QString &message);
     void fileProblemCleared(const QString &kind);
+    // The station's history is being read (0-99 %) or is done (100).
+    void historyProgress(int percent);
+    void archiveSetAside(const QString &message);
 
 private:
+    void updateTrayToolTip();
     void createActions();
     void createTrayIcon();
     const QPixmap &backgroundPicture();
@@ -164,6 +170,7 @@ private:
     Reading reading;
     SettingsData settingsValue;
     FileProblems fileProblems;
+    QString historyLine;
 
     QPixmap weatherPicture;
     QString weatherPictureFile;

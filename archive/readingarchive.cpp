@@ -196,6 +196,7 @@ void ReadingArchive::closeDatabase()
     m_last.reset();
     m_lastLoaded = false;
     m_touched.clear();
+    m_gapsMayBePending = true;
 }
 
 bool ReadingArchive::openFile(QString *error, bool mayRetry)
@@ -341,9 +342,15 @@ bool ReadingArchive::prepareSchema(QString *why, bool *damaged)
             return false;
         }
         // A crash of the program never loses a commit in WAL mode; only a
-        // power cut may cost the last ones, and never the file.
-        if (!q.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
-            return failed(q);
+        // power cut may cost the last ones, and never the file. The journal
+        // is folded back about every megabyte and cut down to that size, and
+        // the cache kept small: a program that runs for months writes a few
+        // pages a cycle and reads almost nothing.
+        for (const char *pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 256",
+                                   "PRAGMA journal_size_limit = 1048576", "PRAGMA cache_size = -512"}) {
+            if (!q.exec(QLatin1String(pragma)))
+                return failed(q);
+        }
     }
     if (version < SchemaVersion) {
         if (m_mode == Mode::ReadOnly) {
@@ -637,6 +644,8 @@ bool ReadingArchive::storeLive(const LiveRecord &live, QString *error)
         if (!storeRow(current, &id))
             return false;
         m_last = LastRow{id, live.time, live.pointer};
+        if (current.gapBefore == GapBefore::Pending)
+            m_gapsMayBePending = true;
         return true;
     }, error);
 }
@@ -644,7 +653,7 @@ bool ReadingArchive::storeLive(const LiveRecord &live, QString *error)
 ReadingArchive::BackfillTarget ReadingArchive::backfillTarget(QString *error)
 {
     BackfillTarget target;
-    if (!open(error))
+    if (!open(error) || !m_gapsMayBePending)
         return target;
     QSqlQuery pending(m_db);
     pending.setForwardOnly(true);
@@ -670,6 +679,8 @@ ReadingArchive::BackfillTarget ReadingArchive::backfillTarget(QString *error)
     }
     if (!target.gaps.isEmpty())
         target.after = target.gaps.first().previousTime;
+    // Until a write leaves a new gap, there is no need to look again.
+    m_gapsMayBePending = target.pending();
     return target;
 }
 
@@ -944,6 +955,34 @@ QVector<DailySummary> ReadingArchive::dailySummaries(Quantity quantity, const QD
     const QString c = QLatin1String(quantityColumn(quantity));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    bool evenDays = slot > 0;
+    for (int i = 1; i < bounds.size(); ++i)
+        evenDays = evenDays && bounds.at(i) - bounds.at(i - 1) == 86400;
+    if (evenDays) {
+        // No change of the clock in the range: the database sums up the days.
+        q.prepare(QStringLiteral("SELECT (start - ?) / 86400, min(%1_min), max(%1_max), sum(%1_sum), sum(%1_n) "
+                                 "FROM summary WHERE width = ? AND start >= ? AND start < ? AND %1_n > 0 "
+                                 "GROUP BY 1 ORDER BY 1")
+                      .arg(c));
+        q.addBindValue(bounds.first());
+        q.addBindValue(slot);
+        q.addBindValue(bounds.first());
+        q.addBindValue(bounds.last());
+        if (!run(q)) {
+            readFailure("sum up the days", error);
+            return days;
+        }
+        while (q.next()) {
+            DailySummary d;
+            d.date = first.addDays(q.value(0).toLongLong());
+            d.minimum = q.value(1).toDouble();
+            d.maximum = q.value(2).toDouble();
+            d.count = q.value(4).toInt();
+            d.mean = q.value(3).toDouble() / d.count;
+            days << d;
+        }
+        return days;
+    }
     if (slot > 0) {
         q.prepare(QStringLiteral("SELECT start, %1_min, %1_max, %1_sum, %1_n FROM summary "
                                  "WHERE width = ? AND start >= ? AND start < ? AND %1_n > 0 ORDER BY start")

@@ -226,5 +226,6 @@ private:
 
     std::optional<LastRow> m_last;
     bool m_lastLoaded = false;
+    bool m_gapsMayBePending = true;
     QVector<qint64> m_touched;   // times whose sums need working out again
 };

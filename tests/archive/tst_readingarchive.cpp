@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -597,6 +598,50 @@ private slots:
             total += d.count;
         QCOMPARE(total, 48);
         QCOMPARE(days.first().date, offsetSeconds < 0 ? QDate(2026, 6, 20) : QDate(2026, 6, 21));
+    }
+
+    void dailySummariesMatchTheReadings_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("summer time begins") << QByteArray("Europe/Bratislava");
+        QTest::newRow("half an hour off, no summer time") << QByteArray("Asia/Kolkata");
+        QTest::newRow("half an hour off, summer time ends") << QByteArray("Australia/Adelaide");
+    }
+
+    void dailySummariesMatchTheReadings()
+    {
+        // Four days around the last Sunday of March and the first of April, a
+        // reading every seven minutes, worked out again here the slow way.
+        QFETCH(QByteArray, zone);
+        const QTimeZone timeZone(zone);
+        QVERIFY(timeZone.isValid());
+        ReadingArchive archive;
+        QVector<HistoryRecord> history;
+        const qint64 start = QDateTime(QDate(2026, 3, 27), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        QMap<QDate, QList<double>> expected;
+        for (int i = 0; i < 11 * 24 * 60 / 7; ++i) {
+            const qint64 time = start + i * 7 * 60;
+            const int tenths = (i * 37) % 400 - 100;
+            history << HistoryRecord{quint16(0x0100 + (i % 4000) * 16), time,
+                                     withDelay(stationRecord(43, 213, 87, tenths, 9873, 34, 7), 7)};
+            expected[QDateTime::fromSecsSinceEpoch(time, timeZone).date()] << tenths / 10.0;
+        }
+        QVERIFY(archive.storeHistory(history, Altitude, false));
+        const QDate first(2026, 3, 28);
+        const QDate last(2026, 4, 5);
+        const QVector<DailySummary> days =
+            archive.dailySummaries(Quantity::OutdoorTemperature, first, last, timeZone);
+        QCOMPARE(days.size(), int(first.daysTo(last)) + 1);
+        for (const DailySummary &day : days) {
+            const QList<double> values = expected.value(day.date);
+            QVERIFY(!values.isEmpty());
+            QCOMPARE(day.count, values.size());
+            QCOMPARE(day.minimum, *std::min_element(values.cbegin(), values.cend()));
+            QCOMPARE(day.maximum, *std::max_element(values.cbegin(), values.cend()));
+            const double mean = std::accumulate(values.cbegin(), values.cend(), 0.0) / values.size();
+            QVERIFY2(std::abs(day.mean - mean) < 1e-9, qPrintable(day.date.toString(Qt::ISODate)));
+        }
     }
 };
 

@@ -209,6 +209,7 @@ void ReadingEngine::archiveReading(const Reading &reading)
     if (!stored)
         return;
 
+    m_lastArchivedTime = live.time;
     if (m_backfill->isActive()) {
         if (m_backfillWaiting) {
             m_backfillWaiting = false;
@@ -216,10 +217,18 @@ void ReadingEngine::archiveReading(const Reading &reading)
         }
         return;
     }
+    beginBackfill();
+}
+
+void ReadingEngine::beginBackfill()
+{
+    // From the record the last fresh reading read, at the time it was read.
+    QString error;
     const ReadingArchive::BackfillTarget target = m_archive->backfillTarget(&error);
     if (!target.pending())
         return;
-    m_backfill->begin(image, current, live.time, target);
+    const quint8 *image = m_station->memory().memoryImage;
+    m_backfill->begin(image, image + StationReader::RecordOffset, m_lastArchivedTime, target);
     m_backfillWaiting = false;
     m_backfillTimer->start();
 }
@@ -239,7 +248,10 @@ void ReadingEngine::runBackfillStep()
         return;
     case HistoryBackfill::Step::Done:
         noteFiles(QString::fromLatin1(ArchiveFile), QString());
-        break;
+        // Records found missing meanwhile are looked for at once.
+        showHistoryProgress(100);
+        beginBackfill();
+        return;
     case HistoryBackfill::Step::StoreFailed:
         noteFiles(QString::fromLatin1(ArchiveFile), error);
         m_backfillWaiting = true;

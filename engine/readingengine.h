@@ -115,6 +115,7 @@ private:
     void armHourCheck();
     void noteFiles(const QString &kind, const QString &error);
     void archiveReading(const Reading &reading);
+    void beginBackfill();
     void noteSetAside();
     void showHistoryProgress(int percent);
 
@@ -147,4 +148,5 @@ private:
     QTimer *m_backfillTimer = nullptr;   // one step of the backfill, once the events waiting are handled
     bool m_backfillWaiting = false;      // for the station or the archive: resumed by the next fresh reading
     int m_historyPercentShown = 100;
+    qint64 m_lastArchivedTime = 0;        // of the last reading archived (UTC, seconds)
 };

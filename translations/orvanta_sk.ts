@@ -147,6 +147,18 @@
         <source>Files are not being saved</source>
         <translation>Súbory sa neukladajú</translation>
     </message>
+    <message>
+        <source>Reading the station&apos;s history: %1 %</source>
+        <translation>Čítam históriu stanice: %1 %</translation>
+    </message>
+    <message>
+        <source>History: %1 %</source>
+        <translation>História: %1 %</translation>
+    </message>
+    <message>
+        <source>Orvanta started a new archive</source>
+        <translation>Orvanta začala nový archív</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>

@@ -153,6 +153,12 @@ private slots:
         QCOMPARE(*row.value(Quantity::OutdoorTemperature), -12.0);
         QCOMPARE(row.raw, later);
         QCOMPARE(row.source, RecordSource::Live);
+        // The sums charts are drawn from follow the row.
+        const QDateTime hour = QDateTime::fromSecsSinceEpoch(T0, Qt::UTC);
+        const Series wide = archive.series(Quantity::OutdoorTemperature, hour, hour.addSecs(3600), 1);
+        QCOMPARE(wide.buckets.size(), 1);
+        QCOMPARE(wide.buckets.first().minimum, -12.0);
+        QCOMPARE(wide.buckets.first().count, 1);
 
         // The station moved on: a new row, and the record before gets the
         // bytes it was finally stored with, at the time it was stored.

@@ -236,10 +236,14 @@ private slots:
             QVERIFY(r.value(Quantity::OutdoorTemperature).has_value());
 
         // Ten minutes on, two more records: the one that was current, as it
-        // was stored, and the new current one.
+        // was stored, and the new current one. Whether the first backfill had
+        // quite finished or not, the records in between are found.
         clock.advanceSecs(600);
         engine->runCycle();
         QTRY_COMPARE(archivedRecords(), 14);
+        const QVector<ArchivedRecord> after = archived();
+        for (int i = 1; i < 13; ++i)
+            QCOMPARE(after.at(i).time - after.at(i - 1).time, qint64(300));
     }
 
     void noArchiveWhenNoneIsWanted()

@@ -209,7 +209,9 @@ void ReadingEngine::archiveReading(const Reading &reading)
     if (!stored)
         return;
 
+    // What a backfill counts back from: this record, read at this time.
     m_lastArchivedTime = live.time;
+    m_lastArchivedImage = QByteArray(reinterpret_cast<const char *>(image), StationReader::RecordOffset + StationReader::RecordSize);
     if (m_backfill->isActive()) {
         if (m_backfillWaiting) {
             m_backfillWaiting = false;
@@ -222,12 +224,12 @@ void ReadingEngine::archiveReading(const Reading &reading)
 
 void ReadingEngine::beginBackfill()
 {
-    // From the record the last fresh reading read, at the time it was read.
+    // From the record the last archived reading read, at the time it was read.
     QString error;
     const ReadingArchive::BackfillTarget target = m_archive->backfillTarget(&error);
-    if (!target.pending())
+    if (!target.pending() || m_lastArchivedImage.isEmpty())
         return;
-    const quint8 *image = m_station->memory().memoryImage;
+    const auto *image = reinterpret_cast<const quint8 *>(m_lastArchivedImage.constData());
     m_backfill->begin(image, image + StationReader::RecordOffset, m_lastArchivedTime, target);
     m_backfillWaiting = false;
     m_backfillTimer->start();

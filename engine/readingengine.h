@@ -149,4 +149,5 @@ private:
     bool m_backfillWaiting = false;      // for the station or the archive: resumed by the next fresh reading
     int m_historyPercentShown = 100;
     qint64 m_lastArchivedTime = 0;        // of the last reading archived (UTC, seconds)
+    QByteArray m_lastArchivedImage;       // its fixed block and current record
 };

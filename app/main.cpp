@@ -1,4 +1,5 @@
 #include "allocator.h"
+#include "bearerpolling.h"
 #include "appoptions.h"
 #include "mainwindow.h"
 #include "signalwatcher.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     }
 
     shareOneMallocArena();
+    stopBearerPolling();
 
     std::unique_ptr<StationTransport> transport;
     if (options.demo) {

@@ -1,4 +1,7 @@
 #include "mainwindow.h"
+
+#include "common/handover.h"
+#include "station/stationreader.h"
 #include "ui_mainwindow.h"
 
 #include "informationstrip.h"
@@ -67,6 +70,27 @@ int &snapshotQuality()
 }
 
 const char defaultBackground[] = "obr/background/desktop.jpg";
+
+// Why a cycle has no reading to show, as the tray tooltip says it.
+QString withoutReading(const Reading &reading)
+{
+    switch (reading.stationStatus) {
+    case StationStatus::AccessDenied:
+        return MainWindow::tr("USB is not connected: the station is there, but this user may not open it "
+                              "(error %1).\nThe udev rule 60-orvanta.rules gives access (see the README), "
+                              "then plug the station in again.")
+            .arg(reading.stationError);
+    case StationStatus::Unreadable:
+        if (reading.stationError != 0)
+            return MainWindow::tr("USB is not connected: the station could not be opened (error %1).")
+                .arg(reading.stationError);
+        return MainWindow::tr("The station is connected but gave no reading this time.");
+    case StationStatus::Absent:
+    case StationStatus::Read:
+        break;
+    }
+    return MainWindow::tr("USB is not connected.");
+}
 
 } // namespace
 
@@ -141,6 +165,16 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     setAttribute(Qt::WA_TranslucentBackground);
 
     installStartupStyle(settingsValue.styleName);
+
+    // Named, so tests and tools can tell the two of a kind apart.
+    absoluteBarometer->setObjectName(QStringLiteral("absoluteBarometer"));
+    relativeBarometer->setObjectName(QStringLiteral("relativeBarometer"));
+    compass->setObjectName(QStringLiteral("compass"));
+    windGauge->setObjectName(QStringLiteral("windGauge"));
+    outdoorThermometer->setObjectName(QStringLiteral("outdoorThermometer"));
+    indoorThermometer->setObjectName(QStringLiteral("indoorThermometer"));
+    outdoorHygrometer->setObjectName(QStringLiteral("outdoorHygrometer"));
+    indoorHygrometer->setObjectName(QStringLiteral("indoorHygrometer"));
 
     form->gridLayout->addWidget(absoluteBarometer, 0, 0);
     form->gridLayout_2->addWidget(compass, 0, 0);
@@ -236,6 +270,10 @@ bool MainWindow::shutDown()
     engineThread->quit();
     const bool engineDone = engineThread->wait(ShutDownMs);
     const bool pictureDone = snapshotWriter.waitForDone(ShutDownMs);
+    {
+        // The writer's last touch of the window was under this guard.
+        [[maybe_unused]] const HandoverGuard guard;
+    }
     if (!engineDone) {
         // Still inside a transfer: let the process end take it rather than
         // destroy a running thread.
@@ -308,6 +346,7 @@ void MainWindow::pridaj()
     windGauge->setValue(speed, current.windGust * 3.6f);
     outdoorHygrometer->setValue(float(current.outdoorHumidity));
     indoorHygrometer->setValue(float(current.indoorHumidity));
+    markNotCurrentGauges();
     updateTrayToolTip();
 }
 
@@ -318,8 +357,9 @@ void MainWindow::updateTrayToolTip()
                                               : QLatin1Char('\n') + fileProblems.messages().join(QLatin1Char('\n'));
     if (!historyLine.isEmpty())
         problems += QLatin1Char('\n') + historyLine;
-    if (!reading.stationConnected) {
-        trayIcon->setToolTip(tr("USB is not connected.") + problems);
+    // Values kept from an earlier cycle are not offered as this moment's.
+    if (!reading.fresh) {
+        trayIcon->setToolTip(withoutReading(reading) + problems);
         return;
     }
     // A value the station did not measure this time (a lost sensor) is not
@@ -336,13 +376,41 @@ void MainWindow::updateTrayToolTip()
                          + num(current.indoorHumidity, RecordField::IndoorHumidity) + QStringLiteral("%\n")
                          + tr("Pressure: ") + num(current.relativePressure, RecordField::Pressure)
                          + QStringLiteral("hPa\n") + when.date().toString(Qt::TextDate) + QStringLiteral("   ")
-                         + when.time().toString(Qt::TextDate) + problems);
+                         + when.time().toString(Qt::TextDate)
+                         + (reading.outdoorContactLost ? QLatin1Char('\n') + tr("Outdoor sensors: contact lost") : QString())
+                         + problems);
+}
+
+void MainWindow::markNotCurrentGauges()
+{
+    // A gauge keeps the last value it was given; once there has been a
+    // reading, one whose field is not current says so on its face.
+    const auto notice = [this](RecordField field) {
+        // A cycle without a reading (no station, no permission, no whole
+        // record) leaves every gauge at a value that is not this moment's.
+        if (!reading.fresh)
+            return tr("no reading");
+        if (reading.isCurrent(field))
+            return QString();
+        if (reading.outdoorContactLost && StationReader::outdoorFields().testFlag(field))
+            return tr("no contact");
+        return tr("not measured");
+    };
+    absoluteBarometer->setNotice(notice(RecordField::Pressure));
+    relativeBarometer->setNotice(notice(RecordField::Pressure));
+    compass->setNotice(notice(RecordField::WindDirection));
+    windGauge->setNotice(notice(RecordField::WindSpeed));
+    outdoorThermometer->setNotice(notice(RecordField::OutdoorTemperature));
+    indoorThermometer->setNotice(notice(RecordField::IndoorTemperature));
+    outdoorHygrometer->setNotice(notice(RecordField::OutdoorHumidity));
+    indoorHygrometer->setNotice(notice(RecordField::IndoorHumidity));
 }
 
 void MainWindow::setNewValue()
 {
-    // No field is current before the first record: the panel shows dashes.
-    panel->setObr(weatherPicture, reading.values, reading.currentFields);
+    // No field is current before the first record, nor in a cycle that got
+    // none: the panel shows dashes.
+    panel->setObr(weatherPicture, reading.values, reading.fresh ? reading.currentFields : RecordFields());
 }
 
 void MainWindow::OK_Setting(const SettingsData &applied)
@@ -551,12 +619,29 @@ void MainWindow::savePNG()
     const int quality = snapshotQuality();
     // The window outlives every write: shutDown() waits for the writer.
     MainWindow *window = this;
-    snapshotWriter.start(QRunnable::create([copy, quality, window] {
-        QString error;
-        const bool written = SafeFile::writeImage(QStringLiteral("widget.png"), copy, "png", quality, &error);
-        QMetaObject::invokeMethod(window, "snapshotWritten", Qt::QueuedConnection, Q_ARG(bool, written),
-                                  Q_ARG(QString, error));
-    }));
+    // The job is made here and read on the writer's thread; both sides take
+    // the hand-over guard, so the order is one ThreadSanitizer can see.
+    QRunnable *job = nullptr;
+    {
+        [[maybe_unused]] const HandoverGuard guard;
+        job = QRunnable::create([copy, quality, window] {
+            QImage picture;
+            int level = 0;
+            MainWindow *owner = nullptr;
+            {
+                [[maybe_unused]] const HandoverGuard guard;
+                picture = copy;
+                level = quality;
+                owner = window;
+            }
+            QString error;
+            const bool written = SafeFile::writeImage(QStringLiteral("widget.png"), picture, "png", level, &error);
+            [[maybe_unused]] const HandoverGuard guard;
+            QMetaObject::invokeMethod(owner, "snapshotWritten", Qt::QueuedConnection, Q_ARG(bool, written),
+                                      Q_ARG(QString, error));
+        });
+    }
+    snapshotWriter.start(job);
 }
 
 void MainWindow::snapshotWritten(bool written, const QString &error)

@@ -144,6 +144,8 @@ private slots:
 
 private:
     void updateTrayToolTip();
+    // Gauges whose field is not current say so on their face.
+    void markNotCurrentGauges();
     void createActions();
     void createTrayIcon();
     const QPixmap &backgroundPicture();

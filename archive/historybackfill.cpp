@@ -68,7 +68,8 @@ HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
             *error = QStringLiteral("the station is not there");
         return Step::StationLost;
     }
-    bool complete = m_transport->open();
+    // The station answers 0 when it is ours, a negative error otherwise.
+    bool complete = m_transport->open() == 0;
     QVector<QByteArray> blocks;
     quint8 block[BlockBytes];
     for (quint16 address : reads) {

@@ -5,6 +5,7 @@
 #include "sky/weatherpicture.h"
 #include "station/currentreadings.h"
 #include "station/recordfields.h"
+#include "station/stationstatus.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -13,10 +14,13 @@
 struct ReadingFields
 {
     QDateTime time;                 // when the cycle ran, by the program's clock
-    bool stationConnected = false;  // the station was found in this cycle
+    StationStatus stationStatus = StationStatus::Absent;   // what the cycle got from the station
+    int stationError = 0;           // the error that kept the station from opening, else 0
+    bool stationConnected = false;  // the station was found and opened in this cycle
     bool fresh = false;             // a record was read whole and decoded in this cycle
     CurrentReadings values;         // the latest decoded values (kept from earlier cycles)
     RecordFields currentFields;     // which of them the last decoded record measured
+    bool outdoorContactLost = false; // the last decoded record: the console lost its outdoor sensors
     bool stormActive = false;
     double stormReferencePressure = 0.0;   // what the next storm check compares with
     SunResult sun{};                // the sun for the station's place at time

@@ -154,12 +154,21 @@ void ReadingEngine::runCycle()
 
     CurrentReadings values = m_latest.values;
     Reading reading;
-    reading.stationConnected = m_station->readCycle(double(m_settings.altitude), m_stampHour, m_stampMinute, values);
-    reading.fresh = reading.stationConnected && m_station->lastCycleDecoded();
-    if (reading.fresh)
+    m_station->readCycle(double(m_settings.altitude), m_stampHour, m_stampMinute, values);
+    reading.stationStatus = m_station->lastStatus();
+    reading.stationError = m_station->lastOpenError();
+    // A station that cannot be opened (no permission, above all) is as good
+    // as none; one that was opened but gave no whole record is there, but
+    // has nothing new to show.
+    reading.stationConnected = reading.stationStatus != StationStatus::Absent && reading.stationError == 0;
+    reading.fresh = reading.stationStatus == StationStatus::Read;
+    if (reading.fresh) {
         m_currentFields = m_station->lastRecordFields();
+        m_contactLost = m_station->lastContactLost();
+    }
     reading.values = values;
     reading.currentFields = m_currentFields;
+    reading.outdoorContactLost = m_contactLost;
     if (reading.fresh)
         noteFiles(QString::fromLatin1(ValueFiles), m_station->lastFileError());
 
@@ -168,6 +177,8 @@ void ReadingEngine::runCycle()
         m_previousPressure = values.relativePressure;
 
     reading.time = m_clock.now();
+    if (reading.fresh)
+        m_lastFreshTime = reading.time;
     m_stampHour = reading.time.time().hour();
     m_stampMinute = reading.time.time().minute();
     reading.stormActive = m_stormActive;
@@ -289,7 +300,9 @@ void ReadingEngine::fillSky(Reading &reading) const
     const double timeZone = double(m_settings.timeZone);
     reading.sun = sunFor(m_settings.latitude(), m_settings.longitude(), timeZone, reading.time);
     WeatherInputs &in = reading.weather;
-    in.stationConnected = reading.stationConnected;
+    // The picture is chosen from the values: without a reading this cycle
+    // they are old (or were never read), so it says there is no connection.
+    in.stationConnected = reading.fresh;
     in.relativePressure = reading.values.relativePressure;
     in.outdoorHumidity = reading.values.outdoorHumidity;
     in.outdoorTemperature = reading.values.outdoorTemperature;
@@ -297,6 +310,7 @@ void ReadingEngine::fillSky(Reading &reading) const
     in.now = reading.time.time();
     in.sunrise = sunriseQTime(reading.sun);
     in.sunset = sunsetQTime(reading.sun);
+    in.sunAltitude = reading.sun.altitude;
 }
 
 void ReadingEngine::armHourCheck()
@@ -328,6 +342,12 @@ void ReadingEngine::writeHourlyLogs()
         return;
     }
     const QDateTime when = m_clock.now();
+    // An hour in which no record came through (the station unreadable all
+    // along) gets no line: the last values are not a reading of this hour.
+    if (!m_lastFreshTime.isValid() || m_lastFreshTime.secsTo(when) > 3600) {
+        qCDebug(lcEngine) << "no reading in the last hour to log";
+        return;
+    }
     QStringList errors;
     for (const HourlyLog &log : hourlyLogs) {
         // A lost sensor's kept value is no reading of this hour.

@@ -127,6 +127,8 @@ private:
 
     Reading m_latest;
     RecordFields m_currentFields;
+    bool m_contactLost = false;
+    QDateTime m_lastFreshTime;   // the program's time of the last record read whole
     FileProblems m_fileProblems;
     bool m_stormActive = false;
     double m_previousPressure = 0.0;

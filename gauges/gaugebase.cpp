@@ -12,6 +12,38 @@ GaugeBase::GaugeBase(QWidget *parent)
 
 GaugeBase::~GaugeBase() = default;
 
+void GaugeBase::setNotice(const QString &text)
+{
+    if (text == noticeText)
+        return;
+    noticeText = text;
+    update();
+}
+
+void GaugeBase::paintNotice(QPainter &painter) const
+{
+    if (noticeText.isEmpty())
+        return;
+    // Amber on a dark band: readable on every face, and the same colour the
+    // panel uses for things that need the user's eye.
+    QFont font = painter.font();
+    font.setPixelSize(qMax(9, qRound(qMin(width(), height()) * 0.075)));
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int w = qMin(width() - 4, metrics.horizontalAdvance(noticeText) + metrics.height());
+    const int h = metrics.height() + 4;
+    const QRect band((width() - w) / 2, height() - h - qRound(height() * 0.04), w, h);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 20, 20, 200));
+    painter.drawRoundedRect(band, h / 2.0, h / 2.0);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 191, 0));
+    painter.drawText(band, Qt::AlignCenter, metrics.elidedText(noticeText, Qt::ElideRight, band.width() - 4));
+    painter.restore();
+}
+
 void GaugeBase::numeralsChanged()
 {
     numeralsStale = true;
@@ -65,5 +97,6 @@ void GaugeBase::paintEvent(QPaintEvent *)
         ++numeralBuilds;
     }
     paintLayers(painter);
+    paintNotice(painter);
     ++paints;
 }

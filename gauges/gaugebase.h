@@ -27,6 +27,12 @@ public:
     // The device pixel ratio the cached layers were last built for (0 before the first paint).
     qreal layerRatio() const { return builtRatio; }
 
+    // A short line shown across the lower face when the value on the gauge is
+    // not a current reading (a lost sensor, lost contact); empty hides it.
+    // The needles stay where the last reading put them.
+    void setNotice(const QString &text);
+    QString notice() const { return noticeText; }
+
 protected:
     explicit GaugeBase(QWidget *parent);
 
@@ -52,12 +58,14 @@ protected:
 
 private:
     qreal ratioOf(const QPainter &painter) const;
+    void paintNotice(QPainter &painter) const;
 
     QSize builtSize;
     qreal builtRatio = 0.0;
     qreal paintRatio = 1.0;
     bool numeralsStale = true;
     QVector<int> scratchDraws;
+    QString noticeText;
 
     int paints = 0;
     int numeralBuilds = 0;

@@ -1,6 +1,7 @@
 #include "loglines.h"
 
 #include "common/safefile.h"
+#include "common/tenths.h"
 
 #include <QLoggingCategory>
 
@@ -23,15 +24,9 @@ QByteArray logLine(const QDateTime &when, double value, LogValueKind kind)
 
     // Work in whole tenths. A reading arrives as a float that is only close to
     // the tenth it was decoded at (21.3 is stored as 21.2999992), so it is
-    // rounded; a computed value keeps the old cut-off digits.
-    qint64 tenths;
-    if (kind == LogValueKind::Reading) {
-        tenths = std::llround(value * 10.0);
-    } else {
-        double whole;
-        const double fraction = std::modf(value, &whole);
-        tenths = static_cast<qint64>(whole) * 10 + static_cast<qint64>(fraction * 10.0);
-    }
+    // rounded; a computed value keeps the cut-off digits, by the same rule
+    // as "value.txt".
+    const qint64 tenths = kind == LogValueKind::Reading ? std::llround(value * 10.0) : cutToTenths(value);
 
     // Only a value that prints as non-zero carries a minus sign, so -0.04
     // logs as 0.0 rather than "-0.0".

@@ -92,6 +92,11 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
                                                " border-radius: 4px; font-size: 7pt; }"));
     progressLine->hide();
 
+    // The clock's labels hold plain text: set as rich text, every second
+    // would build a text document for a few digits.
+    ui->label_14->setTextFormat(Qt::PlainText);
+    ui->label_15->setTextFormat(Qt::PlainText);
+
     // The clock shows seconds: it wakes just after each one turns, once a second.
     clockTimer = new QTimer(this);
     clockTimer->setSingleShot(true);

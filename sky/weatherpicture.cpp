@@ -20,6 +20,19 @@ bool isDaytime(const QTime &now, const QTime &sunrise, const QTime &sunset)
     return orderKey(sunrise) < n && n < orderKey(sunset);
 }
 
+bool isDaylight(const WeatherInputs &in)
+{
+    if (in.sunrise.isValid() && in.sunset.isValid() && in.sunrise != in.sunset) {
+        if (in.sunrise < in.sunset)
+            return isDaytime(in.now, in.sunrise, in.sunset);
+        // A sunset after midnight: day runs from the sunrise over midnight.
+        const int n = orderKey(in.now);
+        return n > orderKey(in.sunrise) || (n >= 0 && n < orderKey(in.sunset));
+    }
+    // The sun's upper edge, lifted by refraction, shows from -0.833 degrees.
+    return in.sunAltitude > -0.833;
+}
+
 QStringList weatherPictureSteps(const WeatherInputs &in)
 {
     QStringList steps;
@@ -28,7 +41,7 @@ QStringList weatherPictureSteps(const WeatherInputs &in)
         return steps;
     }
 
-    const bool day = isDaytime(in.now, in.sunrise, in.sunset);
+    const bool day = isDaylight(in);
     const double p = in.relativePressure;
     const float t = in.outdoorTemperature;
 

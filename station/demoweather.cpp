@@ -131,6 +131,6 @@ QByteArray DemoWeather::record(qint64 slot, quint16 rainCounter) const
     bytes[9] = char(std::lround(speed * 10.0));
     bytes[10] = char(std::lround(gust * 10.0));
     bytes[12] = char(sector);
-    putWord(bytes, 13, quint16(rainCounter & 0x7FFF));
+    putWord(bytes, 13, quint16(rainCounter));   // wraps at 65536, as the station's does
     return bytes;
 }

@@ -15,22 +15,19 @@ constexpr int BlockSize = 32;
 constexpr int CommandSize = 8;
 }
 
-LibusbTransport::LibusbTransport()
-{
-    // One context for the object's life; libusb-1.0 rescans on every
-    // libusb_get_device_list, so there is nothing to initialise per cycle.
-    const int rc = libusb_init(&m_context);
-    if (rc != 0) {
-        qCDebug(lcStation) << "libusb_init failed:" << libusb_error_name(rc);
-        m_context = nullptr;
-    }
-}
+LibusbTransport::LibusbTransport() = default;
 
 LibusbTransport::~LibusbTransport()
 {
     close();
-    if (m_context)
+}
+
+void LibusbTransport::endContext()
+{
+    if (m_context) {
         libusb_exit(m_context);
+        m_context = nullptr;
+    }
 }
 
 void LibusbTransport::forgetDevice()
@@ -45,13 +42,18 @@ bool LibusbTransport::findStation()
 {
     // A handle from an earlier cycle is never reused, whatever happened to it.
     close();
-    if (!m_context)
+    const int rc = libusb_init(&m_context);
+    if (rc != 0) {
+        qCDebug(lcStation) << "libusb_init failed:" << libusb_error_name(rc);
+        m_context = nullptr;
         return false;
+    }
 
     libusb_device **list = nullptr;
     const ssize_t count = libusb_get_device_list(m_context, &list);
     if (count < 0) {
         qCDebug(lcStation) << "cannot list USB devices:" << libusb_error_name(int(count));
+        endContext();
         return false;
     }
 
@@ -74,22 +76,25 @@ bool LibusbTransport::findStation()
     if (best)
         m_device = libusb_ref_device(best);
     libusb_free_device_list(list, 1);
+    // Without a station the cycle ends here and close() may never come.
+    if (!m_device)
+        endContext();
 
     qCDebug(lcStation) << (m_device ? "station found" : "no station");
     return m_device != nullptr;
 }
 
-bool LibusbTransport::open()
+int LibusbTransport::open()
 {
     closeHandle();
     if (!m_device)
-        return false;
+        return ErrorNoDevice;
 
     const int rc = libusb_open(m_device, &m_handle);
     if (rc != 0) {
         qCDebug(lcStation) << "libusb_open failed:" << libusb_error_name(rc);
         m_handle = nullptr;
-        return false;
+        return rc;
     }
 
     // The kernel's HID driver owns the interface until we take it; with auto
@@ -106,7 +111,7 @@ bool LibusbTransport::open()
     const int alt = libusb_set_interface_alt_setting(m_handle, Interface, 0);
     if (alt != 0)
         qCDebug(lcStation) << "alternate setting 0 failed:" << libusb_error_name(alt);
-    return true;
+    return 0;
 }
 
 int LibusbTransport::sendCommand(const quint8 *command8)
@@ -134,9 +139,10 @@ int LibusbTransport::readBlock(quint8 *buffer32)
 
 void LibusbTransport::close()
 {
-    // Nothing stays open or referenced between cycles.
+    // Nothing stays open or referenced between cycles, not even the context.
     closeHandle();
     forgetDevice();
+    endContext();
 }
 
 void LibusbTransport::closeHandle()

@@ -6,6 +6,7 @@
 #include "common/safefile.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,40 @@ QByteArray readImage(const QString &path, QString *errorMessage)
         return QByteArray();
     }
     return file.data;
+}
+
+// An image file is taken only once it has settled: not modified for this long
+// and unchanged while it was read. A file caught while another program
+// rewrites it (cut short, or half old and half new) is never served.
+constexpr qint64 SettleMs = 500;
+
+struct ImageFile
+{
+    enum class State { Whole, Unsettled, Error } state = State::Error;
+    QByteArray bytes;
+    QString error;
+    QDateTime modified;
+    qint64 size = -1;
+};
+
+ImageFile readSettledImage(const QString &path)
+{
+    ImageFile result;
+    const QFileInfo before(path);
+    const qint64 age = before.lastModified().msecsTo(QDateTime::currentDateTime());
+    result.bytes = readImage(path, &result.error);
+    if (!result.error.isEmpty())
+        return result;
+    QFileInfo after(path);
+    after.refresh();
+    if (age < SettleMs || after.lastModified() != before.lastModified() || after.size() != before.size()) {
+        result.state = ImageFile::State::Unsettled;
+        return result;
+    }
+    result.state = ImageFile::State::Whole;
+    result.modified = after.lastModified();
+    result.size = after.size();
+    return result;
 }
 
 constexpr int HistoryStart = 0x0100;
@@ -54,19 +89,31 @@ SimulatedStation::~SimulatedStation() = default;
 std::unique_ptr<SimulatedStation> SimulatedStation::fromImageFile(const QString &path,
                                                                   QString *errorMessage)
 {
-    const QFileInfo before(path);
-    QString error;
-    const QByteArray image = readImage(path, &error);
-    if (!error.isEmpty()) {
+    // A file written a moment ago may still be growing: wait a little for
+    // it. One that keeps changing is taken at a later cycle instead.
+    ImageFile image = readSettledImage(path);
+    for (int attempt = 0; attempt < 3 && image.state == ImageFile::State::Unsettled; ++attempt) {
+        QThread::msleep(SettleMs);
+        image = readSettledImage(path);
+    }
+    if (image.state == ImageFile::State::Error) {
         if (errorMessage)
-            *errorMessage = error;
+            *errorMessage = image.error;
         return nullptr;
     }
-    auto station = std::make_unique<SimulatedStation>(image);
+    auto station = std::make_unique<SimulatedStation>();
     station->m_imagePath = path;
-    station->m_imageModified = before.lastModified();
-    station->m_imageSize = before.size();
+    if (image.state == ImageFile::State::Whole)
+        station->adoptImage(image.bytes, image.modified, image.size);
     return station;
+}
+
+void SimulatedStation::adoptImage(const QByteArray &image, const QDateTime &modified, qint64 size)
+{
+    m_imageModified = modified;
+    m_imageSize = size;
+    m_memory = image.left(MemorySize);
+    m_memory.append(QByteArray(MemorySize - m_memory.size(), '\0'));
 }
 
 void SimulatedStation::refreshImage()
@@ -74,16 +121,11 @@ void SimulatedStation::refreshImage()
     const QFileInfo info(m_imagePath);
     if (!info.exists() || (info.size() == m_imageSize && info.lastModified() == m_imageModified))
         return;
-    QString error;
-    const QByteArray image = readImage(m_imagePath, &error);
-    // A file being replaced may be missing or odd for a moment; the memory
-    // stays as it was until a good image is there.
-    if (!error.isEmpty())
-        return;
-    m_imageModified = info.lastModified();
-    m_imageSize = info.size();
-    m_memory = image;
-    m_memory.append(QByteArray(MemorySize - m_memory.size(), '\0'));
+    // A file being replaced may be missing, odd or half written for a
+    // moment; the memory stays as it was until a whole image is there.
+    const ImageFile image = readSettledImage(m_imagePath);
+    if (image.state == ImageFile::State::Whole)
+        adoptImage(image.bytes, image.modified, image.size);
 }
 
 std::unique_ptr<SimulatedStation> SimulatedStation::demo(const Clock &clock, quint32 seed)
@@ -100,7 +142,7 @@ void SimulatedStation::refreshDemo()
     int index = (recordPointer() >= HistoryStart) ? (recordPointer() - HistoryStart) / 16 : 0;
     const int rainAt = recordPointer() + 13;
     quint16 rain = quint16((quint8(m_memory[rainAt & (MemorySize - 1)])
-                            | quint8(m_memory[(rainAt + 1) & (MemorySize - 1)]) << 8) & 0x7FFF);
+                            | quint8(m_memory[(rainAt + 1) & (MemorySize - 1)]) << 8));
 
     int stored = quint8(m_memory[27]) | quint8(m_memory[28]) << 8;
 
@@ -128,7 +170,7 @@ void SimulatedStation::refreshDemo()
     const qint64 writeFrom = std::max(from, now - HistoryRecords + 1);
     for (qint64 slot = from; slot <= now; ++slot) {
         if (newSlots)
-            rain = quint16((rain + m_weather->rainCounts(slot)) & 0x7FFF);
+            rain = quint16(rain + m_weather->rainCounts(slot));
         index = (index + 1) % HistoryRecords;
         if (slot < writeFrom)
             continue;
@@ -160,11 +202,11 @@ bool SimulatedStation::findStation()
     return true;
 }
 
-bool SimulatedStation::open()
+int SimulatedStation::open()
 {
     m_pendingAddress = -1;
     m_open = true;
-    return true;
+    return 0;
 }
 
 int SimulatedStation::sendCommand(const quint8 *command8)

@@ -21,8 +21,6 @@ class SimulatedStation : public StationTransport
 {
 public:
     static constexpr int MemorySize = 0x10000;
-    static constexpr int ErrorIo = -1;        // the values libusb uses
-    static constexpr int ErrorTimeout = -7;
 
     // A station whose memory is all zero.
     SimulatedStation();
@@ -35,7 +33,10 @@ public:
     // than the station's memory. The file is looked at again at every
     // findStation(): when its size or modification time changed, its bytes
     // become the memory (an unreadable or too large file keeps the old one),
-    // so a running program can be handed new readings.
+    // so a running program can be handed new readings. Only a settled file is
+    // taken (not modified for half a second and unchanged while read), so an
+    // image caught mid-rewrite is never served; at the start a fresh file is
+    // waited for briefly, and one still changing is taken at a later look.
     static std::unique_ptr<SimulatedStation> fromImageFile(const QString &path,
                                                            QString *errorMessage = nullptr);
 
@@ -52,7 +53,7 @@ public:
 
     // StationTransport
     bool findStation() override;
-    bool open() override;
+    int open() override;
     int sendCommand(const quint8 *command8) override;
     int readBlock(quint8 *buffer32) override;
     void close() override;
@@ -67,6 +68,7 @@ public:
 private:
     void refreshDemo();
     void refreshImage();
+    void adoptImage(const QByteArray &image, const QDateTime &modified, qint64 size);
 
     QByteArray m_memory;
     bool m_open = false;

@@ -5,10 +5,12 @@
 #include "stationtransport.h"
 
 #include "common/safefile.h"
+#include "common/tenths.h"
 
 #include <QStringList>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -17,6 +19,7 @@ constexpr quint8 HumidityNotMeasured = 0xFF;
 constexpr quint16 WordNotMeasured = 0xFFFF;
 constexpr quint16 SignBit = 0x8000;
 constexpr quint16 CountMask = 0x7FFF;
+constexpr quint8 ContactLostBit = 0x40;
 
 const char *const DirectionNames[16] = {
     "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
@@ -47,13 +50,10 @@ QByteArray temperatureLine(quint16 raw)
 }
 
 // Integer part and first decimal of a double, both without sign: the file
-// format has no room for a sign here, and the decimal is truncated, not
-// rounded. The small allowance keeps a value that is exactly a tenth in
-// decimal (987.3 is 987.29999... in binary) from losing that tenth.
+// format has no room for a sign here, and the decimal is cut, not rounded.
 QByteArray splitLine(double value)
 {
-    const qint64 tenths = qint64(std::floor(std::abs(value) * 10.0 + 1e-6));
-    return QByteArray::number(tenths / 10) + '.' + QByteArray::number(tenths % 10) + '\n';
+    return tenthsLine(int(qAbs(cutToTenths(value))));
 }
 
 // Record bytes the decoder reads: 1-10 and 12-14.
@@ -80,12 +80,27 @@ const StationMemory &StationReader::memory() const
 
 bool StationReader::lastCycleDecoded() const
 {
-    return m_lastCycleDecoded;
+    return m_status == StationStatus::Read;
+}
+
+StationStatus StationReader::lastStatus() const
+{
+    return m_status;
+}
+
+int StationReader::lastOpenError() const
+{
+    return m_openError;
 }
 
 RecordFields StationReader::lastRecordFields() const
 {
     return m_lastRecordFields;
+}
+
+bool StationReader::lastContactLost() const
+{
+    return m_lastContactLost;
 }
 
 QString StationReader::lastFileError() const
@@ -131,45 +146,33 @@ bool StationReader::transfer(const quint8 *command, quint8 *answer, int step)
 bool StationReader::readCycle(double stationAltitude, int readingHour, int readingMinute,
                               CurrentReadings &readings)
 {
-    m_lastCycleDecoded = false;
+    const int errorBefore = m_openError;
+    m_status = StationStatus::Absent;
+    m_openError = 0;
     m_lastRecordFields = RecordFields();
+    m_lastContactLost = false;
     if (!m_transport || !m_transport->findStation())
         return false;
 
+    const int opened = m_transport->open();
+    if (opened != 0) {
+        m_status = opened == StationTransport::ErrorAccess ? StationStatus::AccessDenied
+                                                           : StationStatus::Unreadable;
+        m_openError = opened;
+        noteOpenFailure(opened, errorBefore);
+        m_transport->close();
+        return true;
+    }
+
     // Everything is read into a copy first: a cycle that loses a transfer
     // must not decode half-old, half-undefined bytes, so it changes nothing.
+    m_status = StationStatus::Unreadable;
     StationMemory next = m_memory;
-    quint8 block[BlockSize];
-    bool complete = m_transport->open();
-    if (!complete)
-        qCDebug(lcStation) << "the station could not be opened";
-
-    for (int address = 0; complete && address < 0x100; address += BlockSize) {
-        const auto command = readCommand(quint16(address));
-        complete = transfer(command.data(), block, address / BlockSize);
-        if (complete)
-            std::memcpy(next.memoryImage + address, block, BlockSize);
-    }
-
-    if (complete) {
-        const int pointer = next.memoryImage[31] * 256 + next.memoryImage[30];
-        next.recordAddress = pointer != 0 ? pointer - 16 : 0;
-        next.commandScratch[1] = quint8((next.recordAddress >> 8) & 0xFF);
-        next.commandScratch[2] = quint8(next.recordAddress & 0xFF);
-        next.commandScratch[3] = next.commandScratch[1];
-        next.commandScratch[4] = next.commandScratch[2];
-        const quint8 command[CommandSize] = {
-            0xA1, next.commandScratch[1], next.commandScratch[2], 0x20,
-            0xA1, next.commandScratch[3], next.commandScratch[4], 0x20,
-        };
-        complete = transfer(command, block, 8);
-        if (complete)
-            std::memcpy(next.memoryImage + 224, block, BlockSize);
-    }
-
+    int step = 0;
+    bool complete = readFixedBlock(next, step) && readRecordWindow(next, step);
     // The station expects this closing control transfer; it sends no answer.
     if (complete)
-        complete = transfer(next.commandScratch, nullptr, 9);
+        complete = transfer(next.commandScratch, nullptr, step++);
 
     m_transport->close();
 
@@ -190,8 +193,9 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     next.rawValues = decoded.raw;
     m_memory = next;
     readings = decoded.readings;
-    m_lastCycleDecoded = true;
+    m_status = StationStatus::Read;
     m_lastRecordFields = decoded.currentFields;
+    m_lastContactLost = decoded.contactLost;
 
     // Each file on its own: one that cannot be written does not cost the other.
     QStringList errors;
@@ -205,6 +209,84 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     if (!m_lastFileError.isEmpty())
         qCWarning(lcStation).noquote() << m_lastFileError;
     return true;
+}
+
+void StationReader::noteOpenFailure(int error, int errorBefore)
+{
+    qCDebug(lcStation) << "the station could not be opened:" << error;
+    // Said once when it starts (or its cause changes), not at every cycle:
+    // a station without permission would otherwise fill the terminal.
+    // errorBefore is the last cycle's, and only a failed open leaves one.
+    if (errorBefore == error)
+        return;
+    std::printf("Could not open usb device, errorcode: %d\n", error);
+    std::fflush(stdout);
+}
+
+bool StationReader::readFixedBlock(StationMemory &next, int &step)
+{
+    quint8 block[BlockSize];
+    for (int address = 0; address < 0x100; address += BlockSize) {
+        const auto command = readCommand(quint16(address));
+        if (!transfer(command.data(), block, step++))
+            return false;
+        std::memcpy(next.memoryImage + address, block, BlockSize);
+    }
+    return true;
+}
+
+bool StationReader::readRecordWindow(StationMemory &next, int &step)
+{
+    int pointer = next.memoryImage[31] * 256 + next.memoryImage[30];
+    for (int attempt = 0; attempt < RecordAttempts; ++attempt) {
+        next.recordAddress = pointer != 0 ? pointer - 16 : 0;
+        next.commandScratch[1] = quint8((next.recordAddress >> 8) & 0xFF);
+        next.commandScratch[2] = quint8(next.recordAddress & 0xFF);
+        next.commandScratch[3] = next.commandScratch[1];
+        next.commandScratch[4] = next.commandScratch[2];
+        const quint8 command[CommandSize] = {
+            0xA1, next.commandScratch[1], next.commandScratch[2], 0x20,
+            0xA1, next.commandScratch[3], next.commandScratch[4], 0x20,
+        };
+        quint8 first[BlockSize];
+        quint8 second[BlockSize];
+        quint8 head[BlockSize];
+        const auto headCommand = readCommand(0);
+        if (!transfer(command, first, step++) || !transfer(command, second, step++)
+            || !transfer(headCommand.data(), head, step++)) {
+            return false;
+        }
+        // The block holding the pointer as it stands now goes into the
+        // image, so the image always names the record it carries.
+        std::memcpy(next.memoryImage, head, BlockSize);
+        const int pointerAfter = head[31] * 256 + head[30];
+        if (pointerAfter == pointer && std::memcmp(first, second, BlockSize) == 0) {
+            std::memcpy(next.memoryImage + 224, second, BlockSize);
+            return true;
+        }
+        qCDebug(lcStation) << "the station was writing its record (attempt" << attempt + 1 << "of"
+                           << RecordAttempts << ")";
+        pointer = pointerAfter;
+    }
+    return false;
+}
+
+bool StationReader::contactLost(const quint8 *record)
+{
+    return record[15] & ContactLostBit;
+}
+
+quint16 StationReader::windSpeedCount(const quint8 *record)
+{
+    // Byte 11 holds the high bits of both speeds: the average's in its low
+    // nibble, the gust's in its high nibble. Without them a 26 m/s gust
+    // would read 0.5 m/s.
+    return quint16((record[11] & 0x0F) << 8 | record[9]);
+}
+
+quint16 StationReader::windGustCount(const quint8 *record)
+{
+    return quint16((record[11] & 0xF0) << 4 | record[10]);
 }
 
 RecordFields StationReader::currentFields(const quint8 *record)
@@ -228,13 +310,17 @@ RecordFields StationReader::currentFields(const quint8 *record)
     if (fields == RecordFields() || allValuesZero(record))
         return RecordFields();
 
-    if (isWindSpeed(record[9] / 10.0))
+    if (isWindSpeed(windSpeedCount(record) / 10.0))
         fields |= RecordField::WindSpeed;
-    if (isWindSpeed(record[10] / 10.0))
+    if (isWindSpeed(windGustCount(record) / 10.0))
         fields |= RecordField::WindGust;
     if (record[12] < 16)
         fields |= RecordField::WindDirection;
     fields |= RecordField::Rain;
+
+    // Without contact the console repeats what it last heard from outside.
+    if (contactLost(record))
+        fields &= ~outdoorFields();
     return fields;
 }
 
@@ -254,15 +340,17 @@ RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &pr
     if (fields & RecordField::Pressure)
         raw.pressure = word(record + 7);
     if (fields & RecordField::WindSpeed)
-        raw.windSpeed = record[9];
+        raw.windSpeed = windSpeedCount(record);
     if (fields & RecordField::WindGust)
-        raw.windGust = record[10];
+        raw.windGust = windGustCount(record);
+    // All 16 bits: the count runs on to 65535 before it wraps.
     if (fields & RecordField::Rain)
-        raw.rain = word(record + 13) & CountMask;
+        raw.rain = word(record + 13);
 
     // The byte is kept as received even when it is no sector, as it always
-    // was; only a sector sets the name and degrees.
-    if (fields != RecordFields())
+    // was; only a sector sets the name and degrees. A record without
+    // contact to the outdoor sensors says nothing new about the wind.
+    if (fields != RecordFields() && !contactLost(record))
         raw.windDirection = record[12];
     if (fields & RecordField::WindDirection) {
         raw.windDirectionName = QString::fromLatin1(DirectionNames[raw.windDirection]);
@@ -293,6 +381,7 @@ DecodedRecord StationReader::decodeRecord(const quint8 *record16, double station
 {
     DecodedRecord decoded;
     decoded.currentFields = currentFields(record16);
+    decoded.contactLost = decoded.isReading() && contactLost(record16);
     decoded.raw = rawFromRecord(record16, previous);
     decoded.readings = readingsFromRaw(decoded.raw, stationAltitude);
     return decoded;

@@ -2,6 +2,7 @@
 
 #include "currentreadings.h"
 #include "recordfields.h"
+#include "stationstatus.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,10 +23,10 @@ struct RawValues
     quint16 indoorTemperature = 0;    // tenths of °C in bits 0-14, bit 15 = negative
     quint16 outdoorTemperature = 0;   // as indoorTemperature
     quint16 pressure = 0;             // absolute, tenths of hPa
-    quint8 windSpeed = 0;             // tenths of m/s
-    quint8 windGust = 0;              // tenths of m/s
+    quint16 windSpeed = 0;            // tenths of m/s, 12 bits (byte 9, low nibble of byte 11)
+    quint16 windGust = 0;             // tenths of m/s, 12 bits (byte 10, high nibble of byte 11)
     quint8 windDirection = 0;         // sector byte as received, even when out of range
-    quint16 rain = 0;                 // counts of 0.3 mm (15 bits)
+    quint16 rain = 0;                 // counts of 0.3 mm, all 16 bits
     QString windDirectionName;        // "" until the first valid sector
     double windDirectionDegrees = 0.0;
 };
@@ -48,6 +49,7 @@ struct DecodedRecord
     RawValues raw;
     CurrentReadings readings;
     RecordFields currentFields;
+    bool contactLost = false;   // the console had lost its outdoor sensors
 
     bool isReading() const { return currentFields != RecordFields(); }
 };
@@ -63,15 +65,36 @@ public:
     static constexpr int RecordSize = 16;
     static constexpr int RecordOffset = 240;   // the current record inside memoryImage
     static constexpr int MemoryTextBytes = 300;
+    // How often a cycle reads the record again while the station is caught
+    // writing it, before it gives up until the next cycle.
+    static constexpr int RecordAttempts = 3;
 
     explicit StationReader(StationTransport *transport);   // not owned
 
     // One reading: find, open, read, close, decode. Returns whether the
-    // station was found. When any transfer fails, or the record read is no
-    // reading (see currentFields()), nothing is decoded: readings, memory()
-    // and both files stay as they were.
+    // station was found (see lastStatus() for what came of it). When the
+    // station cannot be opened, any transfer fails, the record cannot be
+    // read whole, or the record read is no reading (see currentFields()),
+    // nothing is decoded: readings, memory() and both files stay as they were.
+    //
+    // The station rewrites its current record now and then, and moves the
+    // pointer to a new one less often; a read overlapping either can mix old
+    // and new bytes. So after the fixed block the record window is read
+    // twice and the pointer once more, and the record is taken only when
+    // both reads agree and the pointer stayed; otherwise this is tried again
+    // from the pointer just read, RecordAttempts times in all.
+    //
+    // A station that cannot be opened prints
+    // "Could not open usb device, errorcode: %d\n" on stdout with the
+    // transport's error, once for as long as the same error goes on.
     bool readCycle(double stationAltitude, int readingHour, int readingMinute,
                    CurrentReadings &readings);
+
+    // What the last readCycle() got (Absent before the first).
+    StationStatus lastStatus() const;
+    // The transport's error when the last readCycle() could not open the
+    // station; 0 otherwise.
+    int lastOpenError() const;
 
     const StationMemory &memory() const;
 
@@ -86,6 +109,10 @@ public:
     // The fields the last readCycle() measured; empty when it decoded nothing.
     RecordFields lastRecordFields() const;
 
+    // Whether the record the last readCycle() decoded says the console had
+    // lost contact with the outdoor sensors; false when it decoded nothing.
+    bool lastContactLost() const;
+
     // Why "value.txt" or "hodnoty.txt" could not be written in the last
     // decoded cycle (each file is tried on its own, and one not written is
     // left whole as it was); empty when both were written.
@@ -99,8 +126,24 @@ public:
     // direction sector below 16. Empty when the record is no reading: every
     // temperature, humidity and pressure is marked or implausible (the wind
     // bytes decode to a plausible speed whatever they hold, so they cannot
-    // vouch for a record), or every value in it is zero.
+    // vouch for a record), or every value in it is zero. While the console
+    // has lost contact with the outdoor sensors (status bit 0x40) their
+    // fields are not current: the record holds their last values, not new ones.
     static RecordFields currentFields(const quint8 *record16);
+
+    // Status byte 15, bit 6: the console has lost contact with the outdoor sensors.
+    static bool contactLost(const quint8 *record16);
+
+    // Average speed and gust in tenths of m/s, 12 bits each.
+    static quint16 windSpeedCount(const quint8 *record16);
+    static quint16 windGustCount(const quint8 *record16);
+
+    // The fields the outdoor sensors measure.
+    static constexpr RecordFields outdoorFields()
+    {
+        return RecordField::OutdoorHumidity | RecordField::OutdoorTemperature | RecordField::WindSpeed
+               | RecordField::WindGust | RecordField::WindDirection | RecordField::Rain;
+    }
 
     // The new raw counts of a 16-byte record; fields that are not current
     // keep their previous counts (all of them for a record that is no reading).
@@ -125,11 +168,16 @@ public:
 
 private:
     bool transfer(const quint8 *command, quint8 *answer, int step);
+    bool readFixedBlock(StationMemory &next, int &step);
+    bool readRecordWindow(StationMemory &next, int &step);
+    void noteOpenFailure(int error, int errorBefore);
 
     StationTransport *m_transport;
     StationMemory m_memory;
-    bool m_lastCycleDecoded = false;
+    StationStatus m_status = StationStatus::Absent;
+    int m_openError = 0;
     RecordFields m_lastRecordFields;
+    bool m_lastContactLost = false;
     const std::atomic_bool *m_stop = nullptr;
     QString m_lastFileError;
 };

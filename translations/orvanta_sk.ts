@@ -28,6 +28,20 @@
         <translation>USB nie je pripojené.</translation>
     </message>
     <message>
+        <source>USB is not connected: the station is there, but this user may not open it (error %1).
+The udev rule 60-orvanta.rules gives access (see the README), then plug the station in again.</source>
+        <translation>USB nie je pripojené: stanica je pripojená, ale tento používateľ ju nesmie otvoriť (chyba %1).
+Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znova pripojte.</translation>
+    </message>
+    <message>
+        <source>USB is not connected: the station could not be opened (error %1).</source>
+        <translation>USB nie je pripojené: stanicu sa nepodarilo otvoriť (chyba %1).</translation>
+    </message>
+    <message>
+        <source>The station is connected but gave no reading this time.</source>
+        <translation>Stanica je pripojená, ale tentoraz nedala žiadne údaje.</translation>
+    </message>
+    <message>
         <source>About Authors</source>
         <translation>O autoroch</translation>
     </message>
@@ -146,6 +160,22 @@
     <message>
         <source>Files are not being saved</source>
         <translation>Súbory sa neukladajú</translation>
+    </message>
+    <message>
+        <source>Outdoor sensors: contact lost</source>
+        <translation>Vonkajšie snímače: spojenie stratené</translation>
+    </message>
+    <message>
+        <source>no reading</source>
+        <translation>bez údajov</translation>
+    </message>
+    <message>
+        <source>no contact</source>
+        <translation>bez spojenia</translation>
+    </message>
+    <message>
+        <source>not measured</source>
+        <translation>nemerané</translation>
     </message>
     <message>
         <source>Reading the station&apos;s history: %1 %</source>

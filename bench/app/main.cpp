@@ -11,6 +11,7 @@
 // scratch directory of its own with the pictures linked in and every web
 // address on a local server; use QT_QPA_PLATFORM=offscreen without a display.
 #include "app/allocator.h"
+#include "app/bearerpolling.h"
 #include "app/mainwindow.h"
 #include "common/safefile.h"
 #include "engine/reading.h"
@@ -182,6 +183,7 @@ Figures runInline(MainWindow *window, SimulatedStation *station, StationTranspor
 int main(int argc, char *argv[])
 {
     shareOneMallocArena();   // as the program does
+    stopBearerPolling();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

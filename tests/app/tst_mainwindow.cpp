@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "engine/readingengine.h"
+#include "gauges/gaugebase.h"
 #include "panel/panel.h"
 #include "server/communication.h"
 #include "settings/messagebox.h"
@@ -64,8 +65,11 @@ private slots:
 
     void firstCycleWithoutStation();
     void tooltipShowsTheReadings();
+    void lostContactIsShownOnGaugesAndTooltip();
     void cycleWritesValueFilesAndPicture();
     void failedTransferKeepsEverything();
+    void noReadingSaysWhy_data();
+    void noReadingSaysWhy();
     void clockTickWritesTheLogsAndMovesThePanelClock();
     void weatherPictureFollowsTheReadings();
     void stormShowsItsPicture();
@@ -224,6 +228,33 @@ void TestMainWindow::tooltipShowsTheReadings()
     QCOMPARE(window->readings().outdoorTemperature, -3.7f);
 }
 
+void TestMainWindow::lostContactIsShownOnGaugesAndTooltip()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    const auto gauge = [this](const char *name) { return window->findChild<GaugeBase *>(QLatin1String(name)); };
+    QVERIFY(gauge("outdoorThermometer"));
+    QVERIFY(gauge("outdoorThermometer")->notice().isEmpty());
+
+    // The console lost its outdoor sensors; indoors and the pressure go on.
+    station->setCurrentRecord(0x0100, stationRecord(45, 230, 87, -37, 9873, 34, 61, 5, 7, 0x40));
+    runCycle();
+    for (const char *name : {"outdoorThermometer", "outdoorHygrometer", "windGauge", "compass"})
+        QCOMPARE(gauge(name)->notice(), QStringLiteral("no contact"));
+    for (const char *name : {"indoorThermometer", "indoorHygrometer", "absoluteBarometer", "relativeBarometer"})
+        QVERIFY2(gauge(name)->notice().isEmpty(), name);
+    QVERIFY(window->tray()->toolTip().startsWith(QStringLiteral("Out T: --   In T: 23\n")));
+    QVERIFY(window->tray()->toolTip().contains(QStringLiteral("\nOutdoor sensors: contact lost")));
+
+    // A lost sensor alone (its marker in the record) is no lost contact.
+    station->setCurrentRecord(0x0100, stationRecord(45, 230, 0xFF, -37, 9873, 34, 61, 5, 7));
+    runCycle();
+    QCOMPARE(gauge("outdoorHygrometer")->notice(), QStringLiteral("not measured"));
+    QVERIFY(gauge("outdoorThermometer")->notice().isEmpty());
+    QVERIFY(!window->tray()->toolTip().contains(QStringLiteral("contact lost")));
+}
+
 void TestMainWindow::cycleWritesValueFilesAndPicture()
 {
     QString error;
@@ -278,6 +309,66 @@ void TestMainWindow::failedTransferKeepsEverything()
     faults->clearFault();
     runCycle();
     QCOMPARE(window->readings().outdoorTemperature, 10.0f);
+}
+
+void TestMainWindow::noReadingSaysWhy_data()
+{
+    QTest::addColumn<int>("openError");   // 0: opened, but a transfer times out
+    QTest::addColumn<int>("status");      // a StationStatus
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("no permission") << int(FaultyStation::ErrorAccess) << int(StationStatus::AccessDenied) << false
+                                   << "USB is not connected: the station is there, but this user may not open it "
+                                      "(error -3).\nThe udev rule 60-orvanta.rules gives access (see the README), "
+                                      "then plug the station in again.";
+    QTest::newRow("cannot be opened") << int(FaultyStation::ErrorIo) << int(StationStatus::Unreadable) << false
+                                      << "USB is not connected: the station could not be opened (error -1).";
+    QTest::newRow("no whole record") << 0 << int(StationStatus::Unreadable) << true
+                                     << "The station is connected but gave no reading this time.";
+}
+
+void TestMainWindow::noReadingSaysWhy()
+{
+    QFETCH(int, openError);
+    QFETCH(int, status);
+    QFETCH(bool, connected);
+    QFETCH(QString, tooltip);
+
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    const QString readingTooltip = window->tray()->toolTip();
+    const QString picture = window->currentPictureFile();
+    QVERIFY(picture != QLatin1String("images/noconect.png"));
+
+    if (openError != 0)
+        faults->setOpenFails(true, openError);
+    else
+        faults->setFault(FaultyStation::Fault::Timeout, 2);
+    runCycle();
+    QCOMPARE(int(window->latestReading().stationStatus), status);
+    QCOMPARE(window->latestReading().stationError, openError);
+    QCOMPARE(window->isStationConnected(), connected);
+    // Nothing old is offered as this moment's: the tooltip says why, the
+    // picture says there is no connection and the panel shows dashes. The
+    // gauges keep the last values.
+    QCOMPARE(window->tray()->toolTip(), tooltip);
+    QCOMPARE(window->currentPictureFile(), QStringLiteral("images/noconect.png"));
+    for (const char *name : {"label_3", "label_5", "label_10", "label_21", "label_25", "label_26"})
+        QCOMPARE(panel->findChild<QLabel *>(QLatin1String(name))->text(), QStringLiteral("--"));
+    QCOMPARE(window->readings().outdoorTemperature, -3.7f);
+    const auto gauge = [this](const char *name) { return window->findChild<GaugeBase *>(QLatin1String(name)); };
+    for (const char *name : {"outdoorThermometer", "indoorHygrometer", "relativeBarometer", "compass"})
+        QCOMPARE(gauge(name)->notice(), QStringLiteral("no reading"));
+
+    faults->setOpenFails(false);
+    faults->clearFault();
+    runCycle();
+    QCOMPARE(window->latestReading().stationStatus, StationStatus::Read);
+    QCOMPARE(window->tray()->toolTip(), readingTooltip);
+    QCOMPARE(window->currentPictureFile(), picture);
+    QVERIFY(panel->findChild<QLabel *>(QStringLiteral("label_3"))->text() != QLatin1String("--"));
+    QVERIFY(gauge("outdoorThermometer")->notice().isEmpty());
 }
 
 void TestMainWindow::clockTickWritesTheLogsAndMovesThePanelClock()

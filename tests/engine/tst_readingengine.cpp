@@ -1,5 +1,6 @@
 #include "engine/readingengine.h"
 #include "station/simulatedstation.h"
+#include "station/stationreader.h"
 #include "tests/support/faultystation.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/stationrecord.h"
@@ -168,6 +169,64 @@ private slots:
         QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
     }
 
+    void anHourWithoutAReadingIsSkipped()
+    {
+        auto engine = makeEngine(stationRecord(43, 213, 87, -123, 9873, 34, 7));
+        engine->start();
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("tout.txt")).size(), 1);
+
+        // Found in every cycle but never read whole for more than an hour.
+        faults->setFault(FaultyStation::Fault::Timeout, 3);
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 30, 0)));
+        engine->runCycle();
+        QVERIFY(engine->latest().stationConnected);
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 5)));
+        engine->checkHour();
+        for (const QString &file : ReadingEngine::hourlyLogFiles())
+            QCOMPARE(lines(file).size(), 1);
+
+        // The next good reading is logged at the next hour.
+        faults->clearFault();
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(10, 10, 0)));
+        engine->runCycle();
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(11, 0, 0)));
+        engine->checkHour();
+        QCOMPARE(lines(QStringLiteral("tout.txt")).last(), QByteArray("5.12.2026 11:00:00; -12.3"));
+    }
+
+    void lostContactIsNeitherLoggedNorUploaded()
+    {
+        auto engine = makeEngine(stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 100), seaLevel(30));
+        QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
+        engine->start();
+        QVERIFY(due.last().first().value<Reading>().isUploadable());
+
+        // Status bit 0x40: the record repeats the last outdoor values.
+        station->setCurrentRecord(0x0100, stationRecord(45, 220, 87, -15, 10010, 34, 7, 5, 100, 0x40));
+        engine->runCycle();
+        const Reading r = engine->latest();
+        QVERIFY(r.fresh);
+        QVERIFY(r.outdoorContactLost);
+        QVERIFY(r.isCurrent(RecordField::IndoorTemperature));
+        QVERIFY(r.isCurrent(RecordField::Pressure));
+        QCOMPARE(r.values.indoorTemperature, 22.0f);
+        QCOMPARE(r.currentFields & StationReader::outdoorFields(), RecordFields());
+        QVERIFY(!r.isUploadable());
+
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0)));
+        engine->checkHour();
+        QVERIFY(!QFile::exists(QStringLiteral("tout.txt")));
+        QVERIFY(!QFile::exists(QStringLiteral("windspeed.txt")));
+        QCOMPARE(lines(QStringLiteral("tin.txt")), QList<QByteArray>() << "5.12.2026 09:00:00; 22.0");
+
+        // Contact back.
+        station->setCurrentRecord(0x0100, stationRecord(45, 220, 87, -20, 10010, 34, 7, 5, 100));
+        engine->runCycle();
+        QVERIFY(!engine->latest().outdoorContactLost);
+        QVERIFY(engine->latest().isUploadable());
+    }
+
     void failedTransferKeepsTheValues()
     {
         auto engine = makeEngine(stationRecord(43, 224, 87, -37, 9873, 34, 61));
@@ -187,6 +246,52 @@ private slots:
         r = ready.last().first().value<Reading>();
         QVERIFY(r.fresh);
         QCOMPARE(r.values.outdoorTemperature, 10.0f);
+    }
+
+    void stationStatusInTheReading_data()
+    {
+        QTest::addColumn<int>("situation");   // 0 absent, 1 no permission, 2 open fails, 3 time-out, 4 read
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("absent") << 0 << int(StationStatus::Absent) << 0 << false;
+        QTest::newRow("no permission") << 1 << int(StationStatus::AccessDenied) << int(FaultyStation::ErrorAccess) << false;
+        QTest::newRow("open fails") << 2 << int(StationStatus::Unreadable) << int(FaultyStation::ErrorIo) << false;
+        QTest::newRow("transfer times out") << 3 << int(StationStatus::Unreadable) << 0 << true;
+        QTest::newRow("read") << 4 << int(StationStatus::Read) << 0 << true;
+    }
+
+    void stationStatusInTheReading()
+    {
+        QFETCH(int, situation);
+        QFETCH(int, status);
+        QFETCH(int, error);
+        QFETCH(bool, connected);
+
+        auto engine = makeEngine(stationRecord(43, 224, 87, -37, 9873, 34, 61));
+        faults->setPresent(situation != 0);
+        if (situation == 1)
+            faults->setOpenFails(true, FaultyStation::ErrorAccess);
+        else if (situation == 2)
+            faults->setOpenFails(true, FaultyStation::ErrorIo);
+        else if (situation == 3)
+            faults->setFault(FaultyStation::Fault::Timeout, 2);
+        QSignalSpy due(engine.get(), &ReadingEngine::uploadDue);
+        engine->start();
+        engine->checkHour();
+
+        QCOMPARE(due.count(), 1);
+        const Reading r = due.first().first().value<Reading>();
+        const bool read = situation == 4;
+        QCOMPARE(int(r.stationStatus), status);
+        QCOMPARE(r.stationError, error);
+        QCOMPARE(r.stationConnected, connected);
+        QCOMPARE(r.fresh, read);
+        QCOMPARE(r.isUploadable(), read);
+        // Without this cycle's values the picture cannot be chosen from them.
+        QCOMPARE(r.weather.stationConnected, read);
+        QCOMPARE(QFile::exists(QStringLiteral("tout.txt")), read);
+        QCOMPARE(QFile::exists(QStringLiteral("value.txt")), read);
     }
 
     void stormAlarm_data()

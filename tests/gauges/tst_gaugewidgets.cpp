@@ -90,6 +90,8 @@ private slots:
     void compassNeedlePointsTheDirection();
     void barometerNeedleFollowsTheValue();
     void windNeedlesStandAtSpeedAndGust();
+    void noticeIsPaintedAndCleared_data();
+    void noticeIsPaintedAndCleared();
     void missingPicturesStillPaint_data();
     void missingPicturesStillPaint();
 
@@ -425,6 +427,52 @@ void TestGaugeWidgets::windNeedlesStandAtSpeedAndGust()
         // The black needle is not where the red one is, and the other way round.
         QVERIFY(reddest(a, speed) < reddest(a, gust));
     }
+}
+
+namespace {
+// Pixels of the notice's amber in the lower third.
+int amberPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = image.height() * 2 / 3; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) > 140 && qGreen(p) < 220 && qBlue(p) < 60)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+void TestGaugeWidgets::noticeIsPaintedAndCleared_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("thermometer") << "thermometer" << QSize(80, 250);
+    QTest::newRow("hygrometer") << "hygrometer" << QSize(250, 250);
+    QTest::newRow("wind") << "wind" << QSize(250, 250);
+}
+
+void TestGaugeWidgets::noticeIsPaintedAndCleared()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    std::unique_ptr<GaugeBase> gauge;
+    if (kind == QLatin1String("thermometer"))
+        gauge = std::make_unique<NMTeplomer>();
+    else if (kind == QLatin1String("hygrometer"))
+        gauge = std::make_unique<NMVlhkomer>();
+    else
+        gauge = std::make_unique<NMWind>();
+    const QImage plain = render(*gauge, size);
+    gauge->setNotice(QStringLiteral("no contact"));
+    const QImage marked = render(*gauge, size);
+    QVERIFY2(amberPixels(marked) > amberPixels(plain) + 20,
+             qPrintable(QStringLiteral("%1 vs %2").arg(amberPixels(marked)).arg(amberPixels(plain))));
+    // The notice covers only a band of the lower face.
+    QCOMPARE(marked.copy(0, 0, size.width(), size.height() / 2), plain.copy(0, 0, size.width(), size.height() / 2));
+    gauge->setNotice(QString());
+    QCOMPARE(render(*gauge, size), plain);
 }
 
 void TestGaugeWidgets::missingPicturesStillPaint_data()

@@ -1,4 +1,5 @@
 #include "logs/loglines.h"
+#include "station/stationreader.h"
 #include "tests/support/boundedcall.h"
 
 #include <QtTest>
@@ -20,6 +21,8 @@ private slots:
     void onlyRegularFiles_data();
     void onlyRegularFiles();
     void fileNames();
+    void pressureLogMatchesValueFile_data();
+    void pressureLogMatchesValueFile();
 };
 
 void tst_LogLines::line_data()
@@ -41,8 +44,9 @@ void tst_LogLines::line_data()
     QTest::newRow("computed 1013.99") << 1013.99 << computed << QByteArray("1013.9");
     QTest::newRow("computed -12.37") << -12.37 << computed << QByteArray("-12.3");
     QTest::newRow("computed -0.04") << -0.04 << computed << QByteArray("0.0");
-    // The cut is kept for computed values: 1013.4 is 1013.39999... in binary.
-    QTest::newRow("computed 1013.4 cut") << 1013.4 << computed << QByteArray("1013.3");
+    // Cut, not rounded, but 1013.4 (1013.39999... in binary) keeps its tenth.
+    QTest::newRow("computed 1013.4") << 1013.4 << computed << QByteArray("1013.4");
+    QTest::newRow("computed 987.3") << 987.3 << computed << QByteArray("987.3");
     QTest::newRow("computed -0.5") << -0.5 << computed << QByteArray("-0.5");
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << reading << QByteArray("0.0");
 }
@@ -167,6 +171,36 @@ void tst_LogLines::fileNames()
     QCOMPARE(QString(LogFile::indoorTemperature), QStringLiteral("tin.txt"));
     QCOMPARE(QString(LogFile::windSpeed), QStringLiteral("windspeed.txt"));
     QCOMPARE(QString(LogFile::windGust), QStringLiteral("windgust.txt"));
+}
+
+
+void tst_LogLines::pressureLogMatchesValueFile_data()
+{
+    QTest::addColumn<double>("altitude");
+    QTest::newRow("sea level") << 0.0;
+    QTest::newRow("11 m") << 11.0;
+    QTest::newRow("33 m") << 33.0;
+    QTest::newRow("305 m") << 305.0;
+    QTest::newRow("below sea level") << -22.0;
+}
+
+// The hourly pressure log and "value.txt" print the same relative pressure
+// for every count a station gives.
+void tst_LogLines::pressureLogMatchesValueFile()
+{
+    QFETCH(double, altitude);
+    const QDateTime when(QDate(2026, 12, 5), QTime(8, 0, 0));
+    const QByteArray prefix = "5.12.2026 08:00:00; ";
+    for (int count = 8000; count <= 11000; ++count) {
+        RawValues raw;
+        raw.pressure = quint16(count);
+        const QByteArray valueLine = StationReader::valueText(raw, altitude, 0, 0).split('\n').value(9);
+        const QByteArray logged = logLine(when, StationReader::relativePressure(altitude, raw.pressure),
+                                          LogValueKind::Computed);
+        if (logged != prefix + valueLine + '\n')
+            QFAIL(qPrintable(QStringLiteral("count %1: log %2, value.txt %3")
+                                 .arg(count).arg(QString::fromLatin1(logged.trimmed()), QString::fromLatin1(valueLine))));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_LogLines)

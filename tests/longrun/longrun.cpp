@@ -44,6 +44,7 @@
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <mutex>
 #include <random>
 
 #if defined(__GLIBC__)
@@ -53,6 +54,48 @@
 namespace {
 
 constexpr int Altitude = 305;
+
+// The station the engine's thread reads, set up for each cycle from this
+// thread: every call into it and every set-up take one lock, so the order
+// between the two threads is one ThreadSanitizer sees too (the cycles are
+// already one at a time, but through Qt's queued calls, which it cannot see).
+class SerializedStation : public StationTransport
+{
+public:
+    SerializedStation(std::unique_ptr<StationTransport> inner, std::mutex &lock)
+        : m_inner(std::move(inner)), m_lock(lock)
+    {
+    }
+    bool findStation() override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_inner->findStation();
+    }
+    int open() override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_inner->open();
+    }
+    int sendCommand(const quint8 *command8) override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_inner->sendCommand(command8);
+    }
+    int readBlock(quint8 *buffer32) override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_inner->readBlock(buffer32);
+    }
+    void close() override
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_inner->close();
+    }
+
+private:
+    std::unique_ptr<StationTransport> m_inner;
+    std::mutex &m_lock;
+};
 constexpr int TransferTimeoutMs = 1000;
 
 qint64 residentKiB()
@@ -283,8 +326,10 @@ int main(int argc, char *argv[])
 
     auto simulated = std::make_unique<SimulatedStation>();
     SimulatedStation *station = simulated.get();
-    auto wrapped = std::make_unique<FaultyStation>(std::move(simulated));
-    FaultyStation *faults = wrapped.get();
+    auto faultyStation = std::make_unique<FaultyStation>(std::move(simulated));
+    FaultyStation *faults = faultyStation.get();
+    std::mutex stationLock;
+    auto wrapped = std::make_unique<SerializedStation>(std::move(faultyStation), stationLock);
     const QByteArray firstRecord = randomRecord(random);
     station->setCurrentRecord(0x0100, firstRecord);
 
@@ -390,6 +435,7 @@ int main(int argc, char *argv[])
 
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         clock.advanceSecs(60);
+        std::unique_lock<std::mutex> settingUp(stationLock);
         const quint16 pointer = quint16(0x0100 + (cycle % 4000) * 16);
         const QByteArray record = randomRecord(random);
         station->setCurrentRecord(pointer, record);
@@ -428,6 +474,7 @@ int main(int argc, char *argv[])
             }
             ++faultCycles;
         }
+        settingUp.unlock();
 
         {
             QSignalSpy shown(window, &MainWindow::readingShown);
@@ -545,9 +592,10 @@ int main(int argc, char *argv[])
     for (auto it = messages().cbegin(); it != messages().cend(); ++it)
         std::printf("message printed %d times: %s\n", it.value(), qPrintable(it.key()));
 
-    // AddressSanitizer keeps freed memory in quarantine, so there the
-    // resident size says nothing about leaks; its own checks do.
-#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine and ThreadSanitizer
+    // maps shadow memory for all of it, so there the resident size says
+    // nothing about leaks; their own checks do.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const bool memoryMeaningful = false;
 #else
     const bool memoryMeaningful = true;

@@ -1,3 +1,4 @@
+#include "sky/sun.h"
 #include "sky/weatherpicture.h"
 
 #include <QtTest>
@@ -9,6 +10,10 @@ class tst_WeatherPicture : public QObject
 private slots:
     void isDaytime_data();
     void isDaytime();
+    void isDaylight_data();
+    void isDaylight();
+    void dayAtPlaces_data();
+    void dayAtPlaces();
     void picture_data();
     void picture();
     void stepsLoadInOrder();
@@ -40,6 +45,88 @@ void tst_WeatherPicture::isDaytime()
     QFETCH(QTime, sunset);
     QFETCH(bool, day);
     QCOMPARE(::isDaytime(now, sunrise, sunset), day);
+}
+
+void tst_WeatherPicture::isDaylight_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QTime>("sunrise");
+    QTest::addColumn<QTime>("sunset");
+    QTest::addColumn<double>("altitude");
+    QTest::addColumn<bool>("day");
+    const QTime rise(6, 0), set(18, 0), lateSet(0, 30), earlyRise(3, 0);
+    const double up = 5.0, down = -10.0;
+    // Ordinary days: the times decide, whatever the altitude says.
+    QTest::newRow("midday") << QTime(12, 0) << rise << set << down << true;
+    QTest::newRow("evening") << QTime(19, 0) << rise << set << up << false;
+    // The sunset after midnight is earlier on the clock than the sunrise.
+    QTest::newRow("late sunset, before midnight") << QTime(23, 50) << earlyRise << lateSet << down << true;
+    QTest::newRow("late sunset, after midnight") << QTime(0, 10) << earlyRise << lateSet << down << true;
+    QTest::newRow("late sunset, short night") << QTime(1, 0) << earlyRise << lateSet << up << false;
+    QTest::newRow("late sunset, midday") << QTime(12, 0) << earlyRise << lateSet << down << true;
+    // Sunrise equal to sunset (the sun never sets) or none at all: the altitude.
+    QTest::newRow("midnight sun") << QTime(0, 30) << QTime(1, 12) << QTime(1, 12) << up << true;
+    QTest::newRow("equal times, sun down") << QTime(0, 30) << QTime(1, 12) << QTime(1, 12) << down << false;
+    QTest::newRow("polar night") << QTime(12, 0) << QTime() << QTime() << down << false;
+    QTest::newRow("edge of the sun above the horizon") << QTime(12, 0) << QTime() << QTime() << -0.5 << true;
+    QTest::newRow("no times, no altitude") << QTime(12, 0) << QTime() << QTime() << qQNaN() << false;
+}
+
+void tst_WeatherPicture::isDaylight()
+{
+    WeatherInputs in;
+    in.stationConnected = true;
+    QFETCH(QTime, now);
+    QFETCH(QTime, sunrise);
+    QFETCH(QTime, sunset);
+    QFETCH(double, altitude);
+    QFETCH(bool, day);
+    in.now = now;
+    in.sunrise = sunrise;
+    in.sunset = sunset;
+    in.sunAltitude = altitude;
+    QCOMPARE(::isDaylight(in), day);
+    in.relativePressure = 1020;
+    QCOMPARE(weatherPictureSteps(in).first(), QString::fromLatin1(day ? "images/jasnoden.png" : "images/jasnonoc.png"));
+}
+
+void tst_WeatherPicture::dayAtPlaces_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("timeZone");
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<bool>("day");
+    const double tromso = 69.65, tromsoEast = 18.96;
+    const double reykjavik = 64.13, reykjavikEast = -21.94;
+    QTest::newRow("Tromso, midnight sun") << tromso << tromsoEast << 2.0 << QDateTime(QDate(2026, 6, 21), QTime(0, 30)) << true;
+    QTest::newRow("Tromso, midsummer noon") << tromso << tromsoEast << 2.0 << QDateTime(QDate(2026, 6, 21), QTime(12, 0)) << true;
+    QTest::newRow("Tromso, polar night noon") << tromso << tromsoEast << 1.0 << QDateTime(QDate(2026, 12, 21), QTime(12, 0)) << false;
+    QTest::newRow("Tromso, autumn night") << tromso << tromsoEast << 1.0 << QDateTime(QDate(2026, 10, 15), QTime(23, 0)) << false;
+    QTest::newRow("Reykjavik, before the late sunset") << reykjavik << reykjavikEast << 0.0 << QDateTime(QDate(2026, 6, 21), QTime(23, 50)) << true;
+    QTest::newRow("Reykjavik, short night") << reykjavik << reykjavikEast << 0.0 << QDateTime(QDate(2026, 6, 21), QTime(1, 30)) << false;
+    QTest::newRow("Reykjavik, noon") << reykjavik << reykjavikEast << 0.0 << QDateTime(QDate(2026, 6, 21), QTime(12, 0)) << true;
+    QTest::newRow("Bratislava, noon") << 48.15 << 17.11 << 2.0 << QDateTime(QDate(2026, 6, 21), QTime(12, 0)) << true;
+    QTest::newRow("Bratislava, night") << 48.15 << 17.11 << 2.0 << QDateTime(QDate(2026, 6, 21), QTime(23, 0)) << false;
+}
+
+// The whole way the program goes: the sun for the place and moment, then the day.
+void tst_WeatherPicture::dayAtPlaces()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, timeZone);
+    QFETCH(QDateTime, when);
+    QFETCH(bool, day);
+    const SunResult sun = sunFor(latitude, longitude, timeZone, when);
+    WeatherInputs in;
+    in.now = when.time();
+    in.sunrise = sunriseQTime(sun);
+    in.sunset = sunsetQTime(sun);
+    in.sunAltitude = sun.altitude;
+    QVERIFY2(::isDaylight(in) == day, qPrintable(QStringLiteral("sunrise %1, sunset %2, altitude %3")
+                                                     .arg(in.sunrise.toString(), in.sunset.toString())
+                                                     .arg(sun.altitude)));
 }
 
 void tst_WeatherPicture::picture_data()

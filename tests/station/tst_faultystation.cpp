@@ -65,7 +65,7 @@ void TestFaultyStation::oneReadUnderFaults()
     faulty.setFault(FaultyStation::Fault(fault), transfer);
     faulty.setGarbageAnswers(garbage);
     QVERIFY(faulty.findStation());
-    QVERIFY(faulty.open());
+    QCOMPARE(faulty.open(), 0);
     QCOMPARE(faulty.sendCommand(ReadAt0040), sent);
     quint8 buffer[32];
     QCOMPARE(faulty.readBlock(buffer), read);
@@ -84,7 +84,7 @@ void TestFaultyStation::unpluggedStaysAway()
     FaultyStation faulty(station);
     faulty.setFault(FaultyStation::Fault::Unplugged, 2);
     QVERIFY(faulty.findStation());
-    QVERIFY(faulty.open());
+    QCOMPARE(faulty.open(), 0);
     QCOMPARE(faulty.sendCommand(ReadAt0040), 8);
     quint8 buffer[32];
     QCOMPARE(faulty.readBlock(buffer), FaultyStation::ErrorNoDevice);
@@ -94,12 +94,12 @@ void TestFaultyStation::unpluggedStaysAway()
     QCOMPARE(faulty.sendCommand(ReadAt0040), FaultyStation::ErrorNoDevice);
     faulty.close();
     QVERIFY(!faulty.findStation());
-    QVERIFY(!faulty.open());
+    QCOMPARE(faulty.open(), FaultyStation::ErrorNoDevice);
     faulty.close();
 
     faulty.setPresent(true);
     QVERIFY(faulty.findStation());
-    QVERIFY(faulty.open());
+    QCOMPARE(faulty.open(), 0);
     QCOMPARE(faulty.sendCommand(ReadAt0040), 8);
     QCOMPARE(faulty.readBlock(buffer), 32);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 32), station.memory().mid(0x40, 32));

@@ -26,7 +26,7 @@ RawValues earlierState()
 }
 
 // 22.4 °C / 43 %, outdoors 3.7 °C / 87 %, 987.3 hPa, 3.4 / 5.3 m/s ESE, 13 counts.
-const QByteArray Ordinary = QByteArray::fromHex("052be000572500912622357a050d0000");
+const QByteArray Ordinary = QByteArray::fromHex("052be0005725009126223500050d0000");
 
 const quint8 *bytes(const QByteArray &record)
 {
@@ -82,6 +82,10 @@ private slots:
     void fieldLimits();
     void noReading_data();
     void noReading();
+    void wideWind_data();
+    void wideWind();
+    void contactLost_data();
+    void contactLost();
     void memoryText();
 };
 
@@ -122,7 +126,7 @@ void TestRecordDecoder::decode_data()
 
     //                               0 1 2 3 4 5 6 7 8 9 a b c d e f
     QTest::newRow("ordinary, at sea level")
-        << QByteArray::fromHex("052be000572500912622357a050d0033") << 0.0
+        << QByteArray::fromHex("052be0005725009126223500050d0033") << 0.0
         << lines({"22.4", "43", "3.7", "87", "3.4", "5.3", "ESE", "112.5", "987.3", "987.3",
                   "3.9", "7", "5"})
         << 22.4f << 3.7f << 87.0 << 987.3f << 987.3 << 3.4f << 5.3f << "ESE" << 112.5f << 3.9;
@@ -133,18 +137,40 @@ void TestRecordDecoder::decode_data()
                   "0.0", "7", "5"})
         << -0.5f << -0.5f << 87.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "N" << 0.0f << 0.0;
 
-    QTest::newRow("speed 255, byte 11 ignored")
-        << QByteArray::fromHex("002b05805705801027ffffff0f000000") << 0.0
+    QTest::newRow("speed 255, byte 11 clear")
+        << QByteArray::fromHex("002b05805705801027ffff000f000000") << 0.0
         << lines({"-0.5", "43", "-0.5", "87", "25.5", "25.5", "NNW", "337.5", "1000.0",
                   "1000.0", "0.0", "7", "5"})
         << -0.5f << -0.5f << 87.0 << 1000.0f << 1000.0 << 25.5f << 25.5f << "NNW" << 337.5f
         << 0.0;
 
-    QTest::newRow("rain 7, bit 15 not counted")
-        << QByteArray::fromHex("003200002d000010270000000107800f") << 0.0
+    // Byte 11: the average's high bits in the low nibble, the gust's in the high one.
+    QTest::newRow("27.3 m/s with a 26.0 m/s gust")
+        << QByteArray::fromHex("002b058057058010271104110f000000") << 0.0
+        << lines({"-0.5", "43", "-0.5", "87", "27.3", "26.0", "NNW", "337.5", "1000.0",
+                  "1000.0", "0.0", "7", "5"})
+        << -0.5f << -0.5f << 87.0 << 1000.0f << 1000.0 << 27.3f << 26.0f << "NNW" << 337.5f
+        << 0.0;
+
+    QTest::newRow("rain 7") << QByteArray::fromHex("003200002d000010270000000107000f") << 0.0
         << lines({"0.0", "50", "0.0", "45", "0.0", "0.0", "NNE", "22.5", "1000.0", "1000.0",
                   "2.1", "7", "5"})
         << 0.0f << 0.0f << 45.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "NNE" << 22.5f << 2.1;
+
+    // All 16 bits count: past 32767 the total goes on instead of starting over.
+    QTest::newRow("rain 32775, bit 15 counted")
+        << QByteArray::fromHex("003200002d000010270000000107800f") << 0.0
+        << lines({"0.0", "50", "0.0", "45", "0.0", "0.0", "NNE", "22.5", "1000.0", "1000.0",
+                  "9832.5", "7", "5"})
+        << 0.0f << 0.0f << 45.0 << 1000.0f << 1000.0 << 0.0f << 0.0f << "NNE" << 22.5f << 9832.5;
+
+    // Status bit 0x40: the console lost its outdoor sensors, so everything
+    // they measure keeps the earlier values; indoors and the pressure are new.
+    QTest::newRow("contact lost")
+        << QByteArray::fromHex("052be0005725009126223500050d0040") << 0.0
+        << lines({"22.4", "43", "10.0", "60", "1.2", "3.0", "SW", "225.0", "987.3", "987.3",
+                  "12.0", "7", "5"})
+        << 22.4f << 10.0f << 60.0 << 987.3f << 987.3 << 1.2f << 3.0f << "SW" << 225.0f << 12.0;
 
     QTest::newRow("direction 16 keeps the earlier one")
         << QByteArray::fromHex("003200002d000010270000001000000f") << 0.0
@@ -319,7 +345,6 @@ void TestRecordDecoder::fieldLimits_data()
     QTest::newRow("pressure 0") << 7 << QByteArray::fromHex("0000") << pressure << false;
     QTest::newRow("direction 15") << 12 << QByteArray::fromHex("0f") << int(RecordField::WindDirection) << true;
     QTest::newRow("direction 16") << 12 << QByteArray::fromHex("10") << int(RecordField::WindDirection) << false;
-    // A byte of tenths never reaches the wind limit.
     QTest::newRow("speed 25.5") << 9 << QByteArray::fromHex("ff") << int(RecordField::WindSpeed) << true;
     QTest::newRow("gust 25.5") << 10 << QByteArray::fromHex("ff") << int(RecordField::WindGust) << true;
 }
@@ -364,8 +389,10 @@ void TestRecordDecoder::noReading_data()
         << QByteArray::fromHex("00c87f30ffffffffff0a140004000000") << false;
     QTest::newRow("all ones") << QByteArray(16, '\xff') << false;
     // One plausible value is enough: the station measured something.
-    QTest::newRow("only indoor humidity") << QByteArray::fromHex("a7287f3000405ab377d1e2f3c41f9a6b") << true;
-    QTest::newRow("only pressure") << QByteArray::fromHex("00c87f3000405a1027d1e2f3c41f9a6b") << true;
+    QTest::newRow("only indoor humidity") << QByteArray::fromHex("a7287f3000405ab377d1e2f3c41f9a2b") << true;
+    QTest::newRow("only pressure") << QByteArray::fromHex("00c87f3000405a1027d1e2f3c41f9a2b") << true;
+    // Lost contact takes the outdoor fields away, not the record.
+    QTest::newRow("noise with contact lost") << QByteArray::fromHex("a7c87f3000405ab377d1e2f3c41f9a6b") << false;
     QTest::newRow("freezing and calm") << QByteArray::fromHex("00500000500000102700000000000000") << true;
 }
 
@@ -388,6 +415,64 @@ void TestRecordDecoder::noReading()
     QCOMPARE(decoded.readings.indoorTemperature, 20.0f);
     QCOMPARE(decoded.readings.absolutePressure, 1000.0f);
     QCOMPARE(decoded.readings.windGust, 3.0f);
+}
+
+void TestRecordDecoder::wideWind_data()
+{
+    QTest::addColumn<QByteArray>("wind");   // bytes 9, 10 and 11
+    QTest::addColumn<int>("speed");         // tenths of m/s, or -1 when not current
+    QTest::addColumn<int>("gust");
+    QTest::newRow("byte 11 clear") << QByteArray::fromHex("2235" "00") << 0x22 << 0x35;
+    QTest::newRow("26.0 m/s gust reads no longer 0.5") << QByteArray::fromHex("8004" "10") << 0x80 << 260;
+    QTest::newRow("25.6 m/s average") << QByteArray::fromHex("0000" "01") << 256 << 0;
+    QTest::newRow("60.0 m/s both") << QByteArray::fromHex("5858" "22") << 600 << 600;
+    QTest::newRow("60.1 m/s is beyond any wind") << QByteArray::fromHex("5959" "22") << -1 << -1;
+    QTest::newRow("each nibble to its own speed") << QByteArray::fromHex("0a0b" "21") << 0x10a << 0x20b;
+}
+
+void TestRecordDecoder::wideWind()
+{
+    QFETCH(QByteArray, wind);
+    QFETCH(int, speed);
+    QFETCH(int, gust);
+    QByteArray record = Ordinary;
+    record.replace(9, 3, wind);
+    const DecodedRecord decoded = StationReader::decodeRecord(bytes(record), 0.0, earlierState());
+    QCOMPARE(decoded.currentFields.testFlag(RecordField::WindSpeed), speed >= 0);
+    QCOMPARE(decoded.currentFields.testFlag(RecordField::WindGust), gust >= 0);
+    QCOMPARE(int(decoded.raw.windSpeed), speed >= 0 ? speed : earlierState().windSpeed);
+    QCOMPARE(int(decoded.raw.windGust), gust >= 0 ? gust : earlierState().windGust);
+    if (speed >= 0)
+        QCOMPARE(decoded.readings.windSpeed, float(speed / 10.0));
+}
+
+void TestRecordDecoder::contactLost_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("clear") << 0x00 << false;
+    QTest::newRow("bit 6") << 0x40 << true;
+    QTest::newRow("bit 6 with others") << 0xff << true;
+    QTest::newRow("rain overflow only") << 0x80 << false;
+    QTest::newRow("all but bit 6") << 0xbf << false;
+}
+
+void TestRecordDecoder::contactLost()
+{
+    QFETCH(int, status);
+    QFETCH(bool, lost);
+    QByteArray record = Ordinary;
+    record[15] = char(status);
+    const DecodedRecord decoded = StationReader::decodeRecord(bytes(record), 0.0, earlierState());
+    QCOMPARE(decoded.contactLost, lost);
+    const RecordFields all = StationReader::currentFields(bytes(Ordinary));
+    QCOMPARE(decoded.currentFields, lost ? all & ~StationReader::outdoorFields() : all);
+    // Indoors and the pressure come from the console: new in any case.
+    QCOMPARE(int(decoded.raw.indoorTemperature), 0xe0);
+    QCOMPARE(int(decoded.raw.pressure), 0x2691);
+    QCOMPARE(int(decoded.raw.outdoorTemperature), lost ? 100 : 0x25);
+    QCOMPARE(int(decoded.raw.rain), lost ? 40 : 13);
+    QCOMPARE(decoded.raw.windDirectionName, QLatin1String(lost ? "SW" : "ESE"));
 }
 
 void TestRecordDecoder::memoryText()

@@ -7,6 +7,7 @@
 #include "tests/support/faultystation.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/smalldisk.h"
+#include "tests/support/stdoutcapture.h"
 
 #include <QtTest>
 
@@ -66,7 +67,7 @@ QByteArray patternedImage()
 }
 
 // 22.4 °C / 43 %, outdoors 3.7 °C / 87 %, 987.3 hPa, 3.4 / 5.3 m/s ESE, 13 counts.
-const QByteArray RecordA = QByteArray::fromHex("052be000572500912622357a050d0000");
+const QByteArray RecordA = QByteArray::fromHex("052be0005725009126223500050d0000");
 // -1.2 °C / 30 % in, 15.5 °C / 55 % out, 1001.0 hPa, calm N, 20 counts.
 const QByteArray RecordB = QByteArray::fromHex("051e0c80379b001a2700000000140000");
 
@@ -85,6 +86,9 @@ private slots:
     void failedTransferChangesNothing_data();
     void failedTransferChangesNothing();
     void stationAbsent();
+    void recordBeingWritten_data();
+    void recordBeingWritten();
+    void openFailureSaidOncePerChange();
     void unwritableFile_data();
     void unwritableFile();
     void lostSensorKeepsLastValues();
@@ -100,6 +104,7 @@ private slots:
     void imageFiles();
     void imageFileFollowed_data();
     void imageFileFollowed();
+    void imageCaughtMidRewriteIsNotServed();
     void demoWeatherOverTwoDays();
     void demoIsRepeatable();
     void demoPointerWraps();
@@ -130,11 +135,17 @@ void TestStationReader::transfersInOrder()
         "send a1 00 a0 20 a1 00 a0 20", "read 00a0",
         "send a1 00 c0 20 a1 00 c0 20", "read 00c0",
         "send a1 00 e0 20 a1 00 e0 20", "read 00e0",
+        // The record window twice, then the pointer once more: the record
+        // is taken only when nothing moved meanwhile.
         "send a1 0a 30 20 a1 0a 30 20", "read 0a30",
+        "send a1 0a 30 20 a1 0a 30 20", "read 0a30",
+        "send a1 00 00 20 a1 00 00 20", "read 0000",
         "send 00 0a 30 0a 30 00 00 00",
         "close",
     };
     QCOMPARE(faulty.log(), expected);
+    QCOMPARE(reader.lastStatus(), StationStatus::Read);
+    QCOMPARE(reader.lastOpenError(), 0);
     QCOMPARE(reader.memory().recordAddress, 0x0A30);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(reader.memory().commandScratch), 6),
              QByteArray::fromHex("000a300a3000"));
@@ -201,10 +212,10 @@ void TestStationReader::fixtureImage()
     QCOMPARE(readings.absolutePressure, 987.3f);
     QCOMPARE(readings.relativePressure, 305 * 9.09090909090909e-05 * 1000.0 + 987.3);
     QCOMPARE(readings.windSpeed, 3.4f);
-    QCOMPARE(readings.windGust, 6.1f);
+    QCOMPARE(readings.windGust, 26.1f);
     QCOMPARE(readings.windDirectionName, QStringLiteral("ESE"));
     QCOMPARE(readings.windDirectionDegrees, 112.5f);
-    QCOMPARE(readings.rain, 36.9);
+    QCOMPARE(readings.rain, 9867.3);
 }
 
 void TestStationReader::failedTransferChangesNothing_data()
@@ -225,9 +236,14 @@ void TestStationReader::failedTransferChangesNothing_data()
     QTest::newRow("last fixed-block read fails") << error << 16 << 16;
     QTest::newRow("record command times out") << timeout << 17 << 17;
     QTest::newRow("short record read") << shortOne << 18 << 18;
-    QTest::newRow("closing transfer fails") << error << 19 << 19;
+    QTest::newRow("second record command fails") << error << 19 << 19;
+    QTest::newRow("second record read times out") << timeout << 20 << 20;
+    QTest::newRow("pointer command fails") << error << 21 << 21;
+    QTest::newRow("short pointer read") << shortOne << 22 << 22;
+    QTest::newRow("closing transfer fails") << error << 23 << 23;
     QTest::newRow("unplugged amid the fixed block") << unplugged << 6 << 6;
     QTest::newRow("unplugged at the record read") << unplugged << 18 << 18;
+    QTest::newRow("unplugged at the pointer read") << unplugged << 22 << 22;
 }
 
 void TestStationReader::failedTransferChangesNothing()
@@ -257,6 +273,7 @@ void TestStationReader::failedTransferChangesNothing()
     faulty.clearLog();
     QVERIFY(reader.readCycle(305.0, 15, 0, readings));   // found, so connected
     QVERIFY(!reader.lastCycleDecoded());
+    QCOMPARE(reader.lastStatus(), StationStatus::Unreadable);
 
     QCOMPARE(fileBytes("value.txt"), valueBefore);
     QCOMPARE(fileBytes("hodnoty.txt"), memoryTextBefore);
@@ -310,6 +327,144 @@ void TestStationReader::stationAbsent()
     QCOMPARE(fileBytes("hodnoty.txt"), QByteArray("earlier too\n"));
 }
 
+void TestStationReader::recordBeingWritten_data()
+{
+    // Transfers (1-based): 1-16 the fixed block, then per attempt the record
+    // command and read twice and the pointer command and read (17-22, 23-28,
+    // 29-34), then the closing command.
+    QTest::addColumn<QList<int>>("rewrites");   // before these transfers the station writes
+    QTest::addColumn<bool>("movesPointer");     // a new record at the next place, else the same one anew
+    QTest::addColumn<bool>("decoded");
+    QTest::addColumn<int>("transfersTried");
+    QTest::addColumn<int>("windowRead");        // where the last attempt read the window
+
+    QTest::newRow("record rewritten between its two reads") << QList<int>{19} << false << true << 29 << 0x0A30;
+    QTest::newRow("rewritten at two attempts, whole at the third") << QList<int>{19, 26} << false << true << 35 << 0x0A30;
+    QTest::newRow("rewritten amid the second read of each attempt") << QList<int>{20, 26, 32} << false << false << 34 << 0x0A30;
+    QTest::newRow("pointer moved after the fixed block") << QList<int>{17} << true << true << 29 << 0x0A40;
+    QTest::newRow("pointer moved before it was read again") << QList<int>{21} << true << true << 29 << 0x0A40;
+}
+
+void TestStationReader::recordBeingWritten()
+{
+    QFETCH(QList<int>, rewrites);
+    QFETCH(bool, movesPointer);
+    QFETCH(bool, decoded);
+    QFETCH(int, transfersTried);
+    QFETCH(int, windowRead);
+
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    FaultyStation faulty(station);
+    StationReader reader(&faulty);
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    const QByteArray valueBefore = fileBytes("value.txt");
+    const CurrentReadings readingsBefore = readings;
+
+    // Each write brings a record of its own: record B with another rain count.
+    QByteArray written;
+    int writes = 0;
+    faulty.setBeforeTransfer([&](int transfer) {
+        if (!rewrites.contains(transfer))
+            return;
+        written = RecordB;
+        written[13] = char(0x20 + writes++);
+        if (movesPointer)
+            station.setCurrentRecord(0x0A50, written);
+        else
+            station.writeMemory(0x0A40, written);
+    });
+    faulty.clearLog();
+    QVERIFY(reader.readCycle(305.0, 15, 0, readings));
+    faulty.setBeforeTransfer({});
+
+    const QStringList log = faulty.log();
+    QCOMPARE(log.size(), 3 + transfersTried);   // find, open, ..., close
+    QCOMPARE(log.at(log.size() - (decoded ? 5 : 4)), QStringLiteral("read %1").arg(windowRead, 4, 16, QLatin1Char('0')));
+    QCOMPARE(reader.lastCycleDecoded(), decoded);
+    if (!decoded) {
+        // Never whole: this cycle keeps everything as it was.
+        QCOMPARE(reader.lastStatus(), StationStatus::Unreadable);
+        QVERIFY(!log.contains(QStringLiteral("send 00 0a 30 0a 30 00 00 00")));
+        QCOMPARE(fileBytes("value.txt"), valueBefore);
+        QVERIFY(sameReadings(readings, readingsBefore));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(reader.memory().memoryImage + 240), 16), RecordA);
+        return;
+    }
+    // The record taken is the last one written, read whole, and the image
+    // carries the pointer that names it.
+    const quint8 *image = reader.memory().memoryImage;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(image + 240), 16), written);
+    QCOMPARE(image[30] | image[31] << 8, windowRead + 16);
+    QCOMPARE(reader.memory().recordAddress, windowRead);
+    QCOMPARE(readings.indoorTemperature, -1.2f);
+    QVERIFY(fileBytes("value.txt") != valueBefore);
+}
+
+void TestStationReader::openFailureSaidOncePerChange()
+{
+    SimulatedStation station(patternedImage());
+    station.setCurrentRecord(0x0A40, RecordA);
+    FaultyStation faulty(station);
+    StationReader reader(&faulty);
+    CurrentReadings readings;
+    const char denied[] = "Could not open usb device, errorcode: -3\n";
+
+    // No permission (the usual first start): said at the first cycle only.
+    faulty.setOpenFails(true, FaultyStation::ErrorAccess);
+    QByteArray said;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        StdoutCapture out;
+        QVERIFY(reader.readCycle(305.0, 14, cycle, readings));
+        said += out.text();
+        QCOMPARE(reader.lastStatus(), StationStatus::AccessDenied);
+        QCOMPARE(reader.lastOpenError(), FaultyStation::ErrorAccess);
+        QVERIFY(!reader.lastCycleDecoded());
+    }
+    QCOMPARE(said, QByteArray(denied));
+    QVERIFY(!QFile::exists(QStringLiteral("value.txt")));
+    QVERIFY(!QFile::exists(QStringLiteral("hodnoty.txt")));
+
+    // Another cause is said again; it is no refusal of access.
+    faulty.setOpenFails(true, FaultyStation::ErrorIo);
+    {
+        StdoutCapture out;
+        reader.readCycle(305.0, 14, 5, readings);
+        QCOMPARE(out.text(), QByteArray("Could not open usb device, errorcode: -1\n"));
+    }
+    QCOMPARE(reader.lastStatus(), StationStatus::Unreadable);
+    QCOMPARE(reader.lastOpenError(), FaultyStation::ErrorIo);
+
+    // Opened: nothing said, the record is read.
+    faulty.setOpenFails(false);
+    {
+        StdoutCapture out;
+        reader.readCycle(305.0, 14, 6, readings);
+        QCOMPARE(out.text(), QByteArray());
+    }
+    QCOMPARE(reader.lastStatus(), StationStatus::Read);
+    QCOMPARE(reader.lastOpenError(), 0);
+
+    // Refused again later: said again.
+    faulty.setOpenFails(true, FaultyStation::ErrorAccess);
+    {
+        StdoutCapture out;
+        reader.readCycle(305.0, 14, 7, readings);
+        QCOMPARE(out.text(), QByteArray(denied));
+    }
+    // Gone, then refused once more: the absence counts as a change too.
+    faulty.setPresent(false);
+    QVERIFY(!reader.readCycle(305.0, 14, 8, readings));
+    QCOMPARE(reader.lastStatus(), StationStatus::Absent);
+    faulty.setPresent(true);
+    {
+        StdoutCapture out;
+        reader.readCycle(305.0, 14, 9, readings);
+        QCOMPARE(out.text(), QByteArray(denied));
+    }
+}
+
 void TestStationReader::unwritableFile_data()
 {
     QTest::addColumn<QString>("blocked");
@@ -338,7 +493,7 @@ void TestStationReader::unwritableFile()
     QVERIFY(stillDirectory);
     QCOMPARE(writtenBytes, fileBytes(Fixtures + "/station-image." + written));
     QCOMPARE(readings.outdoorTemperature, -3.7f);
-    QCOMPARE(readings.rain, 36.9);
+    QCOMPARE(readings.rain, 9867.3);
 }
 
 void TestStationReader::lostSensorKeepsLastValues()
@@ -668,13 +823,54 @@ void TestStationReader::imageFileFollowed()
         // A modification time of its own, however fast the file was rewritten.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
     }
     bool connected = false;
     QVERIFY(finishesWithin([&] { connected = reader.readCycle(0.0, 12, 2, readings); }, 5000, path));
     QVERIFY(connected);
     QCOMPARE(readings.indoorTemperature, adopted ? -1.2f : 22.5f);
     QCOMPARE(readings.outdoorHumidity, adopted ? 55.0 : 87.0);
+    QFile::remove(path);
+}
+
+void TestStationReader::imageCaughtMidRewriteIsNotServed()
+{
+    QByteArray first(0x200, '\0');
+    first[31] = 0x01;
+    first.replace(0x100, 16, RecordA);
+    const QString path = QStringLiteral("rewritten.bin");
+    const auto age = [&](int secs) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(QDateTime::currentDateTime().addSecs(-secs), QFileDevice::FileModificationTime);
+    };
+    writeFileBytes(path, first);
+    QVERIFY(age(10));
+    auto station = SimulatedStation::fromImageFile(path);
+    QVERIFY(station);
+    StationReader reader(station.get());
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(0.0, 12, 0, readings));
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+
+    // Cut short by a writer that truncates first: the pointer reads 0000.
+    writeFileBytes(path, first.left(16));
+    QVERIFY(reader.readCycle(0.0, 12, 1, readings));
+    QVERIFY(reader.lastCycleDecoded());
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+    QCOMPARE(readings.absolutePressure, 987.3f);
+
+    // The whole new image, still fresh: not yet.
+    QByteArray second = first;
+    second.replace(0x100, 16, RecordB);
+    writeFileBytes(path, second);
+    QVERIFY(reader.readCycle(0.0, 12, 2, readings));
+    QCOMPARE(readings.indoorTemperature, 22.4f);
+
+    // Settled: taken.
+    QVERIFY(age(2));
+    QVERIFY(reader.readCycle(0.0, 12, 3, readings));
+    QCOMPARE(readings.indoorTemperature, -1.2f);
     QFile::remove(path);
 }
 
@@ -788,19 +984,19 @@ void TestStationReader::logKeepsOnlyLatest()
     FaultyStation faulty(station);
     StationReader reader(&faulty);
     CurrentReadings readings;
-    const int cycles = 3 * FaultyStation::LogLimit / 22 + 1;   // 22 entries a cycle
+    const int cycles = 3 * FaultyStation::LogLimit / 26 + 1;   // 26 entries a cycle
     for (int i = 0; i < cycles; ++i)
         QVERIFY(reader.readCycle(305.0, 14, 35, readings));
     QCOMPARE(faulty.log().size(), FaultyStation::LogLimit);
     QCOMPARE(faulty.commands().size(), FaultyStation::LogLimit);
     QCOMPARE(faulty.log().last(), QStringLiteral("close"));
     QCOMPARE(faulty.log().mid(faulty.log().size() - 4),
-             QStringList({"send a1 0a 30 20 a1 0a 30 20", "read 0a30", "send 00 0a 30 0a 30 00 00 00", "close"}));
+             QStringList({"send a1 00 00 20 a1 00 00 20", "read 0000", "send 00 0a 30 0a 30 00 00 00", "close"}));
     QCOMPARE(faulty.commands().last(), QByteArray::fromHex("000a300a30000000"));
 
     faulty.clearLog();
     QVERIFY(reader.readCycle(305.0, 14, 35, readings));
-    QCOMPARE(faulty.log().size(), 22);
+    QCOMPARE(faulty.log().size(), 26);
 }
 
 #include "tst_stationreader.moc"

@@ -77,6 +77,8 @@ void FaultyStation::note(const QString &entry)
 FaultyStation::Fault FaultyStation::faultNow()
 {
     ++m_transfersSinceOpen;
+    if (m_beforeTransfer)
+        m_beforeTransfer(m_transfersSinceOpen);
     if (m_fault == Fault::None || m_transfersSinceOpen != m_faultTransfer)
         return Fault::None;
     if (m_fault == Fault::Unplugged)
@@ -90,13 +92,19 @@ bool FaultyStation::findStation()
     return m_present && m_inner->findStation();
 }
 
-bool FaultyStation::open()
+int FaultyStation::open()
 {
     note(QStringLiteral("open"));
     m_transfersSinceOpen = 0;
     m_pendingAddress = -1;
-    m_open = m_present && !m_openFails && m_inner->open();
-    return m_open;
+    m_open = false;
+    if (!m_present)
+        return ErrorNoDevice;
+    if (m_openFails)
+        return m_openError;
+    const int opened = m_inner->open();
+    m_open = opened == 0;
+    return opened;
 }
 
 void FaultyStation::setTransferDelay(int milliseconds)
@@ -175,9 +183,15 @@ void FaultyStation::setPresent(bool present)
     m_present = present;
 }
 
-void FaultyStation::setOpenFails(bool fails)
+void FaultyStation::setOpenFails(bool fails, int error)
 {
     m_openFails = fails;
+    m_openError = error;
+}
+
+void FaultyStation::setBeforeTransfer(std::function<void(int)> action)
+{
+    m_beforeTransfer = std::move(action);
 }
 
 void FaultyStation::setFault(Fault fault, int transferNumber)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -19,10 +20,6 @@
 class FaultyStation : public StationTransport
 {
 public:
-    static constexpr int ErrorIo = -1;        // the values libusb uses
-    static constexpr int ErrorTimeout = -7;
-    static constexpr int ErrorNoDevice = -4;
-
     enum class Fault {
         None,
         Error,      // the transfer fails with ErrorIo
@@ -46,14 +43,15 @@ public:
 
     // StationTransport
     bool findStation() override;
-    bool open() override;
+    int open() override;
     int sendCommand(const quint8 *command8) override;
     int readBlock(quint8 *buffer32) override;
     void close() override;
 
     // Misbehaviour, kept until changed.
     void setPresent(bool present);
-    void setOpenFails(bool fails);
+    // open() fails with error (ErrorAccess: no permission).
+    void setOpenFails(bool fails, int error = ErrorIo);
     // Fails the transferNumber-th transfer (1-based, commands and reads
     // counted together from each open()) in every cycle.
     void setFault(Fault fault, int transferNumber);
@@ -62,6 +60,10 @@ public:
     void setGarbageAnswers(bool garbage);
     // Every command and read takes this long, as over a slow USB link.
     void setTransferDelay(int milliseconds);
+    // Runs action just before each transfer reaches the inner station, with
+    // the transfer's number (counted as for setFault()): a station that
+    // writes its memory amid a cycle. An empty function ends it.
+    void setBeforeTransfer(std::function<void(int transferNumber)> action);
 
     // What was done to the station, one entry a call:
     // "find", "open", "send a1 00 e0 20 a1 00 e0 20", "read 00e0", "close".
@@ -84,6 +86,8 @@ private:
 
     bool m_present = true;
     bool m_openFails = false;
+    int m_openError = ErrorIo;
+    std::function<void(int)> m_beforeTransfer;
     bool m_open = false;
     Fault m_fault = Fault::None;
     int m_faultTransfer = 0;

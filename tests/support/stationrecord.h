@@ -4,9 +4,11 @@
 
 // One 16-byte station record as the tests build them: humidities in %,
 // temperatures and pressure in tenths (a negative temperature sets the sign
-// bit), wind bytes in tenths of m/s, a direction sector and a rain count.
+// bit), wind speeds in tenths of m/s (12 bits, their high bits in byte 11),
+// a direction sector, a 16-bit rain count and the status byte (0x40: contact
+// with the outdoor sensors lost).
 inline QByteArray stationRecord(int inHum, int inTemp, int outHum, int outTemp, int pressure, int speed, int gust,
-                                int sector = 5, int rain = 0)
+                                int sector = 5, int rain = 0, int status = 0)
 {
     auto word = [](int tenths) {
         const int raw = tenths < 0 ? ((-tenths) | 0x8000) : tenths;
@@ -18,9 +20,12 @@ inline QByteArray stationRecord(int inHum, int inTemp, int outHum, int outTemp, 
     r[4] = char(outHum);
     r.replace(5, 2, word(outTemp));
     r.replace(7, 2, word(pressure));
-    r[9] = char(speed);
-    r[10] = char(gust);
+    r[9] = char(speed & 0xFF);
+    r[10] = char(gust & 0xFF);
+    r[11] = char(((speed >> 8) & 0x0F) | ((gust >> 8) & 0x0F) << 4);
     r[12] = char(sector);
-    r.replace(13, 2, word(rain));
+    r[13] = char(rain & 0xFF);
+    r[14] = char((rain >> 8) & 0xFF);
+    r[15] = char(status);
     return r;
 }

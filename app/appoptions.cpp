@@ -141,12 +141,16 @@ AppOptions parseAppOptions(const QStringList &arguments)
     const QCommandLineOption image(QStringLiteral("station-image"),
                                    QStringLiteral("Serve the bytes of FILE as the station's memory (up to 65536 bytes)."),
                                    QStringLiteral("FILE"));
+    const QCommandLineOption exportCsv(QStringLiteral("export-csv"),
+                                       QStringLiteral("Write the archive as CSV to FILE ('-': standard output) and exit."),
+                                       QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(demo);
     parser.addOption(image);
     const PlotParserOptions plotOptions;
     plotOptions.addTo(parser);
+    parser.addOption(exportCsv);
 
     QStringList all = arguments;
     all.prepend(QStringLiteral("orvanta"));
@@ -171,9 +175,12 @@ AppOptions parseAppOptions(const QStringList &arguments)
             "                          QUANTITY: tout, tin, hout, hin, pressure, windspeed, windgust,\n"
             "                          direction or rain.\n"
             "  --range RANGE           With --plot: the last 24h, 7d, 30d or 1y (default 24h).\n"
-            "  --from DATE --to DATE   With --plot: from the first to the last day shown, YYYY-MM-DD.\n"
+            "  --from DATE --to DATE   With --plot: the first and the last day shown; with --export-csv:\n"
+            "                          only records of those days (UTC), each end optional. YYYY-MM-DD.\n"
             "  --output FILE           With --plot: the PNG file to write.\n"
             "  --size WxH              With --plot: the picture's size in pixels (default 800x400).\n"
+            "  --export-csv FILE       Write the archive (archive.sqlite) as CSV to FILE ('-': standard\n"
+            "                          output) and exit, without a window.\n"
             "\n"
             "Qt's own options (-platform, -style, ...) are accepted as well.\n"
             "Files are read and written in the working directory; pictures come from obr/ and images/.\n");
@@ -189,9 +196,42 @@ AppOptions parseAppOptions(const QStringList &arguments)
         result.message = QStringLiteral("orvanta: unexpected argument '%1' (see --help)").arg(parser.positionalArguments().first());
         return result;
     }
+    auto error = [&result](const QString &message) {
+        result.action = AppOptions::Action::Error;
+        result.message = QStringLiteral("orvanta: ") + message;
+        return result;
+    };
+    if (parser.isSet(exportCsv)) {
+        if (parser.isSet(demo) || parser.isSet(image))
+            return error(QStringLiteral("--export-csv cannot be used with --demo or --station-image"));
+        // Strictly YYYY-MM-DD: a date read some other way would export the wrong days.
+        auto day = [&parser](const QCommandLineOption &option, QDate *date) {
+            if (!parser.isSet(option))
+                return true;
+            const QString text = parser.value(option);
+            static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+            *date = QDate::fromString(text, Qt::ISODate);
+            return shape.match(text).hasMatch() && date->isValid();
+        };
+        const QCommandLineOption &from = plotOptions.from;
+        const QCommandLineOption &to = plotOptions.to;
+        if (!day(from, &result.exportFrom))
+            return error(QStringLiteral("--from wants a date as YYYY-MM-DD, not '%1'").arg(parser.value(from)));
+        if (!day(to, &result.exportTo))
+            return error(QStringLiteral("--to wants a date as YYYY-MM-DD, not '%1'").arg(parser.value(to)));
+        if (result.exportFrom.isValid() && result.exportTo.isValid() && result.exportTo < result.exportFrom)
+            return error(QStringLiteral("--to %1 comes before --from %2").arg(parser.value(to), parser.value(from)));
+        if (parser.value(exportCsv).isEmpty())
+            return error(QStringLiteral("--export-csv wants a file name, or '-' for standard output"));
+        result.action = AppOptions::Action::ExportCsv;
+        result.exportPath = parser.value(exportCsv);
+        return result;
+    }
     result.demo = parser.isSet(demo);
     if (plotOptions.read(parser, result))
         return result;
+    if (parser.isSet(plotOptions.from) || parser.isSet(plotOptions.to))
+        return error(QStringLiteral("--from and --to go with --plot or --export-csv"));
     if (parser.isSet(image)) {
         if (result.demo) {
             result.action = AppOptions::Action::Error;

@@ -3,6 +3,7 @@
 #include "history/plotoptions.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +11,15 @@
 // are taken by QApplication before these are parsed.
 struct AppOptions
 {
-    enum class Action { Run, Help, Version, Error, Plot };
+    enum class Action { Run, Help, Version, Error, Plot, ExportCsv };
     Action action = Action::Run;
     bool demo = false;
     QString stationImagePath;
     QString message;           // the help text, the version line or the one-line error
     PlotOptions plot;          // Action::Plot: the chart to draw
+    QString exportPath;        // ExportCsv: the file, "-" for standard output
+    QDate exportFrom;          // ExportCsv: the first and last day (UTC); invalid: open
+    QDate exportTo;
 };
 
 // Parses the arguments after the program name.

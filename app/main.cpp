@@ -1,10 +1,13 @@
 #include "allocator.h"
+#include "archive/archivehistorysource.h"
 #include "bearerpolling.h"
 #include "appoptions.h"
 #include "mainwindow.h"
 #include "signalwatcher.h"
 #include "singleinstance.h"
 
+#include "archive/csvexport.h"
+#include "archive/readingarchive.h"
 #include "common/clock.h"
 #include "common/safefile.h"
 #include "common/translation.h"
@@ -40,8 +43,9 @@ std::shared_ptr<const HistorySource> openHistory(bool demo, const SettingsData &
             return demoHistory(Clock::system().now().toMSecsSinceEpoch(), demoDays, altitude);
         });
     }
-    *error = QStringLiteral("there is no archive yet");
-    return nullptr;
+    Q_UNUSED(error)
+    // The archive the engine keeps in the working directory.
+    return std::make_shared<ArchiveHistorySource>(ReadingArchive::defaultPath());
 }
 // ---------------------------------------------------------------------------
 
@@ -94,6 +98,17 @@ int main(int argc, char *argv[])
         return 2;
     case AppOptions::Action::Plot:
         return plot(argc, argv, options);
+    case AppOptions::Action::ExportCsv: {
+        // No display: the SQL driver needs only the core application.
+        QCoreApplication app(argc, argv);
+        QString error;
+        if (!CsvExport::exportFile(ReadingArchive::defaultPath(), options.exportPath, options.exportFrom,
+                                   options.exportTo, &error)) {
+            std::fprintf(stderr, "orvanta: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
     case AppOptions::Action::Run:
         break;
     }

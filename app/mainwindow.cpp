@@ -226,6 +226,8 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(readingEngine, &ReadingEngine::fileProblem, this, &MainWindow::fileProblem);
     connect(readingEngine, &ReadingEngine::fileProblemCleared, this, &MainWindow::fileProblemCleared);
     connect(readingEngine, &ReadingEngine::uploadDue, this, &MainWindow::uploadDue);
+    connect(readingEngine, &ReadingEngine::historyProgress, this, &MainWindow::historyProgress);
+    connect(readingEngine, &ReadingEngine::archiveSetAside, this, &MainWindow::archiveSetAside);
     connect(readingEngine, &ReadingEngine::stormChanged, this, [this](bool active) {
         reading.stormActive = active;
         reading.weather.stormActive = active;
@@ -390,10 +392,16 @@ void MainWindow::pridaj()
     outdoorHygrometer->setValue(float(current.outdoorHumidity));
     indoorHygrometer->setValue(float(current.indoorHumidity));
     markNotCurrentGauges();
+    updateTrayToolTip();
+}
 
-    const QString problems = fileProblems.isEmpty()
-                                 ? QString()
-                                 : QLatin1Char('\n') + fileProblems.messages().join(QLatin1Char('\n'));
+void MainWindow::updateTrayToolTip()
+{
+    const CurrentReadings &current = reading.values;
+    QString problems = fileProblems.isEmpty() ? QString()
+                                              : QLatin1Char('\n') + fileProblems.messages().join(QLatin1Char('\n'));
+    if (!historyLine.isEmpty())
+        problems += QLatin1Char('\n') + historyLine;
     // Values kept from an earlier cycle are not offered as this moment's.
     if (!reading.fresh) {
         trayIcon->setToolTip(withoutReading(reading) + problems);
@@ -921,6 +929,20 @@ void MainWindow::fileProblemCleared(const QString &kind)
 {
     if (fileProblems.succeed(kind))
         showFileProblems();
+}
+
+void MainWindow::historyProgress(int percent)
+{
+    historyLine = percent < 100 ? tr("Reading the station's history: %1 %").arg(percent) : QString();
+    panel->setProgressText(percent < 100 ? tr("History: %1 %").arg(percent) : QString(), historyLine);
+    updateTrayToolTip();
+}
+
+void MainWindow::archiveSetAside(const QString &message)
+{
+    qCWarning(lcApp).noquote() << message;
+    if (hasTray)
+        trayIcon->showMessage(tr("Orvanta started a new archive"), message, QSystemTrayIcon::Warning);
 }
 
 void MainWindow::showFileProblems()

@@ -114,6 +114,8 @@ public:
     // place for windows such as a history of the readings).
     void addPanelMenuAction(QAction *action);
     QStringList fileProblemMessages() const { return fileProblems.messages(); }
+    // The line about the station's history being read, or empty.
+    QString historyProgressText() const { return historyLine; }
 
 signals:
     // A reading was presented (gauges, tooltip, panel, strip).
@@ -172,8 +174,12 @@ private slots:
     // Keeps the window, the panel and the open dialogs on the screens there
     // are, and the window within its screen (scaled down when it is small).
     void keepOnScreen();
+    // The station's history is being read (0-99 %) or is done (100).
+    void historyProgress(int percent);
+    void archiveSetAside(const QString &message);
 
 private:
+    void updateTrayToolTip();
     // Gauges whose field is not current say so on their face.
     void markNotCurrentGauges();
     void createActions();
@@ -208,6 +214,7 @@ private:
     Reading reading;
     SettingsData settingsValue;
     FileProblems fileProblems;
+    QString historyLine;
 
     QPixmap weatherPicture;
     QString weatherPictureFile;

@@ -1,5 +1,7 @@
 #include "engine/readingengine.h"
 
+#include "archive/historybackfill.h"
+#include "archive/readingarchive.h"
 #include "common/clock.h"
 #include "logs/loglines.h"
 #include "sky/stormcheck.h"
@@ -74,9 +76,25 @@ ReadingEngine::ReadingEngine(std::unique_ptr<StationTransport> transport, const 
     m_stormTimer->setObjectName(QStringLiteral("stormTimer"));
     m_stormTimer->setSingleShot(true);
     connect(m_stormTimer, &QTimer::timeout, this, &ReadingEngine::endStorm);
+
+    m_archive = std::make_unique<ReadingArchive>(ReadingArchive::defaultPath(), ReadingArchive::Mode::Keep, &m_clock);
+    m_backfill = std::make_unique<HistoryBackfill>(m_transport.get(), &m_stopping);
+    m_backfillTimer = new QTimer(this);
+    m_backfillTimer->setObjectName(QStringLiteral("backfillTimer"));
+    m_backfillTimer->setSingleShot(true);
+    m_backfillTimer->setInterval(0);
+    connect(m_backfillTimer, &QTimer::timeout, this, &ReadingEngine::runBackfillStep);
 }
 
 ReadingEngine::~ReadingEngine() = default;
+
+void ReadingEngine::setArchivePath(const QString &path)
+{
+    m_backfill->abandon();
+    m_archive.reset();
+    if (!path.isEmpty())
+        m_archive = std::make_unique<ReadingArchive>(path, ReadingArchive::Mode::Keep, &m_clock);
+}
 
 QStringList ReadingEngine::hourlyLogFiles()
 {
@@ -171,6 +189,110 @@ void ReadingEngine::runCycle()
     emit readingReady(reading);
     if (m_pacer.countReading())
         emit uploadDue(reading);
+    // Only a record read whole in this cycle is archived: a cycle without one
+    // adds nothing, never the values kept from before.
+    if (reading.fresh)
+        archiveReading(reading);
+}
+
+void ReadingEngine::archiveReading(const Reading &reading)
+{
+    if (!m_archive)
+        return;
+    const StationMemory &memory = m_station->memory();
+    const quint8 *image = memory.memoryImage;
+    const quint8 *current = image + StationReader::RecordOffset;
+    ReadingArchive::LiveRecord live;
+    live.time = reading.time.toSecsSinceEpoch();
+    live.pointer = quint16(image[31] << 8 | image[30]);
+    live.current = QByteArray(reinterpret_cast<const char *>(current), StationReader::RecordSize);
+    // The window's lower half is the record stored before the current one,
+    // when it lies in the ring.
+    if (memory.recordAddress + StationReader::RecordSize == live.pointer
+        && StationHistory::isRecordAddress(memory.recordAddress))
+        live.previous = QByteArray(reinterpret_cast<const char *>(current - StationReader::RecordSize),
+                                   StationReader::RecordSize);
+    live.stationAltitude = double(m_settings.altitude);
+    QString error;
+    const bool stored = m_archive->storeLive(live, &error);
+    noteSetAside();
+    noteFiles(QString::fromLatin1(ArchiveFile), stored ? QString() : error);
+    if (!stored)
+        return;
+
+    // What a backfill counts back from: this record, read at this time.
+    m_lastArchivedTime = live.time;
+    m_lastArchivedImage = QByteArray(reinterpret_cast<const char *>(image), StationReader::RecordOffset + StationReader::RecordSize);
+    if (m_backfill->isActive()) {
+        if (m_backfillWaiting) {
+            m_backfillWaiting = false;
+            m_backfillTimer->start();
+        }
+        return;
+    }
+    beginBackfill();
+}
+
+void ReadingEngine::beginBackfill()
+{
+    // From the record the last archived reading read, at the time it was read.
+    QString error;
+    const ReadingArchive::BackfillTarget target = m_archive->backfillTarget(&error);
+    if (!target.pending() || m_lastArchivedImage.isEmpty())
+        return;
+    const auto *image = reinterpret_cast<const quint8 *>(m_lastArchivedImage.constData());
+    m_backfill->begin(image, image + StationReader::RecordOffset, m_lastArchivedTime, target);
+    m_backfillWaiting = false;
+    m_backfillTimer->start();
+}
+
+void ReadingEngine::runBackfillStep()
+{
+    if (m_stopping || !m_archive || !m_backfill->isActive())
+        return;
+    QString error;
+    const HistoryBackfill::Step step = m_backfill->step(*m_archive, double(m_settings.altitude), &error);
+    noteSetAside();
+    switch (step) {
+    case HistoryBackfill::Step::More:
+        if (m_backfill->isLong())
+            showHistoryProgress(m_backfill->percent());
+        m_backfillTimer->start();
+        return;
+    case HistoryBackfill::Step::Done:
+        noteFiles(QString::fromLatin1(ArchiveFile), QString());
+        // Records found missing meanwhile are looked for at once.
+        showHistoryProgress(100);
+        beginBackfill();
+        return;
+    case HistoryBackfill::Step::StoreFailed:
+        noteFiles(QString::fromLatin1(ArchiveFile), error);
+        m_backfillWaiting = true;
+        break;
+    case HistoryBackfill::Step::StationLost:
+        qCDebug(lcEngine).noquote() << error;
+        m_backfillWaiting = true;
+        break;
+    case HistoryBackfill::Step::Abandoned:
+        // Begun anew from the next fresh reading.
+        break;
+    }
+    showHistoryProgress(100);
+}
+
+void ReadingEngine::showHistoryProgress(int percent)
+{
+    if (percent == m_historyPercentShown)
+        return;
+    m_historyPercentShown = percent;
+    emit historyProgress(percent);
+}
+
+void ReadingEngine::noteSetAside()
+{
+    const QString message = m_archive ? m_archive->takeSetAsideMessage() : QString();
+    if (!message.isEmpty())
+        emit archiveSetAside(message);
 }
 
 void ReadingEngine::fillSky(Reading &reading) const

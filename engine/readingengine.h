@@ -12,13 +12,18 @@
 #include <memory>
 
 class Clock;
+class HistoryBackfill;
 class QTimer;
+class ReadingArchive;
 class StationReader;
 class StationTransport;
 
 // The reading engine: runs the station cycle on its timer, keeps the latest
 // values, watches the pressure for a storm, writes the hourly logs, works out
-// the sun and the inputs of the weather picture, and paces the uploads. It
+// the sun and the inputs of the weather picture, paces the uploads, and keeps
+// every fresh reading in the archive, which it fills from the station's own
+// history at the start and whenever records are missing (in short steps
+// between the cycles). It
 // owns no widget and reaches into nothing else: it takes settings as a value
 // and hands every result on as a value through its signals. The program runs
 // it on a thread of its own, so no station transfer ever holds up the window;
@@ -45,6 +50,11 @@ public:
     // (before start()); the hourly and storm checks keep their timers.
     void setTimedReadings(bool timed) { m_timedReadings = timed; }
 
+    // The archive every fresh reading goes to: "archive.sqlite" in the
+    // working directory unless another path is set before start(); an empty
+    // path keeps no archive. It is opened on the engine's thread.
+    void setArchivePath(const QString &path);
+
     // Asks for a cycle from any thread. Requests made while one is waiting
     // to run are one request: a burst never runs the station twice over.
     void requestCycle();
@@ -64,6 +74,7 @@ public:
     // The kinds of file problems the engine reports.
     static constexpr const char *ValueFiles = "value files";
     static constexpr const char *HourlyLogs = "hourly logs";
+    static constexpr const char *ArchiveFile = "archive";
 
 public slots:
     // Runs the first cycle now and starts the timers.
@@ -89,14 +100,24 @@ signals:
     // fail, with the reason; and works again.
     void fileProblem(const QString &kind, const QString &message);
     void fileProblemCleared(const QString &kind);
+    // The station's history is being read into the archive: 0-99 while a
+    // long one lasts, 100 when it is over (or waits for the station).
+    void historyProgress(int percent);
+    // The archive was damaged: it was renamed aside and a new one started.
+    void archiveSetAside(const QString &message);
 
 private slots:
     void runRequestedCycle();
+    void runBackfillStep();
 
 private:
     void fillSky(Reading &reading) const;
     void armHourCheck();
     void noteFiles(const QString &kind, const QString &error);
+    void archiveReading(const Reading &reading);
+    void beginBackfill();
+    void noteSetAside();
+    void showHistoryProgress(int percent);
 
     std::unique_ptr<StationTransport> m_transport;
     std::unique_ptr<StationReader> m_station;
@@ -123,4 +144,12 @@ private:
     QTimer *m_hourTimer = nullptr;
     QTimer *m_stormCheckTimer = nullptr;
     QTimer *m_stormTimer = nullptr;
+
+    std::unique_ptr<ReadingArchive> m_archive;
+    std::unique_ptr<HistoryBackfill> m_backfill;
+    QTimer *m_backfillTimer = nullptr;   // one step of the backfill, once the events waiting are handled
+    bool m_backfillWaiting = false;      // for the station or the archive: resumed by the next fresh reading
+    int m_historyPercentShown = 100;
+    qint64 m_lastArchivedTime = 0;        // of the last reading archived (UTC, seconds)
+    QByteArray m_lastArchivedImage;       // its fixed block and current record
 };

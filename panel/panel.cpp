@@ -88,6 +88,14 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     problemLine->setStyleSheet(QStringLiteral("QLabel { color: #1a1a1a; background: rgba(255, 190, 40, 220);"
                                               " border-radius: 4px; font-size: 7pt; }"));
     problemLine->hide();
+    // Just above it, in a quieter colour: progress is news, not a problem.
+    progressLine = new QLabel(ui->centralwidget);
+    progressLine->setObjectName(QStringLiteral("progressLine"));
+    progressLine->setGeometry(5, 104, 140, 16);
+    progressLine->setAlignment(Qt::AlignCenter);
+    progressLine->setStyleSheet(QStringLiteral("QLabel { color: #f0f0f0; background: rgba(40, 90, 160, 210);"
+                                               " border-radius: 4px; font-size: 7pt; }"));
+    progressLine->hide();
 
     // The clock's labels hold plain text: set as rich text, every second
     // would build a text document for a few digits.
@@ -212,6 +220,18 @@ void Panel::setProblemText(const QString &line, const QString &details)
 QString Panel::problemText() const
 {
     return problemLine->isVisible() ? problemLine->text() : QString();
+}
+
+void Panel::setProgressText(const QString &line, const QString &details)
+{
+    progressLine->setText(line);
+    progressLine->setToolTip(details);
+    progressLine->setVisible(!line.isEmpty());
+}
+
+QString Panel::progressText() const
+{
+    return progressLine->isVisible() ? progressLine->text() : QString();
 }
 
 void Panel::refreshWebPicture()

@@ -50,6 +50,11 @@ public:
     void setProblemText(const QString &line, const QString &details);
     QString problemText() const;
 
+    // A short line on the panel while something long is under way (reading
+    // the station's history), with the details in its tooltip; empty hides it.
+    void setProgressText(const QString &line, const QString &details);
+    QString progressText() const;
+
     // The web picture refreshed with every upload.
     QString webPictureUrl() const { return pictureUrl; }
     void setWebPictureUrl(const QString &address);
@@ -129,6 +134,7 @@ private:
     QString stationSite;
     QLabel *problemLine = nullptr;
     QPointer<QMenu> menu;
+    QLabel *progressLine = nullptr;
     const Clock &clock;
     QTimer *clockTimer = nullptr;
     int dragX = 0;

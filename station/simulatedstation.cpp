@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -143,14 +144,19 @@ void SimulatedStation::refreshDemo()
     quint16 rain = quint16((quint8(m_memory[rainAt & (MemorySize - 1)])
                             | quint8(m_memory[(rainAt + 1) & (MemorySize - 1)]) << 8));
 
+    int stored = quint8(m_memory[27]) | quint8(m_memory[28]) << 8;
+
     qint64 first = now;
     bool newSlots = true;
     if (m_lastSlot < 0) {
         first = now - DemoWarmUpRecords + 1;
         index = -1;
         rain = 0;
+        stored = 0;
     } else if (now > m_lastSlot) {
         first = m_lastSlot + 1;
+        // The record that was current is stored now, a whole interval long.
+        m_memory[HistoryStart + index * 16] = char(DemoWeather::RecordMinutes);
     } else {
         // The clock went back (or stood still): bring the current record up
         // to that moment without moving the pointer or counting rain twice.
@@ -174,6 +180,16 @@ void SimulatedStation::refreshDemo()
     const quint16 pointer = quint16(HistoryStart + index * 16);
     m_memory[30] = char(pointer & 0xFF);
     m_memory[31] = char(pointer >> 8);
+    // The fixed block tells the interval and how many records the ring holds;
+    // the current record's first byte counts the minutes since the last one
+    // was stored, as a real station's does.
+    if (newSlots)
+        stored = int(std::min<qint64>(HistoryRecords, stored + (now - first + 1)));
+    m_memory[16] = char(DemoWeather::RecordMinutes);
+    m_memory[27] = char(stored & 0xFF);
+    m_memory[28] = char(stored >> 8);
+    const qint64 intoSlot = m_clock->now().toSecsSinceEpoch() - now * DemoWeather::SlotSeconds;
+    m_memory[pointer] = char(std::clamp<qint64>(intoSlot / 60, 0, DemoWeather::RecordMinutes - 1));
     m_lastSlot = now;
 }
 

@@ -43,8 +43,11 @@ public:
     // A station whose weather follows clock: daily temperature curve,
     // humidity against it, drifting pressure, gusty turning wind, showers.
     // A new 16-byte record is written every RecordMinutes through the history
-    // area; the memory is brought up to date at every findStation(). The
-    // clock is not owned and must outlive the station.
+    // ring, with the interval and the number of stored records in the fixed
+    // block and each record's first byte the minutes since the one before
+    // (so it has a history to read back); the memory is brought up to date
+    // at every findStation(). The clock is not owned and must outlive the
+    // station.
     static std::unique_ptr<SimulatedStation> demo(const Clock &clock,
                                                   quint32 seed = 0xDA7A5EEDu);
 

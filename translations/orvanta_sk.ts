@@ -500,6 +500,16 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>His&amp;tory…</source>
         <translation>&amp;História…</translation>
+        <source>Reading the station&apos;s history: %1 %</source>
+        <translation>Čítam históriu stanice: %1 %</translation>
+    </message>
+    <message>
+        <source>History: %1 %</source>
+        <translation>História: %1 %</translation>
+    </message>
+    <message>
+        <source>Orvanta started a new archive</source>
+        <translation>Orvanta začala nový archív</translation>
     </message>
 </context>
 <context>

@@ -417,11 +417,16 @@ int main(int argc, char *argv[])
     // quality, not on the time run. Every other file must stay small.
     qint64 largestFile = 0;
     qint64 pictureSize = 0;
-    auto measureFiles = [&largestFile, &pictureSize] {
+    // The archive grows by a row for each station record, as it should; its
+    // journal must not.
+    qint64 archiveJournal = 0;
+    auto measureFiles = [&largestFile, &pictureSize, &archiveJournal] {
         for (const QFileInfo &info : QDir().entryInfoList(QDir::Files)) {
             if (info.fileName() == QLatin1String("widget.png"))
                 pictureSize = qMax(pictureSize, info.size());
-            else
+            else if (info.fileName() == QLatin1String("archive.sqlite-wal"))
+                archiveJournal = qMax(archiveJournal, info.size());
+            else if (info.fileName() != QLatin1String("archive.sqlite") && info.fileName() != QLatin1String("archive.sqlite-shm"))
                 largestFile = qMax(largestFile, info.size());
         }
     };
@@ -578,6 +583,8 @@ int main(int argc, char *argv[])
     std::printf("checked: %d uploads, %d new log lines\n", uploadsSeen, logLinesChecked);
     std::printf("largest file %lld bytes, widget.png %lld bytes, localsubor.txt %lld bytes\n", largestFile,
                 pictureSize, configSize);
+    const qint64 archiveSize = QFileInfo(QStringLiteral("archive.sqlite")).size();
+    std::printf("archive %lld bytes, its journal at most %lld bytes\n", archiveSize, archiveJournal);
     if (withServerFaults)
         std::printf("faulty server: %d requests, %lld bytes sent, %d connections open\n", faulty.requestCount(),
                     faulty.bytesSent(), faulty.openConnections());
@@ -613,6 +620,9 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("%1 requests still running after their time-outs").arg(countsEnd.replies));
     if (largestFile > 1024 * 1024 || pictureSize > 4 * 1024 * 1024 || configSize > 4096)
         fail(QStringLiteral("a file grew out of bounds"));
+    // At most a row a cycle, and a journal that is folded back.
+    if (archiveJournal > 2 * 1024 * 1024 || archiveSize > 256 * 1024 + qint64(cycles) * 1024)
+        fail(QStringLiteral("the archive grew out of bounds"));
 
     delete window;
     delete panel;

@@ -1,0 +1,51 @@
+#include "archivedrecord.h"
+
+#include "station/stationreader.h"
+
+#include <cmath>
+
+namespace {
+
+double rounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+} // namespace
+
+ArchivedRecord archivedRecord(const QByteArray &record16, double stationAltitude, qint64 time,
+                              quint16 address, RecordSource source)
+{
+    ArchivedRecord record;
+    record.time = time;
+    record.address = address;
+    record.source = source;
+    record.raw = record16.left(StationReader::RecordSize);
+    if (record.raw.size() < StationReader::RecordSize)
+        return record;
+
+    const auto *bytes = reinterpret_cast<const quint8 *>(record.raw.constData());
+    // Decoded from nothing before it: a field that is not current would keep
+    // a zero there, and it is left without a value below.
+    const DecodedRecord decoded = StationReader::decodeRecord(bytes, stationAltitude, RawValues());
+    const RecordFields fields = decoded.currentFields;
+    const CurrentReadings &r = decoded.readings;
+    auto set = [&record, fields](Quantity q, RecordField field, double value, int decimals) {
+        if (fields.testFlag(field))
+            record.values[size_t(q)] = rounded(value, decimals);
+    };
+    set(Quantity::IndoorTemperature, RecordField::IndoorTemperature, double(r.indoorTemperature), 1);
+    set(Quantity::IndoorHumidity, RecordField::IndoorHumidity, r.indoorHumidity, 1);
+    set(Quantity::OutdoorTemperature, RecordField::OutdoorTemperature, double(r.outdoorTemperature), 1);
+    set(Quantity::OutdoorHumidity, RecordField::OutdoorHumidity, r.outdoorHumidity, 1);
+    set(Quantity::AbsolutePressure, RecordField::Pressure, double(r.absolutePressure), 1);
+    set(Quantity::RelativePressure, RecordField::Pressure, r.relativePressure, 2);
+    set(Quantity::WindSpeed, RecordField::WindSpeed, double(r.windSpeed), 1);
+    set(Quantity::WindGust, RecordField::WindGust, double(r.windGust), 1);
+    set(Quantity::WindDirection, RecordField::WindDirection, double(r.windDirectionDegrees), 1);
+    set(Quantity::Rain, RecordField::Rain, r.rain, 1);
+    if (fields.testFlag(RecordField::WindDirection))
+        record.windDirectionName = r.windDirectionName;
+    return record;
+}

@@ -1,0 +1,139 @@
+#include "historybackfill.h"
+
+#include "archivelog.h"
+
+#include "station/stationreader.h"
+#include "station/stationtransport.h"
+
+#include <algorithm>
+
+using namespace StationHistory;
+
+HistoryBackfill::HistoryBackfill(StationTransport *transport, const std::atomic_bool *stop)
+    : m_transport(transport)
+    , m_stop(stop)
+{
+}
+
+void HistoryBackfill::begin(const quint8 *fixedBlock32, const quint8 *current16, qint64 time,
+                            const ReadingArchive::BackfillTarget &target)
+{
+    m_facts = fixedBlockFacts(fixedBlock32);
+    m_walk = HistoryWalk(historyStart(fixedBlock32, current16, time, target.after));
+    m_target = target;
+    m_oldestFirst.clear();
+    m_stored = 0;
+    m_markLoss = false;
+    m_phase = Phase::Reading;
+    m_long = m_walk.nextReads(ChunkReads + 1).size() > ChunkReads;
+    qCDebug(lcArchive) << "history walk from" << Qt::hex << m_facts.pointer << Qt::dec << "over"
+                       << m_walk.start().recordsBefore << "records";
+}
+
+void HistoryBackfill::abandon()
+{
+    m_phase = Phase::Idle;
+    m_walk = HistoryWalk();
+    m_oldestFirst.clear();
+}
+
+int HistoryBackfill::percent() const
+{
+    switch (m_phase) {
+    case Phase::Idle:
+        return 100;
+    case Phase::Reading:
+        return m_walk.percent() * 9 / 10;
+    case Phase::Storing:
+        return std::min(99, 90 + (m_oldestFirst.isEmpty() ? 0 : m_stored * 10 / m_oldestFirst.size()));
+    }
+    return 100;
+}
+
+bool HistoryBackfill::transfer(const quint8 *command, quint8 *answer)
+{
+    if (m_stop && m_stop->load())
+        return false;
+    return m_transport->sendCommand(command) == StationReader::CommandSize
+           && m_transport->readBlock(answer) == StationReader::BlockSize;
+}
+
+HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
+{
+    const QVector<quint16> reads = m_walk.nextReads(ChunkReads);
+    if (reads.isEmpty())
+        return startStoring();
+    if (!m_transport || !m_transport->findStation()) {
+        if (error)
+            *error = QStringLiteral("the station is not there");
+        return Step::StationLost;
+    }
+    // The station answers 0 when it is ours, a negative error otherwise.
+    bool complete = m_transport->open() == 0;
+    QVector<QByteArray> blocks;
+    quint8 block[BlockBytes];
+    for (quint16 address : reads) {
+        const auto command = StationReader::readCommand(address);
+        complete = complete && transfer(command.data(), block);
+        if (!complete)
+            break;
+        blocks << QByteArray(reinterpret_cast<const char *>(block), BlockBytes);
+    }
+    // The fixed block after the records: a station that stored a new record
+    // meanwhile may have written it over the oldest one just read.
+    quint8 fixed[BlockBytes];
+    const auto fixedCommand = StationReader::readCommand(0);
+    complete = complete && transfer(fixedCommand.data(), fixed);
+    m_transport->close();
+    if (!complete) {
+        if (error)
+            *error = QStringLiteral("a transfer failed while reading the station's history");
+        return Step::StationLost;
+    }
+
+    const FixedBlockFacts now = fixedBlockFacts(fixed);
+    const int moved = isRecordAddress(now.pointer) ? recordsBetween(m_facts.pointer, now.pointer) : RingRecords;
+    if (now.storedRecords < m_facts.storedRecords || moved > RingRecords / 2) {
+        qCDebug(lcArchive) << "the station's memory changed under the history walk";
+        abandon();
+        return Step::Abandoned;
+    }
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (!m_walk.take(reads.at(i), blocks.at(i)))
+            break;
+    }
+    if (moved > 0)
+        m_walk.stationMovedOn(moved);
+    return m_walk.finished() ? startStoring() : Step::More;
+}
+
+HistoryBackfill::Step HistoryBackfill::startStoring()
+{
+    m_oldestFirst = m_walk.records();
+    std::reverse(m_oldestFirst.begin(), m_oldestFirst.end());
+    m_markLoss = ReadingArchive::lossBeforeOldest(m_target, m_walk.end(), m_walk.oldestTime());
+    m_stored = 0;
+    m_phase = Phase::Storing;
+    return Step::More;
+}
+
+HistoryBackfill::Step HistoryBackfill::step(ReadingArchive &archive, double stationAltitude, QString *error)
+{
+    if (m_phase == Phase::Reading)
+        return readChunk(error);
+    if (m_phase != Phase::Storing)
+        return Step::Done;
+
+    if (m_stored < m_oldestFirst.size()) {
+        const QVector<HistoryRecord> batch = m_oldestFirst.mid(m_stored, StoreBatch);
+        if (!archive.storeHistory(batch, stationAltitude, m_stored == 0 && m_markLoss, error))
+            return Step::StoreFailed;
+        m_stored += batch.size();
+        return Step::More;
+    }
+    if (!archive.closeGaps(m_target, m_walk.end(), m_walk.oldestTime(), error))
+        return Step::StoreFailed;
+    qCDebug(lcArchive) << "history stored:" << m_oldestFirst.size() << "records";
+    m_phase = Phase::Idle;
+    return Step::Done;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "historywalk.h"
+#include "readingarchive.h"
+
+#include <QVector>
+
+#include <atomic>
+
+class StationTransport;
+
+// Brings the archive up to date from the station's own history: walks back
+// from the current record of a reading cycle, a short chunk of reads at a
+// time (find, open, the reads, close), then stores what the archive lacks in
+// batches, oldest first. Each step is short, so whoever drives it (the
+// reading engine, on its thread) can run cycles and notice a stop request
+// between any two; a backfill cut short leaves its gaps marked, and the next
+// one starts again from them.
+class HistoryBackfill
+{
+public:
+    // A full ring is about 2000 reads; this many make one chunk, with one
+    // read of the fixed block after them to see whether the station moved on.
+    static constexpr int ChunkReads = 16;
+    static constexpr int StoreBatch = 500;
+
+    // The transport is not owned; stop (not owned, may be null) ends a chunk
+    // at its next transfer.
+    explicit HistoryBackfill(StationTransport *transport, const std::atomic_bool *stop = nullptr);
+
+    bool isActive() const { return m_phase != Phase::Idle; }
+
+    // Starts a walk from the current record a reading cycle read at time,
+    // with the fixed block read in the same cycle, towards what target lacks.
+    void begin(const quint8 *fixedBlock32, const quint8 *current16, qint64 time,
+               const ReadingArchive::BackfillTarget &target);
+    void abandon();
+
+    enum class Step {
+        More,          // call again
+        Done,          // stored; the backfill is over
+        StationLost,   // a transfer failed: call again once the station answers
+        StoreFailed,   // the archive could not take a batch: call again later
+        Abandoned,     // the station's memory was cleared meanwhile: begin anew
+    };
+    Step step(ReadingArchive &archive, double stationAltitude, QString *error = nullptr);
+
+    // 0-99 while under way, 100 when over.
+    int percent() const;
+    // More than one chunk to go when it began: worth telling the user.
+    bool isLong() const { return m_long; }
+    const HistoryWalk &walk() const { return m_walk; }
+
+private:
+    enum class Phase { Idle, Reading, Storing };
+
+    Step readChunk(QString *error);
+    Step startStoring();
+    bool transfer(const quint8 *command8, quint8 *answer32);
+
+    StationTransport *m_transport;
+    const std::atomic_bool *m_stop;
+    Phase m_phase = Phase::Idle;
+    HistoryWalk m_walk;
+    StationHistory::FixedBlockFacts m_facts;
+    ReadingArchive::BackfillTarget m_target;
+    QVector<HistoryRecord> m_oldestFirst;
+    int m_stored = 0;
+    bool m_markLoss = false;
+    bool m_long = false;
+};

@@ -1,0 +1,213 @@
+#include "historywalk.h"
+
+#include "station/stationreader.h"
+
+#include <algorithm>
+
+namespace StationHistory {
+
+FixedBlockFacts fixedBlockFacts(const quint8 *block)
+{
+    FixedBlockFacts facts;
+    facts.intervalMinutes = block[16];
+    facts.storedRecords = block[27] | block[28] << 8;
+    facts.pointer = quint16(block[30] | block[31] << 8);
+    return facts;
+}
+
+bool isRecordAddress(int address)
+{
+    return address >= RingStart && address < MemoryEnd && (address - RingStart) % RecordBytes == 0;
+}
+
+quint16 previousRecord(quint16 address)
+{
+    return address == RingStart ? quint16(MemoryEnd - RecordBytes) : quint16(address - RecordBytes);
+}
+
+int recordsBetween(quint16 from, quint16 to)
+{
+    const int a = (from - RingStart) / RecordBytes;
+    const int b = (to - RingStart) / RecordBytes;
+    return ((b - a) % RingRecords + RingRecords) % RingRecords;
+}
+
+int recordsBefore(const FixedBlockFacts &facts)
+{
+    // A pointer outside the ring points at no history; a count past the
+    // ring's size is read as a full ring.
+    if (!isRecordAddress(facts.pointer) || facts.storedRecords <= 1)
+        return 0;
+    return std::min(facts.storedRecords, RingRecords) - 1;
+}
+
+} // namespace StationHistory
+
+using namespace StationHistory;
+
+namespace {
+
+bool allZero(const quint8 *bytes, int size)
+{
+    return std::all_of(bytes, bytes + size, [](quint8 b) { return b == 0; });
+}
+
+} // namespace
+
+HistoryStart historyStart(const quint8 *fixedBlock32, const quint8 *current16, qint64 currentTime,
+                          std::optional<qint64> after)
+{
+    const FixedBlockFacts facts = fixedBlockFacts(fixedBlock32);
+    HistoryStart start;
+    start.pointer = facts.pointer;
+    start.currentDelayMinutes = current16[0];
+    start.currentTime = currentTime;
+    start.recordsBefore = recordsBefore(facts);
+    start.intervalMinutes = facts.intervalMinutes;
+    start.after = after;
+    return start;
+}
+
+HistoryWalk::HistoryWalk(const HistoryStart &start)
+    : m_start(start)
+    , m_end(End::NotYet)
+    , m_limit(isRecordAddress(start.pointer) ? std::clamp(start.recordsBefore, 0, RingRecords - 1) : 0)
+    , m_nextTime(start.currentTime - qint64(start.currentDelayMinutes) * 60)
+{
+    m_expected = m_limit;
+    if (start.after && start.intervalMinutes > 0) {
+        const qint64 minutes = std::max<qint64>(0, (m_nextTime - *start.after) / 60);
+        m_expected = int(std::min<qint64>(m_limit, minutes / start.intervalMinutes + 1));
+    }
+    m_expected = std::max(m_expected, 1);
+    if (m_limit == 0)
+        m_end = End::HistoryEnd;
+}
+
+quint16 HistoryWalk::addressOf(int index) const
+{
+    const int current = (m_start.pointer - RingStart) / RecordBytes;
+    const int slot = ((current - index) % RingRecords + RingRecords) % RingRecords;
+    return quint16(RingStart + slot * RecordBytes);
+}
+
+QVector<quint16> HistoryWalk::nextReads(int count) const
+{
+    QVector<quint16> reads;
+    if (finished())
+        return reads;
+    for (int index = m_examined + 1; index <= m_limit && reads.size() < count;) {
+        const quint16 address = addressOf(index);
+        // Two records a read when the older one lies just below in memory;
+        // at the ring's start the next one older is at its end.
+        if (index < m_limit && address != RingStart) {
+            reads << addressOf(index + 1);
+            index += 2;
+        } else {
+            reads << address;
+            index += 1;
+        }
+    }
+    return reads;
+}
+
+bool HistoryWalk::take(quint16 address, const QByteArray &block)
+{
+    const QVector<quint16> expected = nextReads(1);
+    if (expected.isEmpty() || expected.first() != address || block.size() < BlockBytes)
+        return false;
+    const auto *bytes = reinterpret_cast<const quint8 *>(block.constData());
+    const int index = m_examined + 1;
+    if (address == addressOf(index)) {
+        consume(bytes);
+    } else {
+        // The newer record is the upper half, the older one the lower.
+        consume(bytes + RecordBytes);
+        if (!finished())
+            consume(bytes);
+    }
+    return true;
+}
+
+void HistoryWalk::consume(const quint8 *record)
+{
+    const int index = m_examined + 1;
+    const qint64 time = m_nextTime;
+    if (allZero(record, RecordBytes)) {
+        m_end = End::NeverWritten;
+        return;
+    }
+    if (m_start.after && time < *m_start.after - MatchSlackSeconds) {
+        m_end = End::ReachedArchive;
+        return;
+    }
+    m_examined = index;
+    m_times << time;
+    m_nextTime = time - qint64(record[0]) * 60;
+    // Bytes that hold no reading (a half-cleared memory, noise) are no record
+    // to keep; the ones before them still are.
+    if (StationReader::currentFields(record) != RecordFields()) {
+        HistoryRecord r;
+        r.address = addressOf(index);
+        r.time = time;
+        r.bytes = QByteArray(reinterpret_cast<const char *>(record), RecordBytes);
+        m_records << r;
+        m_indexes << index;
+    }
+    if (m_examined >= m_limit)
+        m_end = End::HistoryEnd;
+}
+
+std::optional<qint64> HistoryWalk::oldestTime() const
+{
+    if (m_times.isEmpty())
+        return std::nullopt;
+    return m_times.last();
+}
+
+int HistoryWalk::percent() const
+{
+    if (finished())
+        return 100;
+    return std::clamp(m_examined * 100 / m_expected, 0, 99);
+}
+
+void HistoryWalk::stationMovedOn(int count)
+{
+    const int left = std::max(0, RingRecords - 1 - count);
+    if (left >= m_limit)
+        return;
+    m_limit = left;
+    if (m_examined >= m_limit) {
+        m_examined = m_limit;
+        m_times.resize(m_limit);
+        while (!m_indexes.isEmpty() && m_indexes.last() > m_limit) {
+            m_indexes.removeLast();
+            m_records.removeLast();
+        }
+        if (m_end == End::NotYet || m_end == End::NeverWritten)
+            m_end = End::HistoryEnd;
+    }
+    m_expected = std::clamp(m_expected, 1, std::max(1, m_limit));
+}
+
+HistoryWalk walkStationImage(const QByteArray &image, qint64 currentTime, std::optional<qint64> after)
+{
+    QByteArray memory = image.left(MemoryEnd);
+    memory.append(QByteArray(MemoryEnd - memory.size(), '\0'));
+    const auto *bytes = reinterpret_cast<const quint8 *>(memory.constData());
+    const quint16 pointer = fixedBlockFacts(bytes).pointer;
+    quint8 current[RecordBytes];
+    for (int i = 0; i < RecordBytes; ++i)
+        current[i] = bytes[(pointer + i) % MemoryEnd];
+    HistoryWalk walk(historyStart(bytes, current, currentTime, after));
+    while (!walk.finished()) {
+        const quint16 address = walk.nextReads(1).first();
+        QByteArray block(BlockBytes, '\0');
+        for (int i = 0; i < BlockBytes; ++i)
+            block[i] = char(bytes[(address + i) % MemoryEnd]);
+        if (!walk.take(address, block))
+            break;
+    }
+    return walk;
+}

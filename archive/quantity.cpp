@@ -1,0 +1,40 @@
+#include "quantity.h"
+
+namespace {
+
+struct QuantityInfo
+{
+    const char *column;
+    const char *csv;
+    int decimals;
+};
+
+constexpr QuantityInfo infos[QuantityCount] = {
+    {"indoor_temperature", "indoor_temperature_c", 1},
+    {"indoor_humidity", "indoor_humidity_pct", 0},
+    {"outdoor_temperature", "outdoor_temperature_c", 1},
+    {"outdoor_humidity", "outdoor_humidity_pct", 0},
+    {"absolute_pressure", "absolute_pressure_hpa", 1},
+    {"relative_pressure", "relative_pressure_hpa", 1},
+    {"wind_speed", "wind_speed_ms", 1},
+    {"wind_gust", "wind_gust_ms", 1},
+    {"wind_direction", "wind_direction_deg", 1},
+    {"rain", "rain_mm", 1},
+};
+
+} // namespace
+
+const char *quantityColumn(Quantity quantity)
+{
+    return infos[int(quantity)].column;
+}
+
+const char *quantityCsvName(Quantity quantity)
+{
+    return infos[int(quantity)].csv;
+}
+
+int quantityDecimals(Quantity quantity)
+{
+    return infos[int(quantity)].decimals;
+}

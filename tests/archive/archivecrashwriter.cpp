@@ -1,0 +1,44 @@
+// Writes to an archive as fast as it can until it is killed, and prints the
+// time of every record each commit made durable, one a line, after the
+// commit: what it printed must be in the file whenever it dies.
+//   archive-crash-writer PATH START
+#include "archive/readingarchive.h"
+#include "tests/support/historyimage.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const qint64 start = QByteArray(argv[2]).toLongLong();
+    ReadingArchive archive(path);
+    qint64 history = start + 500000;
+    for (int i = 0;; ++i) {
+        if (i % 8 == 7) {
+            // A backfill's batch: many rows in one transaction.
+            QVector<HistoryRecord> batch;
+            for (int j = 0; j < 60; ++j, history += 60) {
+                batch << HistoryRecord{quint16(0x8000 + (batch.size() + i) % 1000 * 16), history,
+                                       HistoryImage::numberedRecord(i + j, 1)};
+            }
+            if (!archive.storeHistory(batch, 0.0, false))
+                return 1;
+            for (const HistoryRecord &r : batch)
+                std::printf("%lld\n", r.time);
+        } else {
+            ReadingArchive::LiveRecord live;
+            live.time = start + i * 60;
+            live.pointer = quint16(0x0100 + (i % 2000) * 16);
+            live.current = HistoryImage::numberedRecord(i, 0);
+            if (!archive.storeLive(live))
+                return 1;
+            std::printf("%lld\n", live.time);
+        }
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,134 @@
+#include "archive/csvexport.h"
+#include "archive/readingarchive.h"
+#include "tests/support/stationrecord.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray withDelay(QByteArray record, int minutes)
+{
+    record[0] = char(minutes);
+    return record;
+}
+
+qint64 utc(int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, 6, day), QTime(hour, minute, second), Qt::UTC).toSecsSinceEpoch();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The archive as CSV: the columns, empty fields for values not measured, the
+// days asked for and files that are not replaced.
+class TestCsvExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir::setCurrent(scratch.path()));
+        ReadingArchive archive;
+        QByteArray lost = stationRecord(43, 213, 0xFF, 0, 9873, 34, 7, 17);
+        lost[5] = char(0xFF);
+        lost[6] = char(0xFF);
+        const QVector<HistoryRecord> history = {
+            {0x0100, utc(20, 23, 59, 59), withDelay(stationRecord(43, 213, 87, -123, 9873, 34, 61, 5, 7), 5)},
+            {0x0110, utc(21, 0, 0), withDelay(lost, 5)},
+            {0x0120, utc(21, 23, 59, 59), withDelay(stationRecord(50, 200, 60, 105, 10010, 0, 12, 0, 8), 5)},
+            {0x0130, utc(22, 0, 0), withDelay(stationRecord(51, 201, 61, 106, 10011, 1, 13, 15, 9), 5)},
+        };
+        QVERIFY(archive.storeHistory(history, 305.0, false));
+    }
+
+    void header()
+    {
+        QCOMPARE(CsvExport::headerLine(),
+                 QByteArray("time_utc,source,address,indoor_temperature_c,indoor_humidity_pct,outdoor_temperature_c,"
+                            "outdoor_humidity_pct,absolute_pressure_hpa,relative_pressure_hpa,wind_speed_ms,"
+                            "wind_gust_ms,wind_direction_deg,wind_direction,rain_mm,raw\n"));
+    }
+
+    void everything()
+    {
+        ReadingArchive archive(ReadingArchive::defaultPath(), ReadingArchive::Mode::ReadOnly);
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QString error;
+        QVERIFY2(CsvExport::write(archive, out, QDateTime(), QDateTime(), &error), qPrintable(error));
+        const QList<QByteArray> lines = out.data().split('\n');
+        QCOMPARE(lines.size(), 6);   // the header, four records, the end
+        QCOMPARE(lines.at(1), QByteArray("2026-06-20T23:59:59Z,history,0100,21.3,43,-12.3,87,987.3,1015.0,3.4,6.1,"
+                                         "112.5,ESE,2.1,052bd500577b809126223d0005070000"));
+        // The lost sensor's values and the direction that is no sector: empty, never zero.
+        QCOMPARE(lines.at(2), QByteArray("2026-06-21T00:00:00Z,history,0110,21.3,43,,,987.3,1015.0,3.4,0.7,,,0.0,"
+                                         "052bd500ffffff912622070011000000"));
+        QCOMPARE(lines.last(), QByteArray());
+    }
+
+    void days_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("times");
+        QTest::newRow("one day") << "2026-06-21" << "2026-06-21"
+                                 << QStringList{"2026-06-21T00:00:00Z", "2026-06-21T23:59:59Z"};
+        QTest::newRow("from on") << "2026-06-21" << ""
+                                 << QStringList{"2026-06-21T00:00:00Z", "2026-06-21T23:59:59Z", "2026-06-22T00:00:00Z"};
+        QTest::newRow("up to") << "" << "2026-06-20" << QStringList{"2026-06-20T23:59:59Z"};
+        QTest::newRow("nothing there") << "2026-07-01" << "2026-07-02" << QStringList();
+    }
+
+    void days()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, times);
+        QString error;
+        QVERIFY2(CsvExport::exportFile(ReadingArchive::defaultPath(), QStringLiteral("out.csv"),
+                                       QDate::fromString(from, Qt::ISODate), QDate::fromString(to, Qt::ISODate), &error),
+                 qPrintable(error));
+        const QList<QByteArray> lines = readFile(QStringLiteral("out.csv")).split('\n');
+        QCOMPARE(lines.first() + '\n', CsvExport::headerLine());
+        QStringList got;
+        for (const QByteArray &line : lines.mid(1, lines.size() - 2))
+            got << QString::fromLatin1(line.left(line.indexOf(',')));
+        QCOMPARE(got, times);
+    }
+
+    void nothingUnsafeIsReplaced()
+    {
+        QFile target(QStringLiteral("precious.txt"));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("keep me\n");
+        target.close();
+        QVERIFY(QFile::link(QStringLiteral("precious.txt"), QStringLiteral("link.csv")));
+        QString error;
+        QVERIFY(!CsvExport::exportFile(ReadingArchive::defaultPath(), QStringLiteral("link.csv"), QDate(), QDate(), &error));
+        QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+        QCOMPARE(readFile(QStringLiteral("precious.txt")), QByteArray("keep me\n"));
+
+        QVERIFY(!CsvExport::exportFile(QStringLiteral("missing.sqlite"), QStringLiteral("out2.csv"), QDate(), QDate(), &error));
+        QVERIFY2(error.contains(QStringLiteral("no archive")), qPrintable(error));
+        QVERIFY(!QFile::exists(QStringLiteral("out2.csv")));
+        QVERIFY(!QFile::exists(QStringLiteral("missing.sqlite")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCsvExport)
+#include "tst_csvexport.moc"

@@ -1,0 +1,287 @@
+#include "archive/historybackfill.h"
+#include "archive/readingarchive.h"
+#include "station/simulatedstation.h"
+#include "station/stationreader.h"
+#include "tests/support/faultystation.h"
+#include "tests/support/historyimage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr qint64 T1 = 1782043200;   // 2026-06-21 12:00 UTC
+constexpr int Pointer = 0x0100 + 400 * 16;
+
+int readsIn(const QStringList &log)
+{
+    int reads = 0;
+    for (const QString &entry : log)
+        reads += entry.startsWith(QLatin1String("read")) ? 1 : 0;
+    return reads;
+}
+
+} // namespace
+
+// The backfill against a simulated station: short chunks of reads, records
+// stored once with the times of the history, and a station that goes away,
+// moves on or is cleared meanwhile.
+class TestHistoryBackfill : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch;
+    std::unique_ptr<SimulatedStation> station;
+    std::unique_ptr<FaultyStation> faulty;
+    std::unique_ptr<ReadingArchive> archive;
+    std::unique_ptr<HistoryBackfill> backfill;
+    std::atomic_bool stop{false};
+    StationMemory lastCycle;
+    int largestChunk = 0;
+
+    void makeStation(const QByteArray &image)
+    {
+        station = std::make_unique<SimulatedStation>(image);
+        faulty = std::make_unique<FaultyStation>(*station);
+        archive = std::make_unique<ReadingArchive>();
+        backfill = std::make_unique<HistoryBackfill>(faulty.get(), &stop);
+    }
+
+    // A reading cycle as the engine runs it: read, store live, and begin a
+    // backfill when the archive lacks records.
+    void cycle(qint64 time)
+    {
+        StationReader reader(faulty.get());
+        CurrentReadings readings;
+        QVERIFY(reader.readCycle(0.0, 12, 0, readings));
+        QVERIFY(reader.lastCycleDecoded());
+        lastCycle = reader.memory();
+        const quint8 *image = lastCycle.memoryImage;
+        ReadingArchive::LiveRecord live;
+        live.time = time;
+        live.pointer = quint16(image[31] << 8 | image[30]);
+        live.current = QByteArray(reinterpret_cast<const char *>(image + 240), 16);
+        if (lastCycle.recordAddress + 16 == live.pointer && StationHistory::isRecordAddress(lastCycle.recordAddress))
+            live.previous = QByteArray(reinterpret_cast<const char *>(image + 224), 16);
+        QString error;
+        QVERIFY2(archive->storeLive(live, &error), qPrintable(error));
+        if (!backfill->isActive()) {
+            const auto target = archive->backfillTarget();
+            if (target.pending())
+                backfill->begin(image, image + 240, time, target);
+        }
+    }
+
+    // Steps until the backfill ends otherwise than with More; notes the
+    // largest number of reads one step made.
+    HistoryBackfill::Step steps(int most = 100000)
+    {
+        HistoryBackfill::Step step = HistoryBackfill::Step::More;
+        for (int i = 0; i < most && step == HistoryBackfill::Step::More; ++i) {
+            faulty->clearLog();
+            step = backfill->step(*archive, 0.0);
+            largestChunk = std::max(largestChunk, readsIn(faulty->log()));
+        }
+        return step;
+    }
+
+    QMap<quint16, qint64> rowTimes()
+    {
+        QMap<quint16, qint64> times;
+        const QVector<ArchivedRecord> rows = archive->records(QDateTime(), QDateTime());
+        for (const ArchivedRecord &r : rows) {
+            if (times.contains(r.address))
+                qWarning() << "two rows at" << Qt::hex << r.address;
+            times.insert(r.address, r.time);
+        }
+        return times;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir::setCurrent(scratch.path()));
+    }
+
+    void init()
+    {
+        backfill.reset();
+        archive.reset();
+        faulty.reset();
+        station.reset();
+        stop = false;
+        largestChunk = 0;
+        for (const QString &f : QDir().entryList(QDir::Files))
+            QFile::remove(f);
+    }
+
+    void fillsAnEmptyArchive()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(301, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        QVERIFY(backfill->isActive());
+        QVERIFY(backfill->isLong());
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        QVERIFY(!backfill->isActive());
+        QCOMPARE(backfill->percent(), 100);
+
+        // Each chunk a short one: its reads and the fixed block after them.
+        QVERIFY2(largestChunk <= HistoryBackfill::ChunkReads + 1, qPrintable(QString::number(largestChunk)));
+        const QVector<ArchivedRecord> rows = archive->records(QDateTime(), QDateTime());
+        QCOMPARE(rows.size(), 301);
+        const HistoryWalk expected = walkStationImage(image.bytes(), T1, std::nullopt);
+        QCOMPARE(expected.records().size(), 300);
+        for (int i = 0; i < 300; ++i) {
+            const HistoryRecord &want = expected.records().at(299 - i);
+            QCOMPARE(rows.at(i).address, want.address);
+            QCOMPARE(rows.at(i).time, want.time);
+            QCOMPARE(rows.at(i).raw, want.bytes);
+            QCOMPARE(rows.at(i).source, RecordSource::History);
+        }
+        QCOMPARE(rows.last().source, RecordSource::Live);
+        QCOMPARE(rows.at(299).time, T1 - 120);
+        QCOMPARE(rows.first().time, T1 - 120 - 299 * 300);
+        QCOMPARE(rows.last().gapBefore, GapBefore::None);
+        QVERIFY(!archive->backfillTarget().pending());
+    }
+
+    void afterAnAbsenceOnlyTheNewRecordsAreAdded()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(301, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+
+        // Fourteen minutes later the station stored the record that was
+        // current (in its final form) and two more.
+        HistoryImage later;
+        later.layBack(Pointer + 48, HistoryImage::evenDelays(304, 5, 1), -1, 5, 10003);
+        station->writeMemory(0, later.bytes());
+        cycle(T1 + 14 * 60);
+        QVERIFY(backfill->isActive());
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+
+        const QMap<quint16, qint64> times = rowTimes();
+        QCOMPARE(archive->recordCount(), 304);
+        QCOMPARE(times.size(), 304);
+        QCOMPARE(times.value(Pointer), T1 + 3 * 60);   // once current, now as stored
+        QCOMPARE(times.value(Pointer + 16), T1 + 8 * 60);
+        QCOMPARE(times.value(Pointer + 32), T1 + 13 * 60);
+        QCOMPARE(times.value(Pointer + 48), T1 + 14 * 60);
+        QCOMPARE(times.value(Pointer - 16), T1 - 2 * 60);
+        const ArchivedRecord stored = archive->records(QDateTime::fromSecsSinceEpoch(T1 + 180, Qt::UTC),
+                                                       QDateTime::fromSecsSinceEpoch(T1 + 181, Qt::UTC)).first();
+        QCOMPARE(stored.raw, later.bytes().mid(Pointer, 16));
+        QCOMPARE(stored.source, RecordSource::Live);
+    }
+
+    void stationAwayMidWayResumes()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(301, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        QCOMPARE(steps(3), HistoryBackfill::Step::More);
+        faulty->setPresent(false);
+        QCOMPARE(steps(), HistoryBackfill::Step::StationLost);
+        QVERIFY(backfill->isActive());
+        QCOMPARE(archive->recordCount(), 1);   // nothing half read is stored
+        faulty->setPresent(true);
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        QCOMPARE(archive->recordCount(), 301);
+        QCOMPARE(rowTimes().size(), 301);
+    }
+
+    void stopRequestEndsTheChunk()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(301, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        stop = true;
+        faulty->clearLog();
+        QCOMPARE(backfill->step(*archive, 0.0), HistoryBackfill::Step::StationLost);
+        QCOMPARE(readsIn(faulty->log()), 0);
+        QCOMPARE(faulty->log().last(), QStringLiteral("close"));
+    }
+
+    void fullRingWhileTheStationMovesOn()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(4080, 1, 0), 4080, 1);
+        makeStation(image.bytes());
+        cycle(T1);
+        QCOMPARE(steps(20), HistoryBackfill::Step::More);
+        // Two new records take the places of the two oldest.
+        for (int n = 1; n <= 2; ++n)
+            station->writeMemory(Pointer + n * 16, HistoryImage::numberedRecord(20000 + n, 1));
+        station->writeMemory(30, QByteArray(1, char((Pointer + 32) & 0xFF)) + char((Pointer + 32) >> 8));
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        const QMap<quint16, qint64> times = rowTimes();
+        QCOMPARE(times.size(), 1 + 4077);
+        QVERIFY(!times.contains(Pointer + 16));
+        QVERIFY(!times.contains(Pointer + 32));
+        QCOMPARE(largestChunk, HistoryBackfill::ChunkReads + 1);
+    }
+
+    void memoryClearedMidWayBeginsAnew()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(301, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        QCOMPARE(steps(2), HistoryBackfill::Step::More);
+        HistoryImage cleared;
+        cleared.layBack(0x0120, {1, 5, 5});
+        station->writeMemory(0, cleared.bytes());
+        QCOMPARE(steps(), HistoryBackfill::Step::Abandoned);
+        QVERIFY(!backfill->isActive());
+        QCOMPARE(archive->recordCount(), 1);
+        // The next reading begins again, from the cleared memory.
+        cycle(T1 + 600);
+        QVERIFY(backfill->isActive());
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        const QMap<quint16, qint64> times = rowTimes();
+        QCOMPARE(times.value(0x0110), T1 + 540);
+        QCOMPARE(times.value(0x0100), T1 + 240);
+    }
+
+    void lockedArchiveWaitsForItsTurn()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(61, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        while (!backfill->walk().finished())
+            QCOMPARE(backfill->step(*archive, 0.0), HistoryBackfill::Step::More);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(QStringLiteral("archive.sqlite"));
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QString error;
+            QCOMPARE(backfill->step(*archive, 0.0, &error), HistoryBackfill::Step::StoreFailed);
+            QVERIFY(!error.isEmpty());
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QCOMPARE(archive->recordCount(), 1);
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        QCOMPARE(archive->recordCount(), 61);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryBackfill)
+#include "tst_historybackfill.moc"

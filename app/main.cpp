@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +71,12 @@ int plot(int argc, char *argv[], const AppOptions &options)
     const TimeRange range = plotRange(options.plot, now, settings.timeZone);
     const int days = int(std::clamp<qint64>((now - range.fromMs) / DayMs + 2, 2, 366));
     QString error;
-    const std::shared_ptr<const HistorySource> source = openHistory(options.demo, settings, &error, days);
+    std::shared_ptr<const HistorySource> source;
+    // A script asking for a chart where nothing was ever archived gets a clear no.
+    if (!options.demo && !QFileInfo::exists(ReadingArchive::defaultPath()))
+        error = QStringLiteral("there is no %1 in this folder").arg(ReadingArchive::defaultPath());
+    else
+        source = openHistory(options.demo, settings, &error, days);
     QString message;
     const int status = runPlot(options.plot, source.get(), error, now, settings.timeZone, &message);
     if (status != 0)

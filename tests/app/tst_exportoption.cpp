@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("backwards") << QStringList{"--export-csv", "-", "--from", "2026-06-30", "--to", "2026-06-01"}
                                    << error << QString() << QDate() << QDate() << "orvanta: --to 2026-06-01 comes before";
         QTest::newRow("days alone") << QStringList{"--from", "2026-06-01"} << error << QString() << QDate() << QDate()
-                                    << "orvanta: --from and --to go with --export-csv";
+                                    << "orvanta: --from and --to go with --plot or --export-csv";
         QTest::newRow("with a station") << QStringList{"--export-csv", "-", "--demo"} << error << QString() << QDate()
                                         << QDate() << "orvanta: --export-csv cannot be used";
         QTest::newRow("no file") << QStringList{"--export-csv"} << error << QString() << QDate() << QDate()

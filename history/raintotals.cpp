@@ -2,7 +2,19 @@
 
 #include "zonecalendar.h"
 
+#include <algorithm>
+
 namespace {
+
+// More than any rain ever measured could bring (some 40 mm a minute, about
+// 134 counts of 0.3 mm), with room for a tip or two: a count that climbs
+// faster came from somewhere else (another station's memory, bytes from
+// before a reset) and is no rain.
+bool plausible(const RainCount &before, const RainCount &after, int counts)
+{
+    const qint64 minutes = std::max<qint64>(1, (after.timeMs - before.timeMs + 59999) / 60000);
+    return qint64(counts) <= 134 * minutes + 10;
+}
 
 bool booked(const RainStep &step, const TimeRange &period, qint64 slackMs)
 {
@@ -27,6 +39,8 @@ QVector<RainStep> rainSteps(const QVector<RainCount> &counts)
                 continue;   // a reset
             difference += 65536;
         }
+        if (!plausible(before, after, difference))
+            continue;
         steps.append(RainStep{before.timeMs, after.timeMs, difference});
     }
     return steps;

@@ -23,7 +23,8 @@ struct RainStep
 // the count went on past 65535 from 0. Without the bit the station was reset
 // (new batteries, a cleared memory): what fell in that interval cannot be told
 // from what fell before, so it gives no step, never negative rain; the next
-// steps count on from the new count.
+// steps count on from the new count. A rise faster than any rain could
+// bring gives no step either.
 QVector<RainStep> rainSteps(const QVector<RainCount> &counts);
 
 // Rain in a period. Unknown (known false) when no step could be booked in it:

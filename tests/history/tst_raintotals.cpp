@@ -71,6 +71,13 @@ void TestRainTotals::totals_data()
     QTest::newRow("reset") << QVector<RainCount>{rc(noon - 3000000, 500), rc(noon - 2400000, 510), rc(noon - 1800000, 3),
                                                  rc(noon - 600000, 7)}
                            << noon << 0 << 14 << 14 << 14;
+    // 32 842 counts (9 852 mm) in five minutes is no rain: bytes of another
+    // station or from before a reset. The steps around it still count.
+    QTest::newRow("a jump no rain could make") << QVector<RainCount>{rc(noon - 1800000, 40), rc(noon - 1500000, 49),
+                                                                     rc(noon - 1200000, 32891), rc(noon - 600000, 32895)}
+                                               << noon << 0 << 13 << 13 << 13;
+    QTest::newRow("a cloudburst is rain") << QVector<RainCount>{rc(noon - 1200000, 40), rc(noon - 900000, 340)}
+                                          << noon << 0 << 300 << 300 << 300;
     QTest::newRow("only a reset") << QVector<RainCount>{rc(noon - 1800000, 500), rc(noon - 600000, 3)} << noon << 0 << -1
                                   << -1 << -1;
 

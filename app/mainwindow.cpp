@@ -4,6 +4,8 @@
 #include "station/stationreader.h"
 #include "ui_mainwindow.h"
 
+#include <cmath>
+
 #include "informationstrip.h"
 #include "screenfit.h"
 #include "sidetag.h"
@@ -423,7 +425,19 @@ void MainWindow::updateTrayToolTip()
                          + QStringLiteral("hPa\n") + QLocale().toString(when.date(), QLocale::ShortFormat)
                          + QStringLiteral("   ") + Panel::clockText(when.time())
                          + (reading.outdoorContactLost ? QLatin1Char('\n') + tr("Outdoor sensors: contact lost") : QString())
-                         + problems);
+                         + rainLine() + problems);
+}
+
+QString MainWindow::rainLine() const
+{
+    // From the archive's counts; a total no record tells is left out, never
+    // shown as 0.
+    const auto mm = [](double value) {
+        return std::isnan(value) ? QStringLiteral("--") : shownNumber(value, 'f', 1) + QStringLiteral(" mm");
+    };
+    if (std::isnan(reading.rainToday) && std::isnan(reading.rainThisMonth))
+        return QString();
+    return QLatin1Char('\n') + tr("Rain today: %1   this month: %2").arg(mm(reading.rainToday), mm(reading.rainThisMonth));
 }
 
 void MainWindow::markNotCurrentGauges()

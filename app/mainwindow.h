@@ -182,6 +182,8 @@ private:
     void updateTrayToolTip();
     // Gauges whose field is not current say so on their face.
     void markNotCurrentGauges();
+    // The tooltip's line of rain today and this month; empty when unknown.
+    QString rainLine() const;
     void createActions();
     void createTrayIcon();
     void createPanelMenu();

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QMetaType>
 
+#include <limits>
+
 // What one reading holds; Reading below is the value that travels.
 struct ReadingFields
 {
@@ -25,6 +27,11 @@ struct ReadingFields
     double stormReferencePressure = 0.0;   // what the next storm check compares with
     SunResult sun{};                // the sun for the station's place at time
     WeatherInputs weather;          // what the weather picture is chosen from
+    // Rain from the archive's counts (mm): the last hour, today and this month
+    // in the configured time zone; NaN where no record tells.
+    double rainLastHour = std::numeric_limits<double>::quiet_NaN();
+    double rainToday = std::numeric_limits<double>::quiet_NaN();
+    double rainThisMonth = std::numeric_limits<double>::quiet_NaN();
 };
 
 // One result of the reading cycle, handed by the engine to whoever presents,

@@ -2,6 +2,7 @@
 
 #include "archive/historybackfill.h"
 #include "archive/readingarchive.h"
+#include "history/raintotals.h"
 #include "common/clock.h"
 #include "logs/loglines.h"
 #include "sky/stormcheck.h"
@@ -186,13 +187,51 @@ void ReadingEngine::runCycle()
     fillSky(reading);
     m_latest = reading;
 
+    // Only a record read whole in this cycle is archived: a cycle without one
+    // adds nothing, never the values kept from before.
+    if (reading.fresh) {
+        archiveReading(reading);
+        refreshRain(reading.time);
+    }
+    reading.rainLastHour = m_rainLastHour;
+    reading.rainToday = m_rainToday;
+    reading.rainThisMonth = m_rainThisMonth;
+    m_latest = reading;
+
     emit readingReady(reading);
     if (m_pacer.countReading())
         emit uploadDue(reading);
-    // Only a record read whole in this cycle is archived: a cycle without one
-    // adds nothing, never the values kept from before.
-    if (reading.fresh)
-        archiveReading(reading);
+}
+
+void ReadingEngine::refreshRain(const QDateTime &now)
+{
+    // A month of readings a minute apart is some 45 000 rows: read every few
+    // minutes, not at every cycle; a total a few minutes old is still today's.
+    constexpr qint64 RefreshMs = 10 * 60 * 1000;
+    constexpr qint64 SlackMs = 45 * 60 * 1000;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    if (!m_archive || (!m_rainDue && nowMs >= m_rainWorkedOutMs && nowMs - m_rainWorkedOutMs < RefreshMs))
+        return;
+    const int zone = m_settings.timeZone;
+    const TimeRange range = rainTotalsSourceRange(nowMs, zone, SlackMs);
+    QVector<RainCount> counts;
+    QString error;
+    const bool read = m_archive->forEachRainCount(range.fromMs, range.toMs + 1, [&counts](qint64 t, quint16 c, quint8 s) {
+        counts.append(RainCount{t, c, s});
+    }, &error);
+    if (!read) {
+        qCDebug(lcEngine).noquote() << "rain totals not read:" << error;
+        return;
+    }
+    const RainTotals totals = rainTotals(counts, nowMs, zone, SlackMs);
+    const auto mm = [](const RainTotal &t) {
+        return t.known ? t.millimetres() : std::numeric_limits<double>::quiet_NaN();
+    };
+    m_rainLastHour = mm(totals.lastHour);
+    m_rainToday = mm(totals.today);
+    m_rainThisMonth = mm(totals.thisMonth);
+    m_rainWorkedOutMs = nowMs;
+    m_rainDue = false;
 }
 
 void ReadingEngine::archiveReading(const Reading &reading)
@@ -261,6 +300,8 @@ void ReadingEngine::runBackfillStep()
         return;
     case HistoryBackfill::Step::Done:
         noteFiles(QString::fromLatin1(ArchiveFile), QString());
+        // The rain of the records just stored counts from the next reading on.
+        m_rainDue = true;
         // Records found missing meanwhile are looked for at once.
         showHistoryProgress(100);
         beginBackfill();

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class Clock;
@@ -152,4 +153,11 @@ private:
     int m_historyPercentShown = 100;
     qint64 m_lastArchivedTime = 0;        // of the last reading archived (UTC, seconds)
     QByteArray m_lastArchivedImage;       // its fixed block and current record
+    // Rain totals from the archive, worked out again at most every few minutes.
+    void refreshRain(const QDateTime &now);
+    qint64 m_rainWorkedOutMs = 0;
+    bool m_rainDue = true;
+    double m_rainLastHour = std::numeric_limits<double>::quiet_NaN();
+    double m_rainToday = std::numeric_limits<double>::quiet_NaN();
+    double m_rainThisMonth = std::numeric_limits<double>::quiet_NaN();
 };

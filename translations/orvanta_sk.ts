@@ -498,8 +498,6 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>Tlak vzduchu rýchlo klesá: môže prísť búrka.</translation>
     </message>
     <message>
-        <source>His&amp;tory…</source>
-        <translation>&amp;História…</translation>
         <source>Reading the station&apos;s history: %1 %</source>
         <translation>Čítam históriu stanice: %1 %</translation>
     </message>
@@ -510,6 +508,14 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>Orvanta started a new archive</source>
         <translation>Orvanta začala nový archív</translation>
+    </message>
+    <message>
+        <source>Rain today: %1   this month: %2</source>
+        <translation>Zrážky dnes: %1   tento mesiac: %2</translation>
+    </message>
+    <message>
+        <source>His&amp;tory…</source>
+        <translation>&amp;História…</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,7 @@ private slots:
     void firstCycleWithoutStation();
     void tooltipShowsTheReadings();
     void lostContactIsShownOnGaugesAndTooltip();
+    void tooltipTellsTheRainFromTheArchive();
     void cycleWritesValueFilesAndPicture();
     void failedTransferKeepsEverything();
     void noReadingSaysWhy_data();
@@ -251,6 +252,21 @@ void TestMainWindow::tooltipShowsTheReadings()
     QCOMPARE(window->tray()->toolTip(), QStringLiteral("USB is not connected."));
     // The last good values stay.
     QCOMPARE(window->readings().outdoorTemperature, -3.7f);
+}
+
+void TestMainWindow::tooltipTellsTheRainFromTheArchive()
+{
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 100));
+    makeWindow(std::move(simulated));
+    // One record tells no rain: no line rather than a 0.
+    QVERIFY(!window->tray()->toolTip().contains(QStringLiteral("Rain")));
+
+    clock.advanceSecs(15 * 60);
+    station->setCurrentRecord(0x0110, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 110));
+    runCycle();
+    QVERIFY2(window->tray()->toolTip().contains(QStringLiteral("\nRain today: 3.0 mm   this month: 3.0 mm")),
+             qPrintable(window->tray()->toolTip()));
 }
 
 void TestMainWindow::lostContactIsShownOnGaugesAndTooltip()

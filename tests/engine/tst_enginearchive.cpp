@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 SettingsData seaLevel()
@@ -87,6 +89,36 @@ private slots:
         for (const QString &d : QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             QDir(d).removeRecursively();
         clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0), Qt::UTC));
+    }
+
+    void rainTotalsComeFromTheArchive()
+    {
+        auto engine = makeEngineWithRecord(stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 100));
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        engine->start();
+        QTRY_COMPARE(archivedRecords(), 1);
+        // One record tells no rain yet: unknown, not 0.
+        Reading r = ready.last().first().value<Reading>();
+        QVERIFY(std::isnan(r.rainToday));
+        QVERIFY(std::isnan(r.rainThisMonth));
+
+        // The station stores its next record, five counts on.
+        clock.advanceSecs(11 * 60);
+        station->setCurrentRecord(0x0110, stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 105));
+        engine->runCycle();
+        r = ready.last().first().value<Reading>();
+        QCOMPARE(r.rainToday, 1.5);
+        QCOMPARE(r.rainThisMonth, 1.5);
+        QCOMPARE(r.rainLastHour, 1.5);
+
+        // The next day (a record at 00:05) starts the day's total afresh;
+        // the month goes on.
+        clock.set(QDateTime(QDate(2026, 12, 6), QTime(0, 5, 0), Qt::UTC));
+        station->setCurrentRecord(0x0120, stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 115));
+        engine->runCycle();
+        r = ready.last().first().value<Reading>();
+        QVERIFY(std::isnan(r.rainToday));   // the one step began yesterday, long before midnight
+        QCOMPARE(r.rainThisMonth, 1.5 + 3.0);
     }
 
     void historyIsArchivedAtStart()

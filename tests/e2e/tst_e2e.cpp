@@ -157,15 +157,28 @@ void TestEndToEnd::initTestCase()
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
     // A desktop without a tray: a window manager and nothing else.
     windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(windowManager.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [] {
-            QProcess p;
-            p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            return p.waitForFinished(5000) && p.readAllStandardOutput().contains("window id");
-        }(),
-        20000);
+    // On a loaded machine (the sanitizer builds run beside other tests) the
+    // window manager can take a while to take the screen, or fail to start
+    // at the first go: it is given a minute and started again if it ended.
+    const auto managing = [] {
+        QProcess p;
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return p.waitForFinished(5000) && p.readAllStandardOutput().contains("window id");
+    };
+    QElapsedTimer waited;
+    waited.start();
+    bool managed = false;
+    while (!managed && waited.elapsed() < 60000) {
+        if (windowManager.state() == QProcess::NotRunning) {
+            windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            QVERIFY(windowManager.waitForStarted());
+        }
+        managed = managing();
+        if (!managed)
+            QTest::qWait(250);
+    }
+    QVERIFY2(managed, qPrintable(QStringLiteral("openbox did not take the screen (exit code %1)")
+                                     .arg(windowManager.exitCode())));
     QVERIFY2(QFileInfo(Executable).isExecutable(), qPrintable(Executable));
     QVERIFY(work.isValid());
     for (const char *dir : {"obr", "images"})

@@ -185,7 +185,6 @@ void ReadingEngine::runCycle()
     reading.stormActive = m_stormActive;
     reading.stormReferencePressure = m_previousPressure;
     fillSky(reading);
-    m_latest = reading;
 
     // Only a record read whole in this cycle is archived: a cycle without one
     // adds nothing, never the values kept from before.

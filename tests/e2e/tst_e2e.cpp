@@ -3,6 +3,7 @@
 // working directory, a station image, a local stand-in for the project's web
 // server, and the windows driven with xdotool like a user.
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,20 +23,6 @@ const QString Executable = QStringLiteral(ORVANTA_EXECUTABLE);
 // The panel starts here, away from the main window, which maps at the top left.
 constexpr int PanelX = 1150;
 constexpr int PanelY = 760;
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> fileLines(const QString &path)
-{
-    QList<QByteArray> lines = readFile(path).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // Replaces a file in one step, so the station never sees half an image.
 bool replaceFile(const QString &path, const QByteArray &bytes)

@@ -4,6 +4,7 @@
 // writes and uploads no reading. Every server it could contact is a local
 // stand-in.
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,20 +22,6 @@ const QString Source = QStringLiteral(ORVANTA_SOURCE_DIR);
 const QString Program = QStringLiteral(ORVANTA_EXECUTABLE);
 const QString Tool = QStringLiteral(ORVANTA_EMULATED_STATION);
 const QByteArray Denied = "Could not open usb device, errorcode: -3\n";
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> fileLines(const QString &path)
-{
-    QList<QByteArray> lines = readFile(path).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QString formField(const QByteArray &body, const QString &name)
 {

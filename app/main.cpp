@@ -1,6 +1,7 @@
 #include "allocator.h"
 #include "archive/archivehistorysource.h"
 #include "bearerpolling.h"
+#include "rasteronly.h"
 #include "appoptions.h"
 #include "mainwindow.h"
 #include "signalwatcher.h"
@@ -121,6 +122,7 @@ int main(int argc, char *argv[])
 
     shareOneMallocArena();
     stopBearerPolling();
+    skipOpenGlSetup();
 
     std::unique_ptr<StationTransport> transport;
     if (options.demo) {

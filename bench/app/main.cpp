@@ -12,6 +12,7 @@
 // address on a local server; use QT_QPA_PLATFORM=offscreen without a display.
 #include "app/allocator.h"
 #include "app/bearerpolling.h"
+#include "app/rasteronly.h"
 #include "app/mainwindow.h"
 #include "common/safefile.h"
 #include "engine/reading.h"
@@ -184,6 +185,7 @@ int main(int argc, char *argv[])
 {
     shareOneMallocArena();   // as the program does
     stopBearerPolling();
+    skipOpenGlSetup();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

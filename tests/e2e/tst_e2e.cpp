@@ -66,6 +66,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void firstCycle();
+    void noOpenGlDriverLoaded();
     void newImageShowsAfterTheNextCycle();
     void exitSavesThePanelPosition();
     void terminateSavesLikeExit();
@@ -250,6 +251,18 @@ void TestEndToEnd::firstCycle()
     QCOMPARE(program.state(), QProcess::Running);
 }
 
+void TestEndToEnd::noOpenGlDriverLoaded()
+{
+    // Everything is painted in memory; a GL driver (Mesa's, with LLVM) in the
+    // process would only cost tens of megabytes of resident memory.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt5XcbQpa"));   // the X11 plugin is in use
+    for (const char *library : {"libGLX_mesa", "_dri.so", "libLLVM"})
+        QVERIFY2(!mapped.contains(library), library);
+}
+
 void TestEndToEnd::newImageShowsAfterTheNextCycle()
 {
     // The same image with another current record: 19.5 °C / 40 % indoors,
@@ -287,10 +300,17 @@ void TestEndToEnd::exitSavesThePanelPosition()
                      &windows),
              "the main window is not shown");
     const QString mainWindow = windows.section(QLatin1Char('\n'), 0, 0);
-    QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
-
-    QVERIFY(program.waitForFinished(15000));
+    // Right after the drag the key can reach the panel before the focus has
+    // moved (seen now and then on a loaded machine), so it is sent again until
+    // the program ends; Exit taken twice is still one exit.
+    bool finished = false;
+    for (int attempt = 0; attempt < 3 && !finished; ++attempt) {
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow})
+                || xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+        finished = program.waitForFinished(10000);
+    }
+    QVERIFY(finished);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 

@@ -33,6 +33,9 @@ void NMTeplomer::buildLayers()
     drawCiselnik();
     drawSpodok();
     baseLayer = GaugePainting::stackLayers(size(), ratio(), faceLayer, tickLayer, 1.0);
+    // Only the composed layer is painted.
+    faceLayer = QPixmap();
+    tickLayer = QPixmap();
     drawGlare();
     scaleLayer = QPixmap();
 }

@@ -36,6 +36,10 @@ void NMWind::buildLayers()
     glassLayer = GaugePainting::stackLayers(size(), ratio(),
                                             GaugePainting::roundGlareLayer(size(), ratio(), 0.9),
                                             scratchLayer, 0.9);
+    // Only the composed layers are painted.
+    faceLayer = QPixmap();
+    tickLayer = QPixmap();
+    scratchLayer = QPixmap();
     scaleLayer = QPixmap();
 }
 

@@ -34,8 +34,15 @@ void RoundDial::buildLayers()
     drawSpodok();
     drawSkrabance();
     baseLayer = GaugePainting::stackLayers(size(), ratio(), faceLayer, tickLayer, 1.0);
-    glareLayer = GaugePainting::roundGlareLayer(size(), ratio(), 0.9);
-    glassLayer = GaugePainting::stackLayers(size(), ratio(), glareLayer, scratchLayer, 0.9);
+    glassLayer = GaugePainting::stackLayers(size(), ratio(), GaugePainting::roundGlareLayer(size(), ratio(), 0.9),
+                                            scratchLayer, 0.9);
+    // Only the composed layers are painted; the parts would hold a quarter of
+    // a megabyte each for nothing. The glare and the scratches come back, the
+    // same, while an overlay lies between them (see paintLayers).
+    faceLayer = QPixmap();
+    tickLayer = QPixmap();
+    scratchLayer = QPixmap();
+    glareLayer = QPixmap();
     scaleLayer = QPixmap();
 }
 
@@ -57,12 +64,18 @@ void RoundDial::paintLayers(QPainter &painter)
 
     overlayDrawn = overlayWanted();
     if (overlayDrawn) {
+        if (glareLayer.isNull()) {
+            glareLayer = GaugePainting::roundGlareLayer(size(), ratio(), 0.9);
+            drawSkrabance();
+        }
         painter.drawPixmap(0, 0, glareLayer);
         painter.setOpacity(0.9);
         painter.drawPixmap(0, 0, overlayPicture);
         painter.drawPixmap(0, 0, scratchLayer);
     } else {
         painter.drawPixmap(0, 0, glassLayer);
+        glareLayer = QPixmap();
+        scratchLayer = QPixmap();
     }
 }
 

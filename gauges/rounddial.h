@@ -40,17 +40,19 @@ private:
     void drawCisla(float minimum, float maximum);
     void drawRucicka(float value);
 
+    // Face and ticks only while the base is built.
     QPixmap tickLayer;
+    QPixmap faceLayer;
     QPixmap numeralLayer;
     QPixmap needleLayer;
-    QPixmap faceLayer;
+    // Glare and scratches apart, held only while an overlay picture lies between them.
+    QPixmap glareLayer;
     QPixmap scratchLayer;
     // The scale labels for one range (at the layers' size and ratio), so a paint after
     // setValue only draws the readout and the needle.
     QPixmap scaleLayer;
     float scaleMinimum = 0.0f;
     float scaleMaximum = 0.0f;
-    QPixmap glareLayer;
     // Face under ticks, and glare under scratches (for the paints without an overlay
     // picture between the two).
     QPixmap baseLayer;

@@ -178,6 +178,12 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     // by-name connection hands nothing over to it.)
     connect(engineThread, SIGNAL(finished()), readingEngine, SLOT(deleteLater()));
     snapshotWriter.setMaxThreadCount(1);   // one at a time, in order: the newest picture lands last
+    snapshotDue = new QTimer(this);
+    snapshotDue->setSingleShot(true);
+    // Any interval lets the repaint (posted before) and the timers that are
+    // due run first; the picture is of the same reading either way.
+    snapshotDue->setInterval(1);
+    connect(snapshotDue, &QTimer::timeout, this, &MainWindow::savePNG);
 
     absoluteBarometer->setRange(920.0f, 1080.0f);
     relativeBarometer->setRange(920.0f, 1080.0f);
@@ -302,6 +308,11 @@ bool MainWindow::shutDown()
 {
     if (!engineThread)
         return stoppedInTime;
+    // The picture of the reading on the screen is still written.
+    if (snapshotDue->isActive()) {
+        snapshotDue->stop();
+        savePNG();
+    }
     // A cycle under way ends at its next transfer; files are only ever
     // replaced whole, so whatever is cut short leaves the previous ones.
     readingEngine->stop();
@@ -355,7 +366,7 @@ void MainWindow::showReading(const Reading &next)
     setNewValue();
     UpdatePanel();
     update();
-    savePNG();
+    snapshotDue->start();
     if (!firstReadingShown) {
         firstReadingShown = true;
         // On a first start, a station that does not answer is most often one
@@ -870,9 +881,11 @@ void MainWindow::about()
 
 void MainWindow::savePNG()
 {
-    // Rendered here (a few milliseconds); encoded and written on the writer's
-    // thread, whole, so a reader never sees half a picture.
-    QImage image(FullSize, QImage::Format_RGB16);
+    // Rendered here (a few milliseconds); brought to 16 bits a pixel, encoded
+    // and written on the writer's thread, whole, so a reader never sees half a
+    // picture. The raster engine composes the gauges' layers onto 32-bit
+    // pixels in about half the time it takes on 16-bit ones.
+    QImage image(FullSize, QImage::Format_RGB32);
     if (contentScale < 1.0) {
         // Shown scaled down: the picture still shows the window at full size.
         QPainter painter(&image);
@@ -882,7 +895,7 @@ void MainWindow::savePNG()
     } else {
         render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    const QImage copy = image.copy(QRect(QPoint(0, 0), FullSize));
+    const QImage copy = image;
     const int quality = snapshotQuality();
     // The window outlives every write: shutDown() waits for the writer.
     MainWindow *window = this;
@@ -901,6 +914,7 @@ void MainWindow::savePNG()
                 level = quality;
                 owner = window;
             }
+            picture = picture.convertToFormat(QImage::Format_RGB16);
             QString error;
             const bool written = SafeFile::writeImage(QStringLiteral("widget.png"), picture, "png", level, &error);
             [[maybe_unused]] const HandoverGuard guard;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -212,6 +213,9 @@ private:
     ReadingEngine *readingEngine = nullptr;   // lives on engineThread, deleted there when it ends
     QThread *engineThread = nullptr;
     QThreadPool snapshotWriter;
+    // "widget.png" of a new reading is rendered once the window has repainted,
+    // so the two never hold the GUI thread back to back.
+    QTimer *snapshotDue = nullptr;
     bool stoppedInTime = true;
     Reading reading;
     SettingsData settingsValue;

@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -83,6 +84,17 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// One clock for the stall probe and the event log, so the two line up.
+QElapsedTimer &benchClock()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock;
+}
+
+double benchMs() { return benchClock().nsecsElapsed() / 1e6; }
+
 // A 5 ms timer on the GUI thread; each tick notes how much later than due
 // it came. A tick held up by work on the GUI thread comes late by that long.
 class StallProbe : public QObject
@@ -91,25 +103,94 @@ public:
     void start()
     {
         lateness.clear();
+        worstAt = 0;
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, this, [this] {
-            const double since = clock.nsecsElapsed() / 1e6;
-            clock.start();
-            lateness.push_back(std::max(0.0, since - 5.0));
+            const double now = benchMs();
+            const double late = std::max(0.0, now - last - 5.0);
+            last = now;
+            if (lateness.empty() || late > longest())
+                worstAt = now;
+            lateness.push_back(late);
         });
-        clock.start();
+        last = benchMs();
         timer.start();
     }
     void stop() { timer.stop(); }
     double longest() const { return lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()); }
     double middle() const { return median(lateness); }
+    // When the tick that came latest came (bench clock, ms).
+    double longestEndedAt() const { return worstAt; }
 
 private:
     QTimer timer;
-    QElapsedTimer clock;
+    double last = 0;
+    double worstAt = 0;
     std::vector<double> lateness;
 };
+
+// Times every event the GUI thread hands out (the outermost dispatch only,
+// so nested event loops count once), to name what made the longest stall.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    struct Entry
+    {
+        double startMs;
+        double durationMs;
+        QString what;
+    };
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++depth;
+        const char *className = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const int type = int(event->type());
+        const double start = benchMs();
+        const bool result = QApplication::notify(receiver, event);
+        const double duration = benchMs() - start;
+        --depth;
+        if (duration >= 0.5)
+            entries.push_back({start, duration,
+                               QStringLiteral("%1 \"%2\" event %3").arg(QLatin1String(className), name).arg(type)});
+        return result;
+    }
+
+    void clear() { entries.clear(); }
+    QString longest() const
+    {
+        const auto it = std::max_element(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return a.durationMs < b.durationMs;
+        });
+        return it == entries.end() ? QStringLiteral("none over 0.5 ms")
+                                   : QStringLiteral("%1 ms, %2").arg(it->durationMs, 0, 'f', 1).arg(it->what);
+    }
+    // The events of 0.5 ms or more that ran in the span (bench clock, ms).
+    QStringList during(double fromMs, double toMs) const
+    {
+        QStringList found;
+        for (const Entry &e : entries) {
+            if (e.startMs + e.durationMs >= fromMs && e.startMs <= toMs)
+                found << QStringLiteral("%1 ms at %2: %3")
+                             .arg(e.durationMs, 0, 'f', 1)
+                             .arg(e.startMs - fromMs, 0, 'f', 1)
+                             .arg(e.what);
+        }
+        return found;
+    }
+
+private:
+    int depth = 0;
+    std::vector<Entry> entries;
+};
+
+TimedApplication *timedApp() { return static_cast<TimedApplication *>(qApp); }
 
 // Runs the event loop until done() or the limit.
 void runUntil(const std::function<bool()> &done, int limitMs)
@@ -125,6 +206,7 @@ struct Figures
     double longestMs = 0;
     double medianMs = 0;
     double cpuPerReading = 0;
+    double longestEndedAt = 0;
 };
 
 // The window as it is: the engine on its thread, the picture on the writer's.
@@ -141,7 +223,7 @@ Figures runThreaded(MainWindow *window, SimulatedStation *station, int cycles, i
         runUntil([&] { return !shown.isEmpty() && !saved.isEmpty(); }, 120000);
     }
     probe.stop();
-    return {probe.longest(), probe.middle(), (processCpuSeconds() - cpuBefore) / cycles};
+    return {probe.longest(), probe.middle(), (processCpuSeconds() - cpuBefore) / cycles, probe.longestEndedAt()};
 }
 
 // The cycle the way the window used to run it: everything on the GUI thread.
@@ -176,7 +258,7 @@ Figures runInline(MainWindow *window, SimulatedStation *station, StationTranspor
     runUntil([&] { return done >= cycles; }, 600000);
     QCoreApplication::processEvents();
     probe.stop();
-    return {probe.longest(), probe.middle(), (processCpuSeconds() - cpuBefore) / cycles};
+    return {probe.longest(), probe.middle(), (processCpuSeconds() - cpuBefore) / cycles, probe.longestEndedAt()};
 }
 
 } // namespace
@@ -186,7 +268,7 @@ int main(int argc, char *argv[])
     shareOneMallocArena();   // as the program does
     stopBearerPolling();
     skipOpenGlSetup();
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption cyclesOption(QStringLiteral("cycles"), QStringLiteral("Quick cycles to time."),
@@ -271,16 +353,25 @@ int main(int argc, char *argv[])
 
     std::printf("GUI thread stalls while readings are taken (5 ms timer lateness, ms) and CPU per reading:\n");
     std::printf("  %-44s %8s %8s %12s\n", "", "longest", "median", "CPU s/read");
+    timedApp()->clear();
     const Figures now = runThreaded(window, station, cycles, 1);
+    const QString nowLongest = timedApp()->longest();
+    const QStringList nowWorst = timedApp()->during(now.longestEndedAt - now.longestMs - 5.0, now.longestEndedAt);
     const Figures former = runInline(window, station, link, cycles, 1 + cycles);
     std::printf("  %-44s %8.1f %8.2f %12.3f\n", qPrintable(QStringLiteral("now, quick station, %1 cycles").arg(cycles)),
                 now.longestMs, now.medianMs, now.cpuPerReading);
     std::printf("  %-44s %8.1f %8.2f %12.3f\n",
                 qPrintable(QStringLiteral("former, quick station, %1 cycles").arg(cycles)), former.longestMs,
                 former.medianMs, former.cpuPerReading);
+    std::printf("    longest event on the GUI thread, now, quick station: %s\n", qPrintable(nowLongest));
+    std::printf("    events in its longest stall: %s\n", qPrintable(nowWorst.join(QStringLiteral("; "))));
     if (slowCycles > 0) {
         link->setTransferDelay(900);
+        timedApp()->clear();
         const Figures slowNow = runThreaded(window, station, slowCycles, 1000);
+        const QString slowLongest = timedApp()->longest();
+        const QStringList slowWorst = timedApp()->during(slowNow.longestEndedAt - slowNow.longestMs - 5.0,
+                                                         slowNow.longestEndedAt);
         const Figures slowFormer = runInline(window, station, link, 1, 2000);
         link->setTransferDelay(0);
         std::printf("  %-44s %8.1f %8.2f %12s\n",
@@ -288,6 +379,8 @@ int main(int argc, char *argv[])
                     slowNow.medianMs, "-");
         std::printf("  %-44s %8.1f %8.2f %12s\n", "former, 900 ms a transfer, 1 cycle", slowFormer.longestMs,
                     slowFormer.medianMs, "-");
+        std::printf("    longest event on the GUI thread, now, 900 ms a transfer: %s\n", qPrintable(slowLongest));
+        std::printf("    events in its longest stall: %s\n", qPrintable(slowWorst.join(QStringLiteral("; "))));
     }
     std::printf("Window built in %.0f ms; first reading shown %.0f ms after the start\n", windowMs, firstReadingMs);
 

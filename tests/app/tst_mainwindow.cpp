@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSignalSpy>
 #include <QFileDialog>
 #include <QGraphicsView>
@@ -94,6 +95,7 @@ private slots:
     void fileProblemIsShownUntilWritingWorks();
     void firstReadingArrivesAfterTheWindowIsShown();
     void exitDuringACycleLeavesFilesWhole();
+    void exitRightAfterAReadingStillWritesItsPicture();
     void unreadableSettingsAreKeptAndTold();
     void rightButtonDoesNotDrag();
     void leftButtonDrags();
@@ -317,6 +319,24 @@ void TestMainWindow::cycleWritesValueFilesAndPicture()
     runCycle();
     QImageReader reader(QStringLiteral("widget.png"));
     QCOMPARE(reader.size(), QSize(1000, 715));
+    {
+        // 16 bits a pixel, as it always was: every red and blue is one of the
+        // 32 levels of five bits, every green one of the 64 of six.
+        QSet<int> five, six;
+        for (int v = 0; v < 32; ++v)
+            five.insert((v << 3) | (v >> 2));
+        for (int v = 0; v < 64; ++v)
+            six.insert((v << 2) | (v >> 4));
+        const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
+        int offLevel = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                offLevel += !five.contains(qRed(line[x])) || !six.contains(qGreen(line[x]))
+                            || !five.contains(qBlue(line[x]));
+        }
+        QCOMPARE(offLevel, 0);
+    }
     QCOMPARE(lines(QStringLiteral("value.txt")).at(12), QByteArray("0")); // the previous cycle's minute
     runCycle();
     QCOMPARE(lines(QStringLiteral("value.txt")).at(12), QByteArray("1"));
@@ -651,6 +671,21 @@ void TestMainWindow::exitDuringACycleLeavesFilesWhole()
     QCOMPARE(readFile(QStringLiteral("value.txt")), value);
     QCOMPARE(lines(QStringLiteral("hodnoty.txt")).size(), 300);
     QCOMPARE(lines(QStringLiteral("settings.txt")).size() >= 15, true);
+}
+
+void TestMainWindow::exitRightAfterAReadingStillWritesItsPicture()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    QFile::remove(QStringLiteral("widget.png"));
+    // The picture is rendered just after the window repaints; an exit in
+    // between must not lose it.
+    QSignalSpy shown(window, &MainWindow::readingShown);
+    QSignalSpy saved(window, &MainWindow::snapshotSaved);
+    QVERIFY(QMetaObject::invokeMethod(window, "readfromUSB", Qt::DirectConnection));
+    QVERIFY(shown.wait(10000));
+    QVERIFY(saved.isEmpty());
+    QVERIFY(window->shutDown());
+    QCOMPARE(QImageReader(QStringLiteral("widget.png")).size(), QSize(1000, 715));
 }
 
 void TestMainWindow::unreadableSettingsAreKeptAndTold()

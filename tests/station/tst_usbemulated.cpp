@@ -8,6 +8,7 @@
 #include "tests/support/faultystation.h"
 #include "tests/support/stdoutcapture.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void lowerBusThenLowerAddress();
     void failedTransfer_data();
     void failedTransfer();
+    void slowStationIsWaitedFor();
     void busyClaim();
     void accessDenied();
     void unpluggedStationGoneAtTheNextCycle();
@@ -157,6 +159,25 @@ void TestUsbEmulated::sameTransfersAsTheSimulatedStation()
     QCOMPARE(fileBytes(QStringLiteral("hodnoty.txt")), expectedMemoryText);
     QCOMPARE(readings.indoorTemperature, expectedReadings.indoorTemperature);
     QCOMPARE(readings.outdoorHumidity, expectedReadings.outdoorHumidity);
+}
+
+void TestUsbEmulated::slowStationIsWaitedFor()
+{
+    // Every transfer answered late, well inside libusb's time-out: the cycle
+    // waits for each and reads the record whole.
+    const int station = bus->plug(memoryWith(0x0A40, RecordA));
+    QVERIFY(station >= 0);
+    bus->setTransferDelay(station, 80);
+    LibusbTransport transport;
+    StationReader reader(&transport);
+    CurrentReadings readings;
+    QElapsedTimer cycle;
+    cycle.start();
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    QVERIFY(cycle.elapsed() >= 23 * 80);
+    QCOMPARE(reader.lastStatus(), StationStatus::Read);
+    QVERIFY(reader.lastCycleDecoded());
+    QCOMPARE(imageBytes(reader, 240, 16), RecordA);
 }
 
 void TestUsbEmulated::lowerBusThenLowerAddress_data()

@@ -104,6 +104,7 @@ struct Device
     EmulatedStation::Fault fault = EmulatedStation::Fault::None;
     int faultTransfer = 0;
     int transfers = 0;
+    int delayMs = 0;
     int pendingAddress = -1;
     QStringList log;
     std::deque<Urb> urbs;
@@ -151,6 +152,9 @@ void submit(Device &device, UMockdevIoctlClient *client, UMockdevIoctlData *arg)
         return;
     }
     device.claimed = true;
+
+    if (device.delayMs > 0)
+        g_usleep(gulong(device.delayMs) * 1000);
 
     Urb taken;
     taken.data = urbData;
@@ -578,6 +582,13 @@ void EmulatedStation::setFault(int station, Fault fault, int transferNumber)
 void EmulatedStation::clearFault(int station)
 {
     setFault(station, Fault::None, 0);
+}
+
+void EmulatedStation::setTransferDelay(int station, int milliseconds)
+{
+    std::lock_guard<std::mutex> guard(d->lock);
+    if (Device *device = d->device(station))
+        device->delayMs = qMax(0, milliseconds);
 }
 
 QStringList EmulatedStation::log(int station) const

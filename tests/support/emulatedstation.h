@@ -70,6 +70,9 @@ public:
     // counted together from each time the node is opened) in every cycle.
     void setFault(int station, Fault fault, int transferNumber);
     void clearFault(int station);
+    // Every transfer takes this long to be taken, as on a station (or a hub)
+    // that answers slowly: the program waits inside libusb meanwhile.
+    void setTransferDelay(int station, int milliseconds);
 
     // What the station went through, one entry a request: "open" (umockdev
     // tells of it before the node's permissions are checked, so a refused

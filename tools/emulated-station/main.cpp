@@ -5,13 +5,15 @@
 // $UMOCKDEV_DIR; its USB requests are answered here until it ends. The exit
 // status is the program's.
 //
-//   orvanta-emulated-station [--deny-access] [--busy] IMAGE COMMAND [ARGUMENT...]
+//   orvanta-emulated-station [--deny-access] [--busy] [--slow MS] IMAGE COMMAND [ARGUMENT...]
 //
 // --deny-access  the station's node is not writable for the program, as when
 //                no udev rule hands it to the user; the program runs without
 //                the power to override file permissions even when started by
 //                root
 // --busy         another program holds the station's interface
+// --slow MS      every transfer takes MS milliseconds to be taken (up to
+//                10000), as on a station that answers slowly
 #include "station/simulatedstation.h"
 #include "tests/support/emulatedstation.h"
 
@@ -37,11 +39,12 @@ extern char **environ;
 namespace {
 
 const char Usage[] =
-    "usage: orvanta-emulated-station [--deny-access] [--busy] IMAGE COMMAND [ARGUMENT...]\n"
+    "usage: orvanta-emulated-station [--deny-access] [--busy] [--slow MS] IMAGE COMMAND [ARGUMENT...]\n"
     "Runs COMMAND with a USB weather station (1941:8021) emulated with umockdev,\n"
     "holding the bytes of IMAGE (up to 65536) as its memory.\n"
     "  --deny-access  the station's node is not writable for COMMAND (no udev rule)\n"
-    "  --busy         another program holds the station's interface\n";
+    "  --busy         another program holds the station's interface\n"
+    "  --slow MS      every transfer takes MS milliseconds (up to 10000)\n";
 
 volatile sig_atomic_t childPid = 0;
 
@@ -96,6 +99,7 @@ int main(int argc, char *argv[])
 {
     bool denyAccess = false;
     bool busy = false;
+    int delayMs = 0;
     int next = 1;
     for (; next < argc && argv[next][0] == '-'; ++next) {
         const std::string option(argv[next]);
@@ -103,6 +107,15 @@ int main(int argc, char *argv[])
             denyAccess = true;
         } else if (option == "--busy") {
             busy = true;
+        } else if (option == "--slow") {
+            char *end = nullptr;
+            const long value = next + 1 < argc ? std::strtol(argv[next + 1], &end, 10) : -1;
+            if (next + 1 >= argc || *argv[next + 1] == '\0' || *end != '\0' || value < 0 || value > 10000) {
+                std::fprintf(stderr, "orvanta-emulated-station: --slow takes milliseconds, 0 to 10000\n");
+                return 2;
+            }
+            delayMs = int(value);
+            ++next;
         } else if (option == "--help") {
             std::fputs(Usage, stdout);
             return 0;
@@ -136,6 +149,7 @@ int main(int argc, char *argv[])
     }
     bus.setAccessDenied(station, denyAccess);
     bus.setClaimBusy(station, busy);
+    bus.setTransferDelay(station, delayMs);
 
     // Everything the child needs is made before fork: a process with
     // threads (umockdev's) may only make plain system calls after it.

@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include <cmath>
+#include <limits>
 
 #include "informationstrip.h"
 #include "screenfit.h"
@@ -282,6 +283,10 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     setWindowTitle(tr("Orvanta"));
 
     noteSettingsFile();
+    // Until the first reading arrives there is none to show: the gauges say
+    // so on their faces and the panel shows dashes.
+    markNotCurrentGauges();
+    setNewValue();
     // The first reading comes once the window is up; it fills in as it arrives.
     engineThread->start();
     QMetaObject::invokeMethod(readingEngine, "start", Qt::QueuedConnection);
@@ -729,8 +734,9 @@ void MainWindow::panelP()
 void MainWindow::UpdatePanel()
 {
     const QString timeText = Panel::clockText(reading.time.time());
-    infoStrip = informationStripImage(timeText, reading.values.windDirectionName, reading.values.rain, reading.sun,
-                                      weatherPicture, devicePixelRatioF());
+    const double rain = reading.everDecoded() ? reading.values.rain : std::numeric_limits<double>::quiet_NaN();
+    infoStrip = informationStripImage(timeText, reading.values.windDirectionName, rain, reading.sun, weatherPicture,
+                                      devicePixelRatioF());
 }
 
 // --- presentation --------------------------------------------------------------

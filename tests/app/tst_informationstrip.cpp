@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QtTest>
+
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -138,6 +140,10 @@ void TestInformationStrip::afterARealSunComputation()
     QCOMPARE(texts.at(10).text, QStringLiteral("Noontime:    11:45"));
     QCOMPARE(texts.at(2).text, QStringLiteral("Rain:              0.0  [mm/month]"));
     QVERIFY(texts.at(7).text.startsWith(QStringLiteral("Azimut:  187.9")));
+    // No record yet: no rain to tell, not a rain of 0.
+    const QVector<StripText> unknown =
+        informationStripTexts(QString(), QString(), std::numeric_limits<double>::quiet_NaN(), Out);
+    QCOMPARE(unknown.at(2).text, QStringLiteral("Rain:              --  [mm/month]"));
 }
 
 void TestInformationStrip::imageHoldsEveryText_data()

@@ -634,14 +634,18 @@ void TestMainWindow::firstReadingArrivesAfterTheWindowIsShown()
     window->setExitHandler([](int) {});
     QSignalSpy shown(window, &MainWindow::readingShown);
     QSignalSpy saved(window, &MainWindow::snapshotSaved);
-    // Up at once, with nothing to show yet.
+    // Up at once, with nothing to show yet, and saying so: no gauge offers
+    // its resting value as a reading.
     QVERIFY(window->isVisible());
     QVERIFY(panel->isVisible());
     QVERIFY(!window->isStationConnected());
-    QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("label_3"))->text(), QString());
+    QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("label_3"))->text(), QStringLiteral("--"));
+    for (const char *name : {"outdoorThermometer", "indoorHygrometer", "windGauge", "compass", "absoluteBarometer"})
+        QCOMPARE(gaugeNamed(name)->notice(), QStringLiteral("no reading"));
     awaitReading(shown, saved);
     QVERIFY(window->isStationConnected());
     QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("label_3"))->text(), QStringLiteral("-3.7"));
+    QVERIFY(gaugeNamed("outdoorThermometer")->notice().isEmpty());
 }
 
 void TestMainWindow::exitDuringACycleLeavesFilesWhole()

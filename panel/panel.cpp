@@ -101,14 +101,18 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     // would build a text document for a few digits.
     ui->label_14->setTextFormat(Qt::PlainText);
     ui->label_15->setTextFormat(Qt::PlainText);
+    // They keep the places and sizes the form gives them; fixed, a new text
+    // asks the panel for no new layout every second.
+    ui->label_14->setFixedSize(ui->label_14->size());
+    ui->label_15->setFixedSize(ui->label_15->size());
 
     // The clock shows seconds: it wakes just after each one turns, once a second.
     clockTimer = new QTimer(this);
     clockTimer->setSingleShot(true);
     clockTimer->setTimerType(Qt::PreciseTimer);
     connect(clockTimer, &QTimer::timeout, this, [this] {
-        cas();
-        clockTimer->start(1000 - this->clock.now().time().msec() + 5);
+        // One look at the clock a second: it sets the labels and the next wake.
+        clockTimer->start(1000 - showTime().time().msec() + 5);
     });
     clockTimer->start(1000 - clock.now().time().msec() + 5);
 
@@ -265,6 +269,11 @@ QString Panel::clockText(const QTime &time)
 
 void Panel::cas()
 {
+    showTime();
+}
+
+QDateTime Panel::showTime()
+{
     // Once a second: only what changed is set, so an idle panel repaints
     // just the seconds.
     const QColor text = farbaP;
@@ -276,9 +285,14 @@ void Panel::cas()
     const QString time = clockText(now.time());
     if (ui->label_14->text() != time)
         ui->label_14->setText(time);
-    const QString date = QLocale().toString(now.date(), QLocale::ShortFormat);
-    if (ui->label_15->text() != date)
-        ui->label_15->setText(date);
+    // The date is written out again only when it or the locale changes.
+    const QLocale locale;
+    if (now.date() != shownDate || locale != shownLocale) {
+        shownDate = now.date();
+        shownLocale = locale;
+        ui->label_15->setText(locale.toString(shownDate, QLocale::ShortFormat));
+    }
+    return now;
 }
 
 void Panel::setContextMenu(QMenu *contextMenu)

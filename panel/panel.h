@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QDate>
+#include <QDateTime>
 #include <QPixmap>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
@@ -137,6 +140,10 @@ private:
     QLabel *progressLine = nullptr;
     const Clock &clock;
     QTimer *clockTimer = nullptr;
+    QDate shownDate;       // what the date label shows, in which locale
+    QLocale shownLocale;
+    // Sets the clock's labels; returns the moment it showed.
+    QDateTime showTime();
     int dragX = 0;
     int dragY = 0;
     int expanded = 0;

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -156,6 +157,8 @@ public:
         const bool result = QApplication::notify(receiver, event);
         const double duration = benchMs() - start;
         --depth;
+        if (counting)
+            counts[QStringLiteral("%1 \"%2\" event %3").arg(QLatin1String(className), name).arg(type)] += 1;
         if (duration >= 0.5)
             entries.push_back({start, duration,
                                QStringLiteral("%1 \"%2\" event %3").arg(QLatin1String(className), name).arg(type)});
@@ -163,6 +166,25 @@ public:
     }
 
     void clear() { entries.clear(); }
+    // Counts the events handed out from here on, by receiver and type.
+    void countEvents(bool on)
+    {
+        counting = on;
+        if (on)
+            counts.clear();
+    }
+    // The most frequent, with how many.
+    QStringList mostCounted(int n) const
+    {
+        QVector<QPair<int, QString>> ordered;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            ordered.append({it.value(), it.key()});
+        std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QStringList out;
+        for (int i = 0; i < qMin(n, ordered.size()); ++i)
+            out << QStringLiteral("%1 x %2").arg(ordered.at(i).first).arg(ordered.at(i).second);
+        return out;
+    }
     QString longest() const
     {
         const auto it = std::max_element(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
@@ -188,6 +210,8 @@ public:
 private:
     int depth = 0;
     std::vector<Entry> entries;
+    bool counting = false;
+    QHash<QString, int> counts;
 };
 
 TimedApplication *timedApp() { return static_cast<TimedApplication *>(qApp); }
@@ -391,11 +415,15 @@ int main(int argc, char *argv[])
     wall.start();
     QEventLoop idle;
     QTimer::singleShot(idleSeconds * 1000, &idle, &QEventLoop::quit);
+    timedApp()->countEvents(true);
     idle.exec();
+    timedApp()->countEvents(false);
     const double cpuUsed = processCpuSeconds() - cpuBefore;
     const double wallSeconds = wall.elapsed() / 1000.0;
     std::printf("Idle over %.0f s: %.3f s CPU = %.3f %% of one core\n", wallSeconds, cpuUsed,
                 100.0 * cpuUsed / wallSeconds);
+    std::printf("  the GUI thread's most frequent events meanwhile: %s\n",
+                qPrintable(timedApp()->mostCounted(6).join(QStringLiteral("; "))));
     std::printf("Resident memory: %lld KiB before the window, %lld KiB after the first reading, %lld KiB at the end\n",
                 rssBefore, rssStarted, residentKiB());
 

@@ -41,6 +41,8 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     , clock(clock)
 {
     ui->setupUi(this);
+    // The name a taskbar or window list shows for it (the form's is a placeholder).
+    setWindowTitle(tr("Orvanta panel"));
     // The labels only show text and pictures. A press on one would make it the
     // mouse grabber, and the moves of a drag would never reach the panel.
     const QList<QLabel *> formLabels = ui->centralwidget->findChildren<QLabel *>();

@@ -521,6 +521,10 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
 <context>
     <name>Panel</name>
     <message>
+        <source>Orvanta panel</source>
+        <translation>Panel Orvanta</translation>
+    </message>
+    <message>
         <source>Out T:</source>
         <translation>Von T:</translation>
     </message>

@@ -53,6 +53,8 @@ private slots:
                               << QStringLiteral("USB nie je pripojené.");
         QTest::newRow("dialog button") << QByteArray("settings") << QByteArray("&Cancel") << QStringLiteral("&Zrušiť");
         QTest::newRow("panel") << QByteArray("Panel") << QByteArray("Pressure:") << QStringLiteral("Tlak:");
+        QTest::newRow("panel's window") << QByteArray("Panel") << QByteArray("Orvanta panel")
+                                        << QStringLiteral("Panel Orvanta");
     }
 
     void slovakTexts()

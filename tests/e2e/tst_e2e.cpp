@@ -456,7 +456,7 @@ void TestEndToEnd::atDoubleScaleEverythingIsOnScreen()
     QVERIFY2(!mainWindow.isEmpty(), "the main window is not shown");
     QString panelWindow;
     QTRY_VERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QStringLiteral("^MainWindow$")},
+                         QStringLiteral("^Orvanta panel$")},
                         &panelWindow));
     panelWindow = panelWindow.section(QLatin1Char('\n'), 0, 0);
     QTest::qWait(1500);

@@ -278,6 +278,8 @@ void TestPanel::values()
 
 void TestPanel::captionsAndColours()
 {
+    // A window list names the panel as the program's, not by the form's placeholder.
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Orvanta panel"));
     // Before the first values: the form's own captions.
     QVERIFY(label("label_16")->text().contains(QLatin1String("Pressure:")));
     QVERIFY(label("label_16")->text().contains(QLatin1String("#6464ff")));

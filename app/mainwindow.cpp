@@ -901,7 +901,6 @@ void MainWindow::savePNG()
     } else {
         render(&image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    const QImage copy = image;
     const int quality = snapshotQuality();
     // The window outlives every write: shutDown() waits for the writer.
     MainWindow *window = this;
@@ -910,13 +909,13 @@ void MainWindow::savePNG()
     QRunnable *job = nullptr;
     {
         [[maybe_unused]] const HandoverGuard guard;
-        job = QRunnable::create([copy, quality, window] {
+        job = QRunnable::create([image, quality, window] {
             QImage picture;
             int level = 0;
             MainWindow *owner = nullptr;
             {
                 [[maybe_unused]] const HandoverGuard guard;
-                picture = copy;
+                picture = image;
                 level = quality;
                 owner = window;
             }

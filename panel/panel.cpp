@@ -114,7 +114,7 @@ Panel::Panel(QWidget *parent, const QString &webPictureUrl, QNetworkAccessManage
     clockTimer->setTimerType(Qt::PreciseTimer);
     connect(clockTimer, &QTimer::timeout, this, [this] {
         // One look at the clock a second: it sets the labels and the next wake.
-        clockTimer->start(1000 - showTime().time().msec() + 5);
+        clockTimer->start(1000 - cas().time().msec() + 5);
     });
     clockTimer->start(1000 - clock.now().time().msec() + 5);
 
@@ -269,12 +269,7 @@ QString Panel::clockText(const QTime &time)
     return QLocale().toString(time, format.trimmed());
 }
 
-void Panel::cas()
-{
-    showTime();
-}
-
-QDateTime Panel::showTime()
+QDateTime Panel::cas()
 {
     // Once a second: only what changed is set, so an idle panel repaints
     // just the seconds.
@@ -287,13 +282,9 @@ QDateTime Panel::showTime()
     const QString time = clockText(now.time());
     if (ui->label_14->text() != time)
         ui->label_14->setText(time);
-    // The date is written out again only when it or the locale changes.
-    const QLocale locale;
-    if (now.date() != shownDate || locale != shownLocale) {
-        shownDate = now.date();
-        shownLocale = locale;
-        ui->label_15->setText(locale.toString(shownDate, QLocale::ShortFormat));
-    }
+    const QString date = QLocale().toString(now.date(), QLocale::ShortFormat);
+    if (ui->label_15->text() != date)
+        ui->label_15->setText(date);
     return now;
 }
 

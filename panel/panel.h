@@ -2,10 +2,8 @@
 
 #include <QColor>
 #include <QMainWindow>
-#include <QDate>
 #include <QDateTime>
 #include <QPixmap>
-#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
@@ -85,7 +83,8 @@ public:
     GButton *button3 = nullptr;
 
 public slots:
-    void cas();
+    // Sets the clock's labels; returns the moment they show.
+    QDateTime cas();
     void Web();
     void Web2();
     void setFarbaPisma(QColor farbaP);
@@ -140,10 +139,6 @@ private:
     QLabel *progressLine = nullptr;
     const Clock &clock;
     QTimer *clockTimer = nullptr;
-    QDate shownDate;       // what the date label shows, in which locale
-    QLocale shownLocale;
-    // Sets the clock's labels; returns the moment it showed.
-    QDateTime showTime();
     int dragX = 0;
     int dragY = 0;
     int expanded = 0;

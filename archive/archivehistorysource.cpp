@@ -89,8 +89,9 @@ bool ArchiveHistorySource::rainCounts(const TimeRange &range, QVector<RainCount>
     if (!exists())
         return true;
     ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
-    return archive.forEachRainCount(range.fromMs, range.toMs, [counts](qint64 timeMs, quint16 count, quint8 status) {
-        counts->append(RainCount{timeMs, count, status});
+    return archive.forEachRainCount(range.fromMs, range.toMs,
+                                    [counts](qint64 timeMs, quint16 count, quint8 status, bool breakBefore) {
+        counts->append(RainCount{timeMs, count, status, breakBefore});
     }, error);
 }
 

@@ -21,9 +21,7 @@ void HistoryBackfill::begin(const quint8 *fixedBlock32, const quint8 *current16,
     m_facts = fixedBlockFacts(fixedBlock32);
     m_walk = HistoryWalk(historyStart(fixedBlock32, current16, time, target.after));
     m_target = target;
-    m_oldestFirst.clear();
     m_stored = 0;
-    m_markLoss = false;
     m_phase = Phase::Reading;
     m_long = m_walk.nextReads(ChunkReads + 1).size() > ChunkReads;
     qCDebug(lcArchive) << "history walk from" << Qt::hex << m_facts.pointer << Qt::dec << "over"
@@ -34,20 +32,12 @@ void HistoryBackfill::abandon()
 {
     m_phase = Phase::Idle;
     m_walk = HistoryWalk();
-    m_oldestFirst.clear();
+    m_stored = 0;
 }
 
 int HistoryBackfill::percent() const
 {
-    switch (m_phase) {
-    case Phase::Idle:
-        return 100;
-    case Phase::Reading:
-        return m_walk.percent() * 9 / 10;
-    case Phase::Storing:
-        return std::min(99, 90 + (m_oldestFirst.isEmpty() ? 0 : m_stored * 10 / m_oldestFirst.size()));
-    }
-    return 100;
+    return m_phase == Phase::Idle ? 100 : std::min(99, m_walk.percent());
 }
 
 bool HistoryBackfill::transfer(const quint8 *command, quint8 *answer)
@@ -62,7 +52,7 @@ HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
 {
     const QVector<quint16> reads = m_walk.nextReads(ChunkReads);
     if (reads.isEmpty())
-        return startStoring();
+        return Step::More;
     if (!m_transport || !m_transport->findStation()) {
         if (error)
             *error = QStringLiteral("the station is not there");
@@ -104,36 +94,35 @@ HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
     }
     if (moved > 0)
         m_walk.stationMovedOn(moved);
-    return m_walk.finished() ? startStoring() : Step::More;
+    return Step::More;
 }
 
-HistoryBackfill::Step HistoryBackfill::startStoring()
+bool HistoryBackfill::storeRead(ReadingArchive &archive, double stationAltitude, QString *error)
 {
-    m_oldestFirst = m_walk.records();
-    std::reverse(m_oldestFirst.begin(), m_oldestFirst.end());
-    m_markLoss = ReadingArchive::lossBeforeOldest(m_target, m_walk.end(), m_walk.oldestTime());
-    m_stored = 0;
-    m_phase = Phase::Storing;
-    return Step::More;
+    // The walk's records come newest first; a station that moved on may
+    // have taken back some of the oldest, stored already or not.
+    const QVector<HistoryRecord> &records = m_walk.records();
+    m_stored = std::min(m_stored, int(records.size()));
+    QVector<HistoryRecord> oldestFirst = records.mid(m_stored);
+    std::reverse(oldestFirst.begin(), oldestFirst.end());
+    if (!archive.storeWalked(oldestFirst, stationAltitude, m_target, m_walk.oldestTime(), m_walk.end(), error))
+        return false;
+    m_stored = records.size();
+    return true;
 }
 
 HistoryBackfill::Step HistoryBackfill::step(ReadingArchive &archive, double stationAltitude, QString *error)
 {
-    if (m_phase == Phase::Reading)
-        return readChunk(error);
-    if (m_phase != Phase::Storing)
+    if (m_phase != Phase::Reading)
         return Step::Done;
-
-    if (m_stored < m_oldestFirst.size()) {
-        const QVector<HistoryRecord> batch = m_oldestFirst.mid(m_stored, StoreBatch);
-        if (!archive.storeHistory(batch, stationAltitude, m_stored == 0 && m_markLoss, error))
+    if (m_walk.finished() || m_walk.records().size() - m_stored >= StoreBatch) {
+        if (!storeRead(archive, stationAltitude, error))
             return Step::StoreFailed;
-        m_stored += batch.size();
-        return Step::More;
+        if (!m_walk.finished())
+            return Step::More;
+        qCDebug(lcArchive) << "history stored:" << m_stored << "records";
+        m_phase = Phase::Idle;
+        return Step::Done;
     }
-    if (!archive.closeGaps(m_target, m_walk.end(), m_walk.oldestTime(), error))
-        return Step::StoreFailed;
-    qCDebug(lcArchive) << "history stored:" << m_oldestFirst.size() << "records";
-    m_phase = Phase::Idle;
-    return Step::Done;
+    return readChunk(error);
 }

@@ -11,18 +11,21 @@ class StationTransport;
 
 // Brings the archive up to date from the station's own history: walks back
 // from the current record of a reading cycle, a short chunk of reads at a
-// time (find, open, the reads, close), then stores what the archive lacks in
-// batches, oldest first. Each step is short, so whoever drives it (the
-// reading engine, on its thread) can run cycles and notice a stop request
-// between any two; a backfill cut short leaves its gaps marked, and the next
-// one starts again from them.
+// time (find, open, the reads, close), and stores what the archive lacks as
+// it goes, a batch at a time, each batch one transaction. Each step is short,
+// so whoever drives it (the reading engine, on its thread) can run cycles and
+// notice a stop request between any two. What was stored stays when the
+// backfill is cut short (a quit, a kill, the station gone); the records not
+// read yet still count as missing, and the next backfill looks for them.
 class HistoryBackfill
 {
 public:
     // A full ring is about 2000 reads; this many make one chunk, with one
     // read of the fixed block after them to see whether the station moved on.
     static constexpr int ChunkReads = 16;
-    static constexpr int StoreBatch = 500;
+    // Records read are stored once this many wait (some ten seconds of a
+    // slow station), and when the walk is over.
+    static constexpr int StoreBatch = 256;
 
     // The transport is not owned; stop (not owned, may be null) ends a chunk
     // at its next transfer.
@@ -51,11 +54,14 @@ public:
     bool isLong() const { return m_long; }
     const HistoryWalk &walk() const { return m_walk; }
 
+    // Records read and stored so far.
+    int stored() const { return m_stored; }
+
 private:
-    enum class Phase { Idle, Reading, Storing };
+    enum class Phase { Idle, Reading };
 
     Step readChunk(QString *error);
-    Step startStoring();
+    bool storeRead(ReadingArchive &archive, double stationAltitude, QString *error);
     bool transfer(const quint8 *command8, quint8 *answer32);
 
     StationTransport *m_transport;
@@ -64,8 +70,6 @@ private:
     HistoryWalk m_walk;
     StationHistory::FixedBlockFacts m_facts;
     ReadingArchive::BackfillTarget m_target;
-    QVector<HistoryRecord> m_oldestFirst;
-    int m_stored = 0;
-    bool m_markLoss = false;
+    int m_stored = 0;   // of the walk's records (newest first), how many are stored
     bool m_long = false;
 };

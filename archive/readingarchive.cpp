@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,6 +131,38 @@ QString connectionName()
     return QStringLiteral("orvanta-archive-%1").arg(next++);
 }
 
+const char *fileKind(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "something else";
+}
+
+// Archives a reader of this process found damaged: the monitor's own
+// connection (on the engine's thread) checks them at its next use.
+std::mutex damageMutex;
+QSet<QString> damageReported;
+
+void reportDamage(const QString &absolutePath)
+{
+    std::lock_guard<std::mutex> lock(damageMutex);
+    damageReported.insert(absolutePath);
+}
+
+bool takeDamageReport(const QString &absolutePath)
+{
+    std::lock_guard<std::mutex> lock(damageMutex);
+    return damageReported.remove(absolutePath);
+}
+
 } // namespace
 
 struct ReadingArchive::Statements
@@ -177,9 +212,84 @@ QString ReadingArchive::takeSetAsideMessage()
 
 bool ReadingArchive::open(QString *error)
 {
-    if (isOpen())
+    if (m_absolutePath.isEmpty())
+        m_absolutePath = QFileInfo(m_path).absoluteFilePath();
+    if (m_mode == Mode::Keep && takeDamageReport(m_absolutePath))
+        m_checkDue = true;
+    if (!isOpen())
+        return openFile(error, true);
+    if (m_checkDue && m_mode == Mode::Keep) {
+        QString why;
+        bool damaged = false;
+        if (!checkIntegrity(&why, &damaged) && damaged)
+            return setAside(why, error) && openFile(error, false);
+    }
+    return true;
+}
+
+bool ReadingArchive::connectDatabase(bool immutable)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+    if (m_mode == Mode::ReadOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (immutable) {
+        // SQLite's URI form: the path percent-encoded, no locks, no journal.
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+        m_db.setDatabaseName(QUrl::fromLocalFile(m_absolutePath).toString(QUrl::FullyEncoded)
+                             + QStringLiteral("?immutable=1"));
+    } else {
+        m_db.setDatabaseName(m_absolutePath);
+    }
+    m_db.setConnectOptions(options);
+    return m_db.open();
+}
+
+bool ReadingArchive::companionsCanBeMade() const
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_absolutePath).absolutePath());
+    if (::access(folder.constData(), W_OK) != 0)
+        return false;
+    struct stat info;
+    const QByteArray shm = QFile::encodeName(m_absolutePath + QStringLiteral("-shm"));
+    return ::lstat(shm.constData(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+bool ReadingArchive::journalHoldsData() const
+{
+    struct stat info;
+    const QByteArray wal = QFile::encodeName(m_absolutePath + QStringLiteral("-wal"));
+    return ::lstat(wal.constData(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0);
+}
+
+bool ReadingArchive::checkIntegrity(QString *why, bool *damaged)
+{
+    *damaged = false;
+    qCInfo(lcArchive).noquote() << "checking" << m_path;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
+        m_lastError = q.lastError();
+        *why = reasonOf(m_lastError);
+        *damaged = isDamage(m_lastError);
+        // Busy or otherwise kept from looking: looked at again next time.
+        return false;
+    }
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError();
+        *why = reasonOf(m_lastError);
+        *damaged = isDamage(m_lastError);
+        return false;
+    }
+    m_checkDue = false;
+    if (problems == QStringList{QStringLiteral("ok")})
         return true;
-    return openFile(error, true);
+    *why = QStringLiteral("SQLite's check found it damaged: %1").arg(problems.value(0).simplified());
+    *damaged = true;
+    return false;
 }
 
 void ReadingArchive::close()
@@ -209,20 +319,20 @@ bool ReadingArchive::openFile(QString *error, bool mayRetry)
     const QByteArray native = QFile::encodeName(m_absolutePath);
 
     // Only a regular file is an archive: SQLite would follow a link, and
-    // something else in its place is not ours to rename.
+    // something else in its place is not ours to rename. The file is only
+    // looked at (lstat, access), never opened here: closing any descriptor
+    // of it would drop every lock this process holds on it, the writer's
+    // included, and another program would then take the live journal away.
     struct stat info;
     bool exists = false;
     if (::lstat(native.constData(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
-            const char *kind = S_ISLNK(info.st_mode) ? "a symbolic link" : S_ISDIR(info.st_mode) ? "a directory"
-                                                                                                : "not a regular file";
             if (error)
-                *error = QStringLiteral("%1 is %2, not a regular file").arg(m_path, QLatin1String(kind));
+                *error = QStringLiteral("%1 is %2, not a regular file").arg(m_path, QLatin1String(fileKind(info.st_mode)));
             return false;
         }
         exists = true;
-        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
+        if (::access(native.constData(), R_OK) != 0) {
             const QString reason = QString::fromLocal8Bit(std::strerror(errno));
             if (m_mode == Mode::Keep && errno == EACCES && mayRetry)
                 return setAside(QStringLiteral("cannot be read (%1)").arg(reason), error) && openFile(error, false);
@@ -230,20 +340,18 @@ bool ReadingArchive::openFile(QString *error, bool mayRetry)
                 *error = QStringLiteral("cannot read %1: %2").arg(m_path, reason);
             return false;
         }
-        ::close(fd);
     } else if (m_mode == Mode::ReadOnly) {
         if (error)
             *error = QStringLiteral("no archive at %1").arg(m_path);
         return false;
     }
+    // A journal left behind: the last program that wrote here did not close
+    // the file (a crash, a kill, a power cut). Its pages are checked before
+    // anything is added to them.
+    if (m_mode == Mode::Keep && exists && QFileInfo::exists(m_absolutePath + QStringLiteral("-wal")))
+        m_checkDue = true;
 
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(m_absolutePath);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
-    if (m_mode == Mode::ReadOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    m_db.setConnectOptions(options);
-    if (!m_db.open()) {
+    if (!connectDatabase(false)) {
         m_lastError = m_db.lastError();
         const QString reason = reasonOf(m_lastError);
         const bool damaged = isDamage(m_lastError);
@@ -257,7 +365,24 @@ bool ReadingArchive::openFile(QString *error, bool mayRetry)
 
     QString why;
     bool damaged = false;
-    if (!prepareSchema(&why, &damaged)) {
+    bool ready = prepareSchema(&why, &damaged);
+    if (!ready && !damaged && m_mode == Mode::ReadOnly && !companionsCanBeMade()) {
+        // A folder the reader cannot write (or a journal's place taken):
+        // SQLite cannot make the shared index a WAL reader needs. With no
+        // journal to read, the file alone is the whole archive, and it is
+        // read as a file nobody changes meanwhile.
+        if (journalHoldsData()) {
+            why = QStringLiteral("its journal holds records and the folder cannot be written (%1)").arg(why);
+        } else {
+            closeDatabase();
+            ready = connectDatabase(true) && prepareSchema(&why, &damaged);
+            if (!m_db.isOpen())
+                why = reasonOf(m_db.lastError());
+        }
+    }
+    if (ready && m_checkDue && m_mode == Mode::Keep && !checkIntegrity(&why, &damaged) && damaged)
+        ready = false;
+    if (!ready) {
         closeDatabase();
         if (damaged && exists && m_mode == Mode::Keep && mayRetry)
             return setAside(why, error) && openFile(error, false);
@@ -410,6 +535,7 @@ bool ReadingArchive::migrate(int from, QString *why)
 bool ReadingArchive::setAside(const QString &reason, QString *error)
 {
     closeDatabase();
+    m_checkDue = false;
     const QString stamp = m_clock->now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString aside = m_absolutePath + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
@@ -437,13 +563,15 @@ bool ReadingArchive::setAside(const QString &reason, QString *error)
 
 bool ReadingArchive::isDamage(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
-    return code == SqliteCorrupt || code == SqliteNotADatabase;
+    // The primary code, also when the driver hands on an extended one.
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    return code == SqliteCorrupt || code == SqliteNotADatabase
+           || error.databaseText().contains(QLatin1String("malformed"));
 }
 
 bool ReadingArchive::isBusy(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
     return code == SqliteBusy || code == SqliteLocked;
 }
 
@@ -476,7 +604,15 @@ bool ReadingArchive::fail(const char *doing, QString *error)
 bool ReadingArchive::readFailure(const char *doing, QString *error)
 {
     fail(doing, error);
-    // A reader reports damage; the monitor finds it at its next write.
+    // Damage a read came upon is checked by the monitor's connection (this
+    // one, or the engine's in this process) before its next use, and the
+    // file set aside when SQLite's own check agrees.
+    if (isDamage(m_lastError)) {
+        if (m_mode == Mode::Keep)
+            m_checkDue = true;
+        else
+            reportDamage(m_absolutePath);
+    }
     return false;
 }
 
@@ -608,6 +744,23 @@ bool ReadingArchive::storeLive(const LiveRecord &live, QString *error)
             *error = QStringLiteral("%1: a record of %2 bytes is no record").arg(m_path).arg(live.current.size());
         return false;
     }
+    // A record is stamped when it was read. A clock behind the newest row
+    // would put it among the rows of the past, out of the station's order,
+    // and its history would later come twice: nothing is stored until the
+    // clock is past the newest row again. The station's own current record
+    // keeps its row; only its values are brought up to date.
+    m_clockBehind = false;
+    if (m_mode == Mode::Keep && open(error) && loadLast() && m_last && live.time < m_last->time
+        && !(m_last->address == live.pointer)) {
+        m_clockBehind = true;
+        if (error)
+            *error = QStringLiteral("%1: the clock is behind the newest record (%2 UTC); readings are not archived "
+                                    "until it is right")
+                         .arg(m_path, QDateTime::fromSecsSinceEpoch(m_last->time, Qt::UTC)
+                                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        qCDebug(lcArchive).noquote() << "a reading at" << live.time << "is older than the newest row";
+        return false;
+    }
     return writeTransaction("store the reading", [this, &live] {
         if (!loadLast())
             return false;
@@ -617,11 +770,13 @@ bool ReadingArchive::storeLive(const LiveRecord &live, QString *error)
         ArchivedRecord current = archivedRecord(live.current, live.stationAltitude, live.time, live.pointer,
                                                 RecordSource::Live);
         if (m_last && m_last->address == live.pointer && m_last->time >= currentStart - slack) {
-            // The same record as last time, with newer values.
+            // The same record as last time, with newer values; a clock set
+            // back leaves it where it was.
+            current.time = std::max(m_last->time, live.time);
             touch(m_last->time);
             if (!updateRow(m_last->id, current, true))
                 return false;
-            m_last->time = live.time;
+            m_last->time = current.time;
             return true;
         }
 
@@ -697,52 +852,114 @@ bool ReadingArchive::lossBeforeOldest(const BackfillTarget &target, HistoryWalk:
     });
 }
 
+bool ReadingArchive::storeHistoryRows(const QVector<HistoryRecord> &oldestFirst, double stationAltitude,
+                                      bool markOldestAsGap)
+{
+    QSqlQuery &match = m_statements->match;
+    for (int i = 0; i < oldestFirst.size(); ++i) {
+        const HistoryRecord &record = oldestFirst.at(i);
+        ArchivedRecord row = archivedRecord(record.bytes, stationAltitude, record.time, record.address,
+                                            RecordSource::History);
+        const bool lostBefore = i == 0 && markOldestAsGap;
+        row.gapBefore = lostBefore ? GapBefore::Lost : GapBefore::None;
+        // The same station record: at its address within the minutes it
+        // covered (a lap of the ring later the address holds another).
+        const qint64 span = qint64(quint8(record.bytes[0])) * 60;
+        match.addBindValue(int(record.address));
+        match.addBindValue(record.time - span - HistoryWalk::MatchSlackSeconds);
+        match.addBindValue(record.time + HistoryWalk::MatchSlackSeconds);
+        match.addBindValue(record.time);
+        if (!run(match))
+            return false;
+        if (!match.next()) {
+            match.finish();
+            if (!storeRow(row, nullptr))
+                return false;
+            continue;
+        }
+        const qint64 id = match.value(0).toLongLong();
+        const bool sameBytes = match.value(1).toByteArray() == record.bytes;
+        match.finish();
+        if (sameBytes && !lostBefore)
+            continue;
+        // A live row of it gets the bytes as the station finally stored
+        // them; where it came from stays as it was.
+        QSqlQuery old(m_db);
+        old.prepare(QStringLiteral("SELECT time, source, gap FROM readings WHERE id = ?"));
+        old.addBindValue(id);
+        if (!run(old) || !old.next())
+            return false;
+        touch(old.value(0).toLongLong());
+        row.source = RecordSource(old.value(1).toInt());
+        if (!lostBefore)
+            row.gapBefore = GapBefore(old.value(2).toInt());
+        if (!updateRow(id, row, false))
+            return false;
+    }
+    return true;
+}
+
 bool ReadingArchive::storeHistory(const QVector<HistoryRecord> &oldestFirst, double stationAltitude,
                                   bool markOldestAsGap, QString *error)
 {
     if (oldestFirst.isEmpty())
         return true;
     return writeTransaction("store the station's history", [&] {
-        QSqlQuery &match = m_statements->match;
-        for (int i = 0; i < oldestFirst.size(); ++i) {
-            const HistoryRecord &record = oldestFirst.at(i);
-            ArchivedRecord row = archivedRecord(record.bytes, stationAltitude, record.time, record.address,
-                                                RecordSource::History);
-            const bool lostBefore = i == 0 && markOldestAsGap;
-            row.gapBefore = lostBefore ? GapBefore::Lost : GapBefore::None;
-            // The same station record: at its address within the minutes it
-            // covered (a lap of the ring later the address holds another).
-            const qint64 span = qint64(quint8(record.bytes[0])) * 60;
-            match.addBindValue(int(record.address));
-            match.addBindValue(record.time - span - HistoryWalk::MatchSlackSeconds);
-            match.addBindValue(record.time + HistoryWalk::MatchSlackSeconds);
-            match.addBindValue(record.time);
-            if (!run(match))
-                return false;
-            if (!match.next()) {
-                match.finish();
-                if (!storeRow(row, nullptr))
-                    return false;
-                continue;
+        return storeHistoryRows(oldestFirst, stationAltitude, markOldestAsGap);
+    }, error);
+}
+
+bool ReadingArchive::storeWalked(const QVector<HistoryRecord> &oldestFirst, double stationAltitude,
+                                 const BackfillTarget &target, std::optional<qint64> walkedTo, HistoryWalk::End end,
+                                 QString *error)
+{
+    if (oldestFirst.isEmpty() && (end == HistoryWalk::End::NotYet || !target.pending()))
+        return true;
+    return writeTransaction("store the station's history", [&] {
+        if (!storeHistoryRows(oldestFirst, stationAltitude, false))
+            return false;
+        // Each gap's rows: after the row before it, up to its own.
+        QSqlQuery clear(m_db);
+        clear.prepare(QStringLiteral("UPDATE readings SET gap = 0 WHERE gap = 1 AND time > ? AND time <= ?"));
+        QSqlQuery mark(m_db);
+        mark.prepare(QStringLiteral("UPDATE readings SET gap = ? WHERE id = (SELECT id FROM readings "
+                                    "WHERE time > ? AND time <= ? ORDER BY time, id LIMIT 1)"));
+        const qint64 slack = HistoryWalk::MatchSlackSeconds;
+        for (const PendingGap &gap : target.gaps) {
+            const qint64 after = gap.previousTime ? *gap.previousTime : NoTime;
+            const bool reached = walkedTo && gap.previousTime && *walkedTo <= *gap.previousTime + slack;
+            std::optional<GapBefore> state;
+            if (end != HistoryWalk::End::NotYet) {
+                // The walk is over: what it did not reach is lost, unless it
+                // reached the archive or nothing older was ever archived.
+                if (end != HistoryWalk::End::ReachedArchive && gap.previousTime && !reached)
+                    state = GapBefore::Lost;
+                else
+                    state = GapBefore::None;
+            } else if (reached) {
+                state = GapBefore::None;
+            } else if (walkedTo && *walkedTo < gap.time) {
+                // Under way into this gap: the records not read yet lie
+                // before the oldest one stored, which now carries the mark.
+                state = GapBefore::Pending;
+            } else {
+                continue;   // not reached yet
             }
-            const qint64 id = match.value(0).toLongLong();
-            const bool sameBytes = match.value(1).toByteArray() == record.bytes;
-            match.finish();
-            if (sameBytes && !lostBefore)
-                continue;
-            // A live row of it gets the bytes as the station finally stored
-            // them; where it came from stays as it was.
-            QSqlQuery old(m_db);
-            old.prepare(QStringLiteral("SELECT time, source, gap FROM readings WHERE id = ?"));
-            old.addBindValue(id);
-            if (!run(old) || !old.next())
+            clear.addBindValue(after);
+            clear.addBindValue(gap.time);
+            if (!run(clear))
                 return false;
-            touch(old.value(0).toLongLong());
-            row.source = RecordSource(old.value(1).toInt());
-            if (!lostBefore)
-                row.gapBefore = GapBefore(old.value(2).toInt());
-            if (!updateRow(id, row, false))
-                return false;
+            if (*state != GapBefore::None) {
+                mark.addBindValue(int(*state));
+                mark.addBindValue(after);
+                mark.addBindValue(gap.time);
+                if (!run(mark))
+                    return false;
+                m_gapsMayBePending = true;
+            }
+            touch(gap.time);
+            if (walkedTo)
+                touch(std::max(*walkedTo, after));
         }
         return true;
     }, error);
@@ -1136,25 +1353,48 @@ bool ReadingArchive::timeSpan(qint64 *oldestMs, qint64 *newestMs, QString *error
 }
 
 bool ReadingArchive::forEachRainCount(qint64 fromMs, qint64 toMs,
-                                      const std::function<void(qint64, quint16, quint8)> &visit, QString *error)
+                                      const std::function<void(qint64, quint16, quint8, bool)> &visit, QString *error)
 {
     if (!open(error))
         return false;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT time, substr(raw, 14, 3) FROM readings"
-                             " WHERE time >= ? AND time < ? AND rain IS NOT NULL ORDER BY time, id"));
+    // Every row, those without rain too: a loss or a break in the station's
+    // order there still parts the counts on either side.
+    q.prepare(QStringLiteral("SELECT time, substr(raw, 14, 3), gap, address, rain IS NOT NULL FROM readings"
+                             " WHERE time >= ? AND time < ? ORDER BY time, id"));
     q.addBindValue(ceilSeconds(fromMs));
     q.addBindValue(ceilSeconds(toMs));
     if (!run(q))
         return readFailure("read the rain counts", error);
+    bool breakSince = false;
+    std::optional<std::pair<qint64, quint16>> before;   // time and address of the row before
     while (q.next()) {
+        const qint64 time = q.value(0).toLongLong();
+        const quint16 address = quint16(q.value(3).toInt());
+        bool broken = GapBefore(q.value(2).toInt()) == GapBefore::Lost;
+        if (before && !followsOn(before->second, before->first, address, time))
+            broken = true;
+        before = std::make_pair(time, address);
+        breakSince = breakSince || broken;
         const QByteArray b = q.value(1).toByteArray();
-        if (b.size() < 3)
+        if (!q.value(4).toBool() || b.size() < 3)
             continue;
-        visit(q.value(0).toLongLong() * 1000, quint16(quint8(b[0]) | quint8(b[1]) << 8), quint8(b[2]));
+        visit(time * 1000, quint16(quint8(b[0]) | quint8(b[1]) << 8), quint8(b[2]), breakSince);
+        breakSince = false;
     }
     return true;
+}
+
+bool ReadingArchive::followsOn(quint16 fromAddress, qint64 fromTime, quint16 toAddress, qint64 toTime)
+{
+    if (!StationHistory::isRecordAddress(fromAddress) || !StationHistory::isRecordAddress(toAddress))
+        return true;
+    // The station stores a record a minute apart at the most often; a row
+    // further on in its memory than the minutes between allow (or behind the
+    // one before) was not stored after it: a clock set back put it there.
+    const int records = StationHistory::recordsBetween(fromAddress, toAddress);
+    return records <= std::max<qint64>(0, toTime - fromTime) / 60 + 2;
 }
 
 bool ReadingArchive::forEachDirection(qint64 fromMs, qint64 toMs, const std::function<void(qint64, double)> &visit,

@@ -123,7 +123,10 @@ public:
     // on; a new record gets a new row, and the one before it its final bytes
     // when they came with this read. When records between the two are not in
     // the archive, the new row says so (GapBefore::Pending).
+    // A new record read at a time before the newest row is not stored (the
+    // clock was set back): false, and clockBehind() says so.
     bool storeLive(const LiveRecord &record, QString *error = nullptr);
+    bool clockBehind() const { return m_clockBehind; }
 
     // Rows after records missing from the archive, to be looked for in the
     // station's history.
@@ -154,6 +157,16 @@ public:
     // markOldestAsGap says records are missing before the first one.
     bool storeHistory(const QVector<HistoryRecord> &oldestFirst, double stationAltitude, bool markOldestAsGap,
                       QString *error = nullptr);
+
+    // Stores a walk's records read since the last call (oldest first) in
+    // one transaction, as the walk goes on. The mark of each gap of target
+    // the walk has come into moves down to the oldest record stored, so what
+    // is not read yet still counts as missing (a walk cut short is taken up
+    // again from there); walkedTo is the time of the oldest record the walk
+    // looked at. Once the walk ended (end), the gaps are closed, or the
+    // oldest record of a gap the walk did not reach through marked as lost.
+    bool storeWalked(const QVector<HistoryRecord> &oldestFirst, double stationAltitude, const BackfillTarget &target,
+                     std::optional<qint64> walkedTo, HistoryWalk::End end, QString *error = nullptr);
 
     // After a walk that ended so: the gaps of target are closed, or marked
     // as lost when the station's history did not reach back to them.
@@ -211,9 +224,15 @@ public:
 
     // The raw bytes 13-15 (rain count, status) of every record with a rain
     // value, and the direction of every record with one, oldest first.
+    // breakBefore: the count does not carry on from the one before, as the
+    // records between were lost (a row marked so) or the two rows are not in
+    // the order the station stored them; a difference across it is no rain.
     bool forEachRainCount(qint64 fromMs, qint64 toMs,
-                          const std::function<void(qint64 timeMs, quint16 count, quint8 status)> &visit,
+                          const std::function<void(qint64 timeMs, quint16 count, quint8 status, bool breakBefore)> &visit,
                           QString *error = nullptr);
+    // Whether the station can have stored the record at toAddress after the
+    // one at fromAddress in the time between the two rows.
+    static bool followsOn(quint16 fromAddress, qint64 fromTime, quint16 toAddress, qint64 toTime);
     bool forEachDirection(qint64 fromMs, qint64 toMs, const std::function<void(qint64 timeMs, double degrees)> &visit,
                           QString *error = nullptr);
 
@@ -227,6 +246,13 @@ private:
     };
 
     bool openFile(QString *error, bool mayRetry);
+    bool connectDatabase(bool immutable);
+    // Whether SQLite can make the journal and the shared index beside the file.
+    bool companionsCanBeMade() const;
+    bool journalHoldsData() const;
+    // SQLite's quick check of every page; damaged says it found damage (not
+    // merely that it could not look now).
+    bool checkIntegrity(QString *why, bool *damaged);
     bool prepareSchema(QString *why, bool *damaged);
     bool migrate(int from, QString *why);
     void closeDatabase();
@@ -243,6 +269,7 @@ private:
     static bool isBusy(const QSqlError &error);
 
     bool storeRow(const ArchivedRecord &row, qint64 *id);
+    bool storeHistoryRows(const QVector<HistoryRecord> &oldestFirst, double stationAltitude, bool markOldestAsGap);
     bool updateRow(qint64 id, const ArchivedRecord &row, bool keepGap);
     bool refreshSlots();
     void touch(qint64 time);
@@ -262,5 +289,7 @@ private:
     std::optional<LastRow> m_last;
     bool m_lastLoaded = false;
     bool m_gapsMayBePending = true;
+    bool m_checkDue = false;
+    bool m_clockBehind = false;   // damage was reported, or the last writer did not close the file
     QVector<qint64> m_touched;   // times whose sums need working out again
 };

@@ -209,14 +209,22 @@ void ReadingEngine::refreshRain(const QDateTime &now)
     constexpr qint64 RefreshMs = 10 * 60 * 1000;
     constexpr qint64 SlackMs = 45 * 60 * 1000;
     const qint64 nowMs = now.toMSecsSinceEpoch();
+    if (m_clockBehindArchive) {
+        // Today and this month of a clock set back are days already past:
+        // not known until the clock is right again.
+        m_rainLastHour = m_rainToday = m_rainThisMonth = std::numeric_limits<double>::quiet_NaN();
+        m_rainDue = true;
+        return;
+    }
     if (!m_archive || (!m_rainDue && nowMs >= m_rainWorkedOutMs && nowMs - m_rainWorkedOutMs < RefreshMs))
         return;
     const int zone = m_settings.timeZone;
     const TimeRange range = rainTotalsSourceRange(nowMs, zone, SlackMs);
     QVector<RainCount> counts;
     QString error;
-    const bool read = m_archive->forEachRainCount(range.fromMs, range.toMs + 1, [&counts](qint64 t, quint16 c, quint8 s) {
-        counts.append(RainCount{t, c, s});
+    const bool read = m_archive->forEachRainCount(range.fromMs, range.toMs + 1,
+                                                  [&counts](qint64 t, quint16 c, quint8 s, bool breakBefore) {
+        counts.append(RainCount{t, c, s, breakBefore});
     }, &error);
     if (!read) {
         qCDebug(lcEngine).noquote() << "rain totals not read:" << error;
@@ -253,6 +261,7 @@ void ReadingEngine::archiveReading(const Reading &reading)
     live.stationAltitude = double(m_settings.altitude);
     QString error;
     const bool stored = m_archive->storeLive(live, &error);
+    m_clockBehindArchive = !stored && m_archive->clockBehind();
     noteSetAside();
     noteFiles(QString::fromLatin1(ArchiveFile), stored ? QString() : error);
     if (!stored)
@@ -289,8 +298,12 @@ void ReadingEngine::runBackfillStep()
     if (m_stopping || !m_archive || !m_backfill->isActive())
         return;
     QString error;
+    const int storedBefore = m_backfill->stored();
     const HistoryBackfill::Step step = m_backfill->step(*m_archive, double(m_settings.altitude), &error);
     noteSetAside();
+    // Records stored as the walk goes count in the rain from the next reading on.
+    if (m_backfill->stored() != storedBefore)
+        m_rainDue = true;
     switch (step) {
     case HistoryBackfill::Step::More:
         if (m_backfill->isLong())

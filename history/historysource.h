@@ -36,6 +36,10 @@ struct RainCount
     qint64 timeMs = 0;
     quint16 count = 0;
     quint8 status = 0;
+    // The count does not carry on from the record before (records were lost
+    // between, or a clock set back put the two out of the station's order):
+    // it starts a new count.
+    bool breakBefore = false;
 };
 
 struct WindDirectionSample

@@ -33,6 +33,10 @@ QVector<RainStep> rainSteps(const QVector<RainCount> &counts)
     for (int i = 1; i < counts.size(); ++i) {
         const RainCount &before = counts.at(i - 1);
         const RainCount &after = counts.at(i);
+        // Across a loss the difference may be another station's count or
+        // days of rain whose time is not known: no step, counted on after.
+        if (after.breakBefore)
+            continue;
         int difference = int(after.count) - int(before.count);
         if (difference < 0) {
             if (!(after.status & RainOverflowBit))

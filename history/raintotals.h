@@ -24,7 +24,8 @@ struct RainStep
 // (new batteries, a cleared memory): what fell in that interval cannot be told
 // from what fell before, so it gives no step, never negative rain; the next
 // steps count on from the new count. A rise faster than any rain could
-// bring gives no step either.
+// bring gives no step either, and nor does a count that starts anew after
+// a loss (breakBefore).
 QVector<RainStep> rainSteps(const QVector<RainCount> &counts);
 
 // Rain in a period. Unknown (known false) when no step could be booked in it:

@@ -102,6 +102,15 @@ void TestRainTotals::totals_data()
     QTest::newRow("new month in zone +1") << aroundMonth << utc(2026, 2, 1, 9, 30) << 1 << 1 << 4 << 4;
     QTest::newRow("the same records in UTC") << aroundMonth << utc(2026, 2, 1, 9, 30) << 0 << 1 << 1 << 1;
     QTest::newRow("late in the old month") << aroundMonth << utc(2026, 1, 31, 22, 55) << 1 << -1 << 8 << 8;
+
+    // Another station's count after a loss is no rain; the new count goes on
+    // from where it starts.
+    RainCount afterLoss = rc(noon - 1800000, 20000);
+    afterLoss.breakBefore = true;
+    QTest::newRow("a loss starts a new count")
+        << QVector<RainCount>{rc(noon - 2 * 86400000LL, 40), rc(noon - 86400000LL, 42), afterLoss,
+                              rc(noon - 600000, 20003)}
+        << noon << 0 << 3 << 3 << 5;
 }
 
 void TestRainTotals::totals()

@@ -74,7 +74,9 @@ int plot(int argc, char *argv[], const AppOptions &options)
     QString error;
     std::shared_ptr<const HistorySource> source;
     // A script asking for a chart where nothing was ever archived gets a clear no.
-    if (!options.demo && !QFileInfo::exists(ReadingArchive::defaultPath()))
+    // A link that leads nowhere is no missing file: the archive says what it is.
+    const QFileInfo archiveFile(ReadingArchive::defaultPath());
+    if (!options.demo && !archiveFile.exists() && !archiveFile.isSymLink())
         error = QStringLiteral("there is no %1 in this folder").arg(ReadingArchive::defaultPath());
     else
         source = openHistory(options.demo, settings, &error, days);

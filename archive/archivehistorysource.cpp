@@ -31,7 +31,10 @@ ArchiveHistorySource::ArchiveHistorySource(const QString &path)
 
 bool ArchiveHistorySource::exists() const
 {
-    return QFileInfo(m_path).exists();
+    // Something in the archive's place (a link leading nowhere too) is
+    // opened, so that the reason it cannot be read is told.
+    const QFileInfo file(m_path);
+    return file.exists() || file.isSymLink();
 }
 
 bool ArchiveHistorySource::span(TimeRange *span, QString *error) const

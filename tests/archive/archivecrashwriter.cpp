@@ -1,21 +1,54 @@
 // Writes to an archive as fast as it can until it is killed, and prints the
 // time of every record each commit made durable, one a line, after the
 // commit: what it printed must be in the file whenever it dies.
-//   archive-crash-writer PATH START
+//   archive-crash-writer PATH START [with-reader]
+// with-reader: after every commit the archive is also read through a reader
+// of its own, as the History window reads it beside the engine.
+//   archive-crash-writer read PATH
+// Another program's look at the archive, the way the sqlite3 shell has it (a
+// connection that may write): prints the number of rows.
 #include "archive/readingarchive.h"
 #include "tests/support/historyimage.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <cstdio>
+
+namespace {
+
+int readAsAnotherProgram(const QString &path)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return 1;
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT count(*) FROM readings")) && q.next())
+            rows = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    std::printf("%d\n", rows);
+    return rows < 0 ? 1 : 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    if (qstrcmp(argv[1], "read") == 0)
+        return readAsAnotherProgram(QString::fromLocal8Bit(argv[2]));
     const QString path = QString::fromLocal8Bit(argv[1]);
     const qint64 start = QByteArray(argv[2]).toLongLong();
+    const bool withReader = argc > 3 && qstrcmp(argv[3], "with-reader") == 0;
     ReadingArchive archive(path);
     qint64 history = start + 500000;
     for (int i = 0;; ++i) {
@@ -40,5 +73,10 @@ int main(int argc, char *argv[])
             std::printf("%lld\n", live.time);
         }
         std::fflush(stdout);
+        if (withReader) {
+            ReadingArchive reader(path, ReadingArchive::Mode::ReadOnly);
+            if (reader.recordCount() < 1)
+                return 1;
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -69,6 +70,70 @@ private slots:
             QSqlDatabase::removeDatabase(name);
         }
         qInfo("%d committed records checked", committedTotal);
+    }
+
+    // The monitor reads its archive beside the writer (the History window);
+    // another program then opens and closes it (sqlite3, an export). The
+    // writer's journal stays where it is, and a kill of the writer afterwards
+    // still loses nothing it committed.
+    void readersLeaveTheWritersJournal()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("archive.sqlite"));
+        const QString wal = path + QStringLiteral("-wal");
+        QProcess writer;
+        writer.start(Writer, {path, QString::number(T0), QStringLiteral("with-reader")});
+        QVERIFY2(writer.waitForStarted(5000), qPrintable(writer.errorString()));
+        QVERIFY(writer.waitForReadyRead(10000));
+        QByteArray printed;
+        for (int round = 0; round < 5; ++round) {
+            QProcess other;
+            other.start(Writer, {QStringLiteral("read"), path});
+            QVERIFY(other.waitForFinished(10000));
+            QCOMPARE(other.exitCode(), 0);
+            QVERIFY(other.readAllStandardOutput().trimmed().toInt() > 0);
+            QVERIFY2(QFileInfo::exists(wal), "the writer's journal was removed under it");
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(writer.processId()));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+                QVERIFY2(!fd.symLinkTarget().endsWith(QLatin1String("(deleted)")),
+                         qPrintable(fd.symLinkTarget()));
+            // The writer commits on meanwhile.
+            printed += writer.readAllStandardOutput();
+            QVERIFY(writer.waitForReadyRead(10000));
+        }
+        QTest::qWait(50);
+        writer.kill();
+        QVERIFY(writer.waitForFinished(5000));
+        printed += writer.readAllStandardOutput();
+
+        QSet<qint64> committed;
+        for (const QByteArray &line : printed.split('\n')) {
+            bool ok = false;
+            const qint64 t = line.toLongLong(&ok);
+            if (ok && line.size() == 10)
+                committed.insert(t);
+        }
+        QVERIFY(!committed.isEmpty());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+            QSet<qint64> stored;
+            QVERIFY(q.exec(QStringLiteral("SELECT time FROM readings")));
+            while (q.next())
+                stored.insert(q.value(0).toLongLong());
+            int lost = 0;
+            for (qint64 t : qAsConst(committed))
+                lost += stored.contains(t) ? 0 : 1;
+            QVERIFY2(lost == 0, qPrintable(QStringLiteral("%1 of %2 committed records lost").arg(lost).arg(committed.size())));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("after"));
     }
 };
 

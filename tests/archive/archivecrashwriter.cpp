@@ -7,6 +7,10 @@
 //   archive-crash-writer read PATH
 // Another program's look at the archive, the way the sqlite3 shell has it (a
 // connection that may write): prints the number of rows.
+//   archive-crash-writer read-only PATH [as-nobody]
+// The archive's own reader (export, charts): prints the number of rows, or
+// the reason it cannot. as-nobody: run by root, it first becomes a user who
+// cannot write where root can.
 #include "archive/readingarchive.h"
 #include "tests/support/historyimage.h"
 
@@ -15,6 +19,9 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +44,23 @@ int readAsAnotherProgram(const QString &path)
     return rows < 0 ? 1 : 0;
 }
 
+int readOnly(const QString &path, bool asNobody)
+{
+    if (asNobody && ::geteuid() == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 3;
+    }
+    ReadingArchive reader(path, ReadingArchive::Mode::ReadOnly);
+    QString error;
+    const int rows = reader.recordCount(&error);
+    if (!error.isEmpty()) {
+        std::printf("%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%d\n", rows);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -44,6 +68,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    if (qstrcmp(argv[1], "read-only") == 0)
+        return readOnly(QString::fromLocal8Bit(argv[2]), argc > 3 && qstrcmp(argv[3], "as-nobody") == 0);
     if (qstrcmp(argv[1], "read") == 0)
         return readAsAnotherProgram(QString::fromLocal8Bit(argv[2]));
     const QString path = QString::fromLocal8Bit(argv[1]);

@@ -1,3 +1,6 @@
+#include "archive/readingarchive.h"
+#include "tests/support/historyimage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,6 +14,18 @@ namespace {
 
 const QString Writer = QStringLiteral(ORVANTA_CRASH_WRITER);
 constexpr qint64 T0 = 1782043200;
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 } // namespace
 
@@ -70,6 +85,81 @@ private slots:
             QSqlDatabase::removeDatabase(name);
         }
         qInfo("%d committed records checked", committedTotal);
+    }
+
+    // --export-csv and --plot in a folder the user cannot write: SQLite
+    // cannot make the journal's shared index there. Root can write anywhere,
+    // so the reader runs as another user.
+    void readerInAFolderItCannotWrite_data()
+    {
+        QTest::addColumn<bool>("journalHoldsRecords");
+        QTest::newRow("closed cleanly") << false;
+        QTest::newRow("records left in the journal") << true;
+    }
+
+    void readerInAFolderItCannotWrite()
+    {
+        QFETCH(bool, journalHoldsRecords);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                          | QFileDevice::ExeOther;
+        const auto readOnly = open & ~QFileDevice::Permissions(QFileDevice::WriteOwner);
+        QVERIFY(QFile::setPermissions(dir.path(), open));
+        const QString shelf = dir.filePath(QStringLiteral("shelf"));
+        QVERIFY(QDir().mkdir(shelf));
+        const QString path = shelf + QStringLiteral("/archive.sqlite");
+        {
+            ReadingArchive writer(path);
+            for (int i = 0; i < 5; ++i) {
+                ReadingArchive::LiveRecord live;
+                live.time = T0 + i * 600;
+                live.pointer = quint16(0x0100 + i * 16);
+                live.current = HistoryImage::numberedRecord(i, 0);
+                QVERIFY(writer.storeLive(live));
+            }
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        if (journalHoldsRecords) {
+            // A writer that ended without folding its journal back: the file
+            // and its journal as they were while it ran.
+            QByteArray main;
+            QByteArray journal;
+            {
+                ReadingArchive writer(path);
+                ReadingArchive::LiveRecord live;
+                live.time = T0 + 3600;
+                live.pointer = 0x0900;
+                live.current = HistoryImage::numberedRecord(9, 0);
+                QVERIFY(writer.storeLive(live));
+                main = readAll(path);
+                journal = readAll(path + QStringLiteral("-wal"));
+            }
+            QVERIFY(!journal.isEmpty());
+            QVERIFY(writeAll(path, main));
+            QVERIFY(writeAll(path + QStringLiteral("-wal"), journal));
+        }
+        QFile::remove(path + QStringLiteral("-shm"));
+        QVERIFY(QFile::setPermissions(shelf, readOnly));
+        const QByteArray before = readAll(path);
+
+        QProcess reader;
+        reader.start(Writer, {QStringLiteral("read-only"), path, QStringLiteral("as-nobody")});
+        QVERIFY(reader.waitForFinished(10000));
+        const QString said = QString::fromLocal8Bit(reader.readAllStandardOutput()).trimmed();
+        QVERIFY(QFile::setPermissions(shelf, open));
+        QVERIFY2(reader.exitCode() != 3, "could not become another user");
+        if (journalHoldsRecords) {
+            // Never the file alone as if it were all: its newest record is in
+            // the journal.
+            QCOMPARE(reader.exitCode(), 1);
+            QVERIFY2(said.contains(QStringLiteral("journal")), qPrintable(said));
+        } else {
+            QCOMPARE(reader.exitCode(), 0);
+            QCOMPARE(said, QStringLiteral("5"));
+        }
+        QCOMPARE(readAll(path), before);
     }
 
     // The monitor reads its archive beside the writer (the History window);

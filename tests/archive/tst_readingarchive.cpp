@@ -13,6 +13,10 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <numeric>
 
 namespace {
@@ -36,6 +40,18 @@ ReadingArchive::LiveRecord live(qint64 time, int pointer, const QByteArray &curr
     r.previous = previous;
     r.stationAltitude = Altitude;
     return r;
+}
+
+// Pages in the middle of a closed archive turned to noise: the newest rows
+// and the file's first pages stay sound.
+void damageMiddlePages(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 4096;
+    QVERIFY(pages > 20);
+    QVERIFY(f.seek(pages / 3 * 4096));
+    f.write(QByteArray(int(pages / 3) * 4096, char(0xA5)));
 }
 
 // A look at the file through a connection of the test's own.
@@ -454,24 +470,40 @@ private slots:
     void oddFilesAreNotTouched_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("symbolic link") << "link";
-        QTest::newRow("directory") << "directory";
+        QTest::addColumn<QString>("named");
+        QTest::newRow("symbolic link") << "link" << "a symbolic link";
+        QTest::newRow("link leading nowhere") << "dangling" << "a symbolic link";
+        QTest::newRow("directory") << "directory" << "a directory";
+        QTest::newRow("named pipe") << "fifo" << "a named pipe";
     }
 
     void oddFilesAreNotTouched()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, named);
         if (kind == QLatin1String("link")) {
             fillArchive(QStringLiteral("elsewhere.sqlite"), 2);
             QVERIFY(QFile::link(QStringLiteral("elsewhere.sqlite"), QStringLiteral("archive.sqlite")));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(QStringLiteral("nowhere.sqlite"), QStringLiteral("archive.sqlite")));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo("archive.sqlite", 0600), 0);
         } else {
             QVERIFY(QDir().mkdir(QStringLiteral("archive.sqlite")));
+        }
+        for (const ReadingArchive::Mode mode : {ReadingArchive::Mode::Keep, ReadingArchive::Mode::ReadOnly}) {
+            ReadingArchive archive(ReadingArchive::defaultPath(), mode);
+            QString error;
+            QVERIFY(!archive.open(&error));
+            // The true reason, once.
+            QCOMPARE(error, QStringLiteral("archive.sqlite is %1, not a regular file").arg(named));
         }
         ReadingArchive archive;
         QString error;
         QVERIFY(!archive.storeLive(live(T0, 0x0100, stationRecord(43, 213, 87, -123, 9873, 34, 7)), &error));
         QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
         QVERIFY(asideFiles().isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("nowhere.sqlite")));
         if (kind == QLatin1String("link")) {
             RawLook look(QStringLiteral("elsewhere.sqlite"));
             QCOMPARE(look.value(QStringLiteral("SELECT count(*) FROM readings")).toInt(), 2);
@@ -490,6 +522,93 @@ private slots:
         QCOMPARE(reader.recordCount(), 2);
         QVERIFY(!reader.storeLive(live(T0 + 600, 0x0400, stationRecord(43, 213, 87, -123, 9873, 34, 7)), &error));
         QCOMPARE(reader.recordCount(), 2);
+    }
+
+    // A journal left behind says the last writer did not close the file:
+    // SQLite's check runs before the monitor adds anything, and a damaged
+    // file is set aside even where the pages it writes are sound.
+    void uncleanEndIsChecked_data()
+    {
+        QTest::addColumn<bool>("journalLeft");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("closed cleanly") << false << false;
+        QTest::newRow("journal left behind") << true << true;
+    }
+
+    void uncleanEndIsChecked()
+    {
+        QFETCH(bool, journalLeft);
+        QFETCH(bool, setAside);
+        fillArchive(QStringLiteral("archive.sqlite"), 3000);
+        damageMiddlePages(QStringLiteral("archive.sqlite"));
+        if (journalLeft) {
+            QFile wal(QStringLiteral("archive.sqlite-wal"));
+            QVERIFY(wal.open(QIODevice::WriteOnly));
+        }
+        ReadingArchive archive(QStringLiteral("archive.sqlite"), ReadingArchive::Mode::Keep, &clock);
+        QString error;
+        QVERIFY2(archive.storeLive(live(T0 + 3000 * 60, 0x0100 + 3000 * 16, withDelay(HistoryImage::numberedRecord(1, 0), 0)),
+                                   &error),
+                 qPrintable(error));
+        QCOMPARE(asideFiles().size(), setAside ? 1 : 0);
+        QCOMPARE(archive.takeSetAsideMessage().isEmpty(), !setAside);
+        QCOMPARE(archive.recordCount() == 1, setAside);
+    }
+
+    // Damage a reader of the same program came upon (the History window)
+    // is checked by the monitor's connection before it writes again.
+    void damageAReaderFoundIsChecked()
+    {
+        fillArchive(QStringLiteral("archive.sqlite"), 3000);
+        ReadingArchive archive(QStringLiteral("archive.sqlite"), ReadingArchive::Mode::Keep, &clock);
+        QVERIFY(archive.open());
+        QCOMPARE(archive.recordCount(), 3000);
+        damageMiddlePages(QStringLiteral("archive.sqlite"));
+        {
+            ReadingArchive reader(QStringLiteral("archive.sqlite"), ReadingArchive::Mode::ReadOnly);
+            QString error;
+            reader.records(QDateTime(), QDateTime(), &error);
+            QVERIFY2(error.contains(QStringLiteral("malformed")), qPrintable(error));
+            QVERIFY(asideFiles().isEmpty());   // a reader repairs nothing
+        }
+        QString error;
+        QVERIFY2(archive.storeLive(live(T0 + 3000 * 60, 0x0100 + 3000 * 16, withDelay(HistoryImage::numberedRecord(1, 0), 0)),
+                                   &error),
+                 qPrintable(error));
+        QCOMPARE(asideFiles().size(), 1);
+        QVERIFY(!archive.takeSetAsideMessage().isEmpty());
+        QCOMPARE(archive.recordCount(), 1);
+    }
+
+    // The rain counts say where a count does not follow on from the one
+    // before: after records the station no longer held, and between rows
+    // out of the station's order (a clock set back put them there).
+    void rainCountsBreakAtALoss()
+    {
+        ReadingArchive archive;
+        QVector<HistoryRecord> first;
+        QVector<HistoryRecord> second;
+        for (int i = 0; i < 3; ++i)
+            first << HistoryRecord{quint16(0x0100 + i * 16), T0 + i * 300, HistoryImage::numberedRecord(100 + i, 5)};
+        // Another station, days later: its own count, its own place in memory.
+        for (int i = 0; i < 3; ++i)
+            second << HistoryRecord{quint16(0x2000 + i * 16), T0 + 5 * 86400 + i * 300,
+                                    HistoryImage::numberedRecord(20000 + i, 5)};
+        QVERIFY(archive.storeHistory(first, Altitude, false));
+        QVERIFY(archive.storeHistory(second, Altitude, true));
+        // A row a clock set back slipped in between two of the first ones.
+        QVERIFY(archive.storeHistory({HistoryRecord{0x3000, T0 + 301, HistoryImage::numberedRecord(500, 5)}}, Altitude,
+                                     false));
+        QVector<qint64> times;
+        QVector<bool> breaks;
+        QVERIFY(archive.forEachRainCount(0, std::numeric_limits<qint64>::max() / 2,
+                                         [&](qint64 timeMs, quint16, quint8, bool breakBefore) {
+            times << timeMs / 1000;
+            breaks << breakBefore;
+        }));
+        QCOMPARE(times, (QVector<qint64>{T0, T0 + 300, T0 + 301, T0 + 600, T0 + 5 * 86400, T0 + 5 * 86400 + 300,
+                                         T0 + 5 * 86400 + 600}));
+        QCOMPARE(breaks, (QVector<bool>{false, false, true, true, true, false, false}));
     }
 
     void seriesKeepsPeaksAndGaps_data()

@@ -195,11 +195,69 @@ private slots:
         faulty->setPresent(false);
         QCOMPARE(steps(), HistoryBackfill::Step::StationLost);
         QVERIFY(backfill->isActive());
-        QCOMPARE(archive->recordCount(), 1);   // nothing half read is stored
+        QVERIFY(archive->recordCount() < 301);
         faulty->setPresent(true);
         QCOMPARE(steps(), HistoryBackfill::Step::Done);
         QCOMPARE(archive->recordCount(), 301);
         QCOMPARE(rowTimes().size(), 301);
+    }
+
+    // A long walk is stored as it goes: a quit midway keeps what was read,
+    // the rest still counts as missing, and the next start fetches it,
+    // every record once.
+    void historyIsStoredAsItIsWalked()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(301, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+
+        // The program was off while the station stored 600 records.
+        const qint64 t2 = T1 + 180 + 120 + 599 * 300;
+        const int later = Pointer + 600 * 16;
+        HistoryImage moved;
+        moved.layBack(later, HistoryImage::evenDelays(901, 5, 2), -1, 5, 10600);
+        station->writeMemory(0, moved.bytes());
+        cycle(t2);
+        QVERIFY(backfill->isActive());
+        int guard = 0;
+        while (archive->recordCount() == 302 && guard++ < 100)
+            QCOMPARE(backfill->step(*archive, 0.0), HistoryBackfill::Step::More);
+        QVERIFY(!backfill->walk().finished());
+        const int kept = archive->recordCount();
+        QVERIFY2(kept > 302 + 100, qPrintable(QString::number(kept)));
+
+        // What is not read yet is still missing, from the row before the
+        // absence on; the mark sits on the oldest record stored.
+        const ReadingArchive::BackfillTarget target = archive->backfillTarget();
+        QVERIFY(target.pending());
+        QCOMPARE(target.gaps.size(), 1);
+        QCOMPARE(target.gaps.first().previousTime, std::optional<qint64>(T1));
+        const QVector<ArchivedRecord> stored = archive->records(QDateTime::fromSecsSinceEpoch(T1 + 1, Qt::UTC), QDateTime());
+        QCOMPARE(target.gaps.first().time, stored.first().time);
+        QVERIFY(stored.first().time > T1 + 180);
+
+        // Quit; the next start reads on from the station as it is.
+        backfill.reset();
+        archive.reset();
+        archive = std::make_unique<ReadingArchive>();
+        backfill = std::make_unique<HistoryBackfill>(faulty.get(), &stop);
+        QCOMPARE(archive->recordCount(), kept);
+        cycle(t2);
+        QVERIFY(backfill->isActive());
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+
+        const QMap<quint16, qint64> times = rowTimes();
+        QCOMPARE(archive->recordCount(), 901);
+        QCOMPARE(times.size(), 901);
+        QCOMPARE(times.value(Pointer), T1 + 180);
+        QCOMPARE(times.value(Pointer + 16), T1 + 180 + 300);
+        QCOMPARE(times.value(later - 16), t2 - 120);
+        QCOMPARE(times.value(Pointer - 16), T1 - 120);
+        QVERIFY(!archive->backfillTarget().pending());
+        for (const ArchivedRecord &r : archive->records(QDateTime(), QDateTime()))
+            QCOMPARE(r.gapBefore, GapBefore::None);
     }
 
     void stopRequestEndsTheChunk()

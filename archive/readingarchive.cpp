@@ -345,10 +345,11 @@ bool ReadingArchive::openFile(QString *error, bool mayRetry)
             *error = QStringLiteral("no archive at %1").arg(m_path);
         return false;
     }
-    // A journal left behind: the last program that wrote here did not close
-    // the file (a crash, a kill, a power cut). Its pages are checked before
-    // anything is added to them.
-    if (m_mode == Mode::Keep && exists && QFileInfo::exists(m_absolutePath + QStringLiteral("-wal")))
+    // A journal left behind with pages in it: the last program that wrote
+    // here did not close the file (a crash, a kill, a power cut). The file
+    // is checked before anything is added to it. (A reader may leave an
+    // empty journal; the last writer to close empties and removes it.)
+    if (m_mode == Mode::Keep && exists && journalHoldsData())
         m_checkDue = true;
 
     if (!connectDatabase(false)) {

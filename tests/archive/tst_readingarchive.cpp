@@ -542,8 +542,11 @@ private slots:
         fillArchive(QStringLiteral("archive.sqlite"), 3000);
         damageMiddlePages(QStringLiteral("archive.sqlite"));
         if (journalLeft) {
+            // A journal with a page in it (the pages of a writer that was
+            // killed are no longer in the file by the time it is looked at).
             QFile wal(QStringLiteral("archive.sqlite-wal"));
             QVERIFY(wal.open(QIODevice::WriteOnly));
+            wal.write(QByteArray(32, '\0'));
         }
         ReadingArchive archive(QStringLiteral("archive.sqlite"), ReadingArchive::Mode::Keep, &clock);
         QString error;

@@ -121,6 +121,58 @@ private slots:
         QCOMPARE(r.rainThisMonth, 1.5 + 3.0);
     }
 
+    // The program starts again with the system clock a day behind: its
+    // readings are not put among yesterday's rows and no rain is made of
+    // them; once the clock is right again, the archive goes on in order.
+    void clockSetBackADayBetweenRuns()
+    {
+        {
+            auto engine = makeEngineWithRecord(stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 100));
+            engine->start();
+            QTRY_COMPARE(archivedRecords(), 1);
+            clock.advanceSecs(11 * 60);
+            station->setCurrentRecord(0x0110, stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 105));
+            engine->runCycle();
+            QCOMPARE(archivedRecords(), 2);
+        }
+        const qint64 newest = archived().last().time;
+
+        clock.set(QDateTime(QDate(2026, 12, 4), QTime(9, 20, 0), Qt::UTC));
+        auto simulated = std::make_unique<SimulatedStation>();
+        simulated->setCurrentRecord(0x0120, stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 110));
+        auto engine = makeEngine(std::move(simulated));
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        QSignalSpy problems(engine.get(), &ReadingEngine::fileProblem);
+        engine->start();
+        QTRY_COMPARE(ready.size(), 1);
+        for (int i = 0; i < 3; ++i) {
+            clock.advanceSecs(60);
+            engine->runCycle();
+        }
+        QCOMPARE(archivedRecords(), 2);
+        QCOMPARE(archived().last().time, newest);
+        Reading r = ready.last().first().value<Reading>();
+        QVERIFY(r.fresh);
+        QVERIFY(std::isnan(r.rainToday));
+        QVERIFY(std::isnan(r.rainThisMonth));
+        // Said once, not at every reading.
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems.first().at(0).toString(), QString::fromLatin1(ReadingEngine::ArchiveFile));
+        QVERIFY2(problems.first().at(1).toString().contains(QStringLiteral("clock")),
+                 qPrintable(problems.first().at(1).toString()));
+
+        // The clock is put right.
+        clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 25, 0), Qt::UTC));
+        engine->runCycle();
+        const QVector<ArchivedRecord> rows = archived();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.last().time, clock.now().toSecsSinceEpoch());
+        QCOMPARE(rows.last().address, quint16(0x0120));
+        r = ready.last().first().value<Reading>();
+        QCOMPARE(r.rainToday, 3.0);
+        QCOMPARE(r.rainThisMonth, 3.0);
+    }
+
     void historyIsArchivedAtStart()
     {
         HistoryImage image;

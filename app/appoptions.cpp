@@ -204,6 +204,13 @@ AppOptions parseAppOptions(const QStringList &arguments)
     if (parser.isSet(exportCsv)) {
         if (parser.isSet(demo) || parser.isSet(image))
             return error(QStringLiteral("--export-csv cannot be used with --demo or --station-image"));
+        // The chart's options mean nothing to an export; taking them silently
+        // would let a script believe it got what it asked for.
+        for (const QCommandLineOption *chartOption :
+             {&plotOptions.plot, &plotOptions.range, &plotOptions.output, &plotOptions.size}) {
+            if (parser.isSet(*chartOption))
+                return error(QStringLiteral("--export-csv cannot be used with --%1").arg(chartOption->names().first()));
+        }
         // Strictly YYYY-MM-DD: a date read some other way would export the wrong days.
         auto day = [&parser](const QCommandLineOption &option, QDate *date) {
             if (!parser.isSet(option))

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,13 +103,32 @@ bool exportFile(const QString &archivePath, const QString &target, const QDate &
     const QDateTime to = last.isValid() ? QDateTime(last.addDays(1), QTime(0, 0), Qt::UTC) : QDateTime();
 
     if (target == QLatin1String("-")) {
+        // Straight to the descriptor, not through stdio's buffer: C's stdout
+        // would take every row and lose them at exit without a word when the
+        // disk is full or the output is /dev/full. Each write is checked, and
+        // so is closing a copy of the descriptor, where a file system that
+        // writes late (NFS) reports what went wrong.
+        std::fflush(stdout);
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
             if (error)
                 *error = QStringLiteral("cannot write to standard output: %1").arg(out.errorString());
             return false;
         }
-        return write(archive, out, from, to, error);
+        if (!write(archive, out, from, to, error))
+            return false;
+        if (!out.flush()) {
+            if (error)
+                *error = QStringLiteral("cannot write the export: %1").arg(out.errorString());
+            return false;
+        }
+        const int copy = ::dup(STDOUT_FILENO);
+        if (copy < 0 || ::close(copy) != 0) {
+            if (error)
+                *error = QStringLiteral("cannot write the export: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        return true;
     }
 
     // Only a regular file is replaced: a link would hand the export to

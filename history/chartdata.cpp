@@ -1,5 +1,7 @@
 #include "chartdata.h"
 
+#include <algorithm>
+
 ChartKind chartKindFor(const QVector<HistoryQuantity> &quantities)
 {
     if (quantities.contains(HistoryQuantity::Rain))
@@ -45,6 +47,24 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
     data.sourceHasReadings = !data.sourceSpan.isEmpty();
     if (!data.sourceHasReadings)
         return data;
+    // Only what overlaps the data is worth any work: the range is cut to it,
+    // and a range that misses the data altogether shows its axis alone.
+    bool overlapsData = true;
+    if (request.fitToData) {
+        TimeRange fitted{std::max(request.range.fromMs, data.sourceSpan.fromMs),
+                         std::min(request.range.toMs, data.sourceSpan.toMs)};
+        overlapsData = !fitted.isEmpty();
+        if (overlapsData) {
+            // A reading or two still get an hour around them, as far as the dates reach.
+            if (fitted.length() < HourMs) {
+                const qint64 centre = fitted.fromMs + fitted.length() / 2;
+                fitted = TimeRange{std::max(request.range.fromMs, centre - HourMs / 2),
+                                   std::min(request.range.toMs, centre + HourMs / 2)};
+            }
+            data.request.range = fitted;
+        }
+    }
+    const TimeRange range = data.request.range;
 
     const qint64 continuity = source.continuityMs();
     switch (data.kind) {
@@ -52,7 +72,7 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
         for (HistoryQuantity quantity : request.quantities) {
             QuantitySeries s;
             s.quantity = quantity;
-            if (!source.series(quantity, request.range, qMax(1, request.columns), &s.buckets, &error))
+            if (!source.series(quantity, range, qMax(1, request.columns), &s.buckets, &error))
                 return fail(error);
             s.segments = segmentsFromBuckets(s.buckets, continuity);
             s.statistics = statisticsOf(s.buckets);
@@ -60,20 +80,22 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
         }
         break;
     case ChartKind::RainBars: {
+        data.rainBinSize = rainBinSizeFor(range);
+        if (!overlapsData)
+            break;   // no bin for every day of a range without a record
         // The record before the range's start gives its first interval.
         QVector<RainCount> counts;
-        const TimeRange asked{request.range.fromMs - continuity, request.range.toMs};
+        const TimeRange asked{range.fromMs - continuity, range.toMs};
         if (!source.rainCounts(asked, &counts, &error))
             return fail(error);
         const QVector<RainStep> steps = rainSteps(counts);
-        data.rainBinSize = rainBinSizeFor(request.range);
-        data.rainBins = rainBins(steps, request.range, data.rainBinSize, request.timeZoneHours, continuity);
-        data.rainInRange = rainInPeriod(steps, request.range, continuity);
+        data.rainBins = rainBins(steps, range, data.rainBinSize, request.timeZoneHours, continuity);
+        data.rainInRange = rainInPeriod(steps, range, continuity);
         break;
     }
     case ChartKind::WindRose: {
         QVector<WindDirectionSample> directions;
-        if (!source.windDirections(request.range, &directions, &error))
+        if (!source.windDirections(range, &directions, &error))
             return fail(error);
         data.rose = windRoseOf(directions);
         break;

@@ -25,6 +25,10 @@ struct ChartRequest
     int timeZoneHours = 0;          // days and months begin at this zone's midnight
     qint64 nowMs = 0;               // "today" and "this month" for the rain totals
     bool withRainTotals = true;     // also the rain of the last hour, today and this month
+    // Dates someone chose may reach far beyond the history (0001-01-01 to
+    // 9999-12-31): such a chart is cut to the oldest and the newest reading,
+    // so that its work and its axis follow the data, not the dates.
+    bool fitToData = false;
 };
 
 struct QuantitySeries
@@ -39,7 +43,7 @@ struct QuantitySeries
 // one go so that it can be done away from the GUI thread and handed over whole.
 struct ChartData
 {
-    ChartRequest request;
+    ChartRequest request;             // as carried out: with fitToData, its range cut to the data
     ChartKind kind = ChartKind::Lines;
     QString error;                    // the source could not be read; nothing else is filled in
     bool sourceHasReadings = false;   // false: an empty history ("No readings yet")

@@ -289,6 +289,8 @@ void HistoryWindow::requestLoad(const TimeRange &range, bool zoomed)
     request.timeZoneHours = m_timeZoneHours;
     request.nowMs = m_clock.now().toMSecsSinceEpoch();
     request.withRainTotals = true;
+    // The dates chosen may reach far beyond the history: the chart follows the data.
+    request.fitToData = !zoomed && m_rangeKind == RangeKind::Dates;
     if (m_running) {
         // Only the newest wish matters; it goes next.
         m_pending = request;

@@ -82,6 +82,8 @@ QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint6
     request.timeZoneHours = timeZoneHours;
     request.nowMs = nowMs;
     request.withRainTotals = false;
+    // Two dates may reach far beyond the history; the last 24 hours ... year never do.
+    request.fitToData = options.range == RangeKind::Dates;
     const ChartData data = loadChartData(source, request);
     if (!data.error.isEmpty()) {
         *error = data.error;
@@ -91,7 +93,7 @@ QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint6
     look.palette = palette;
     look.font = font;
     look.timeZoneHours = timeZoneHours;
-    QString rangeText = formatRange(request.range, timeZoneHours);
+    QString rangeText = formatRange(data.request.range, timeZoneHours);
     if (options.range != RangeKind::Dates)
         rangeText = rangeTitle(options.range) + QStringLiteral(": ") + rangeText;
     look.title = chartTitle(data, rangeText, timeZoneHours);

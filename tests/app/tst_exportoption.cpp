@@ -1,15 +1,41 @@
 #include "app/appoptions.h"
 #include "archive/csvexport.h"
 #include "archive/readingarchive.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/stationrecord.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QString Executable = QStringLiteral(ORVANTA_EXECUTABLE);
+
+// An archive of `records` records five minutes apart in folder: about 130
+// bytes of CSV each.
+bool writeArchive(const QString &folder, int records)
+{
+    ReadingArchive archive(QDir(folder).filePath(QStringLiteral("archive.sqlite")));
+    QVector<HistoryRecord> history;
+    for (int i = 0; i < records; ++i) {
+        QByteArray record = stationRecord(43, 213, 87, -123 + i % 50, 9873, 34, 61, 5, 7 + i);
+        record[0] = char(5);
+        history.append(HistoryRecord{quint16(0x0100 + 16 * i), 1782043200 + 300 * qint64(i), record});
+    }
+    return archive.storeHistory(history, 0.0, false);
+}
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    return env;
+}
 
 } // namespace
 
@@ -51,6 +77,17 @@ private slots:
                                         << QDate() << "orvanta: --export-csv cannot be used";
         QTest::newRow("no file") << QStringList{"--export-csv"} << error << QString() << QDate() << QDate()
                                  << "orvanta: Missing value";
+        // The chart's options are refused, not ignored.
+        QTest::newRow("with a chart") << QStringList{"--export-csv", "-", "--plot", "tout"} << error << QString()
+                                      << QDate() << QDate() << "orvanta: --export-csv cannot be used with --plot";
+        QTest::newRow("with a size") << QStringList{"--size", "800x400", "--export-csv", "out.csv"} << error
+                                     << QString() << QDate() << QDate()
+                                     << "orvanta: --export-csv cannot be used with --size";
+        QTest::newRow("with a range") << QStringList{"--export-csv", "-", "--range=7d"} << error << QString() << QDate()
+                                      << QDate() << "orvanta: --export-csv cannot be used with --range";
+        QTest::newRow("with an output") << QStringList{"--export-csv", "a.csv", "--output", "b.csv"} << error
+                                        << QString() << QDate() << QDate()
+                                        << "orvanta: --export-csv cannot be used with --output";
     }
 
     void parse()
@@ -71,6 +108,64 @@ private slots:
             QVERIFY2(options.message.startsWith(messageStart), qPrintable(options.message));
             QVERIFY(!options.message.contains(QLatin1Char('\n')));
         }
+    }
+
+    // Standard output that cannot take the rows: a failing status and a
+    // message, never a quiet 0 with the rows lost or cut short.
+    void outputThatCannotTakeTheDataFails_data()
+    {
+        QTest::addColumn<bool>("smallDisk");
+        QTest::addColumn<int>("records");
+        // A few rows fit in any buffer on the way, and are lost only at the end.
+        QTest::newRow("/dev/full, a few rows") << false << 20;
+        QTest::newRow("/dev/full, many rows") << false << 2000;
+        // About 260 KB of CSV, more than the small disk holds.
+        QTest::newRow("a disk that fills up") << true << 2000;
+    }
+
+    void outputThatCannotTakeTheDataFails()
+    {
+        QFETCH(bool, smallDisk);
+        QFETCH(int, records);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeArchive(dir.path(), records));
+        std::unique_ptr<SmallDisk> disk;
+        QString target = QStringLiteral("/dev/full");
+        if (smallDisk) {
+            disk = std::make_unique<SmallDisk>(64 * 1024);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNot()));
+            target = disk->path() + QStringLiteral("/export.csv");
+        }
+        QProcess program;
+        program.setProcessEnvironment(withoutDisplay());
+        program.setWorkingDirectory(dir.path());
+        program.setStandardOutputFile(target);
+        program.start(Executable, {QStringLiteral("--export-csv"), QStringLiteral("-")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        const QByteArray complaint = program.readAllStandardError();
+        QVERIFY2(program.exitCode() == 1, complaint.constData());
+        QCOMPARE(complaint.count('\n'), 1);
+        QVERIFY2(complaint.startsWith("orvanta: cannot write the export: No space left on device"), complaint.constData());
+        if (smallDisk) {
+            // What did fit is there; the rest is not, and the status says so.
+            QFile written(target);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.size() > 0);
+            QVERIFY(written.size() < records * 100);
+            QVERIFY(written.readAll().startsWith(CsvExport::headerLine()));
+        }
+
+        // The same export where there is room: status 0, every row.
+        program.setStandardOutputFile(dir.filePath(QStringLiteral("room.csv")));
+        program.start(Executable, {QStringLiteral("--export-csv"), QStringLiteral("-")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        QFile room(dir.filePath(QStringLiteral("room.csv")));
+        QVERIFY(room.open(QIODevice::ReadOnly));
+        QCOMPARE(room.readAll().count('\n'), records + 1);
     }
 
     void programExportsWithoutADisplay()

@@ -22,6 +22,10 @@ void TestPlotCommand::run_data()
     QTest::newRow("demo, outdoor temperature") << QStringList{"--demo", "--plot", "tout", "--size", "640x320"} << 0 << QString();
     QTest::newRow("demo, rain over 7 days") << QStringList{"--demo", "--plot", "rain", "--range", "7d", "--size", "500x250"} << 0
                                             << QString();
+    // Dates wider than any history: the chart of the demo's year, at once.
+    QTest::newRow("demo, ten thousand years") << QStringList{"--demo", "--plot", "rain", "--from", "0001-01-01", "--to",
+                                                             "9999-12-31", "--size", "600x300"}
+                                              << 0 << QString();
     QTest::newRow("no history to read") << QStringList{"--plot", "tout"} << 2 << "the history cannot be read";
     QTest::newRow("unknown quantity") << QStringList{"--plot", "wind"} << 2 << "unknown quantity 'wind'";
     QTest::newRow("unknown range") << QStringList{"--demo", "--plot", "tout", "--range", "1w"} << 2 << "unknown range '1w'";

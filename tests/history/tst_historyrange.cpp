@@ -85,6 +85,15 @@ void TestHistoryRange::ticksFallOnRoundTimesOfTheZone_data()
                                      << QStringLiteral("2 Jun");
     QTest::newRow("a year in months") << utc(2025, 6, 15, 10) << utc(2026, 6, 15, 10) << 0 << 12 << qint64(0)
                                       << QStringLiteral("Jul 2025");
+    // Years and more: a few round years, however long the range.
+    QTest::newRow("twenty years in fives") << utc(2006, 6, 15, 10) << utc(2026, 6, 15, 10) << 0 << 8 << qint64(0)
+                                           << QStringLiteral("2010");
+    QTest::newRow("ten thousand years in millennia") << utc(1, 1, 1, 0) << utc(10000, 1, 1, 0) << 0 << 7 << qint64(0)
+                                                     << QStringLiteral("2000");
+    QTest::newRow("ten thousand years in zone +3") << utc(1, 1, 1, 0) << utc(10000, 1, 1, 0) << 3 << 12
+                                                   << qint64(0) << QStringLiteral("1000");
+    QTest::newRow("ten thousand years, room for one") << utc(1, 1, 1, 0) << utc(10000, 1, 1, 0) << 0 << 1
+                                                      << qint64(0) << QStringLiteral("5000");
 }
 
 void TestHistoryRange::ticksFallOnRoundTimesOfTheZone()
@@ -107,6 +116,9 @@ void TestHistoryRange::ticksFallOnRoundTimesOfTheZone()
         if (step == 0) {
             QCOMPARE(local.date().day(), 1);
             QCOMPARE(local.time(), QTime(0, 0));
+            // Years are labelled with the year alone, and only New Year carries one.
+            if (ticks.first().label.size() == 4)
+                QCOMPARE(tick.label, QString::number(local.date().year()));
         } else {
             QCOMPARE((tick.ms + ZoneCalendar::offsetMs(zone)) % step, qint64(0));
             if (i > 0)

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QTimer>
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPolarChart>
@@ -113,6 +114,7 @@ private slots:
     void figuresBesideTheChart();
     void rangesAndViews();
     void zoomFetchesTheStretchShown();
+    void widestDatesShowTheData();
     void hoverTellsTimeAndValues();
     void windowDoesNotWaitForTheHistory();
     void followsThePalette();
@@ -253,6 +255,32 @@ void TestHistoryWindow::zoomFetchesTheStretchShown()
     QTRY_VERIFY(window.shownData().request.range.fromMs > shown.fromMs);
     emit view->wholeRangeRequested();
     QTRY_COMPARE(window.shownData().request.range.length(), 7 * DayMs + 1);
+}
+
+// From 0001-01-01 to 9999-12-31: the chart shows the week there is, with a
+// few ticks on its axis and a rain bin per hour of the week.
+void TestHistoryWindow::widestDatesShowTheData()
+{
+    const auto source = weekWithAHole();
+    TimeRange span;
+    QVERIFY(source->span(&span, nullptr));
+    HistoryWindow window(source, clock, 0);
+    window.resize(1000, 600);
+    window.show();
+    waitPresented(window);
+    window.showDates(QDate(1, 1, 1), QDate(9999, 12, 31));
+    QTRY_COMPARE(window.shownData().request.range, span);
+    waitPresented(window);
+    QCOMPARE(window.chartView()->visibleRange(), span);
+    const auto *axis = qobject_cast<QCategoryAxis *>(window.chartView()->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QVERIFY2(axis->count() >= 2 && axis->count() <= 12, qPrintable(QString::number(axis->count())));
+
+    window.showView(HistoryWindow::Rain);
+    QTRY_COMPARE(window.shownData().kind, ChartKind::RainBars);
+    waitPresented(window);
+    QCOMPARE(window.shownData().request.range, span);
+    QVERIFY(window.shownData().rainBins.size() <= span.length() / HourMs + 2);
 }
 
 void TestHistoryWindow::hoverTellsTimeAndValues()

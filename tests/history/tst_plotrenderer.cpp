@@ -1,4 +1,5 @@
 #include "history/chartstyle.h"
+#include "history/historychart.h"
 #include "history/memoryhistorysource.h"
 #include "history/plotrenderer.h"
 
@@ -7,7 +8,13 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
 #include <QtTest>
+
+#include <memory>
+
+using namespace QtCharts;
 
 namespace {
 
@@ -52,6 +59,19 @@ QVector<int> rowsOf(const QImage &image, int x, const QColor &colour)
     return rows;
 }
 
+// Twenty readings five minutes apart, the first an hour before Now.
+std::shared_ptr<MemoryHistorySource> twentyReadings()
+{
+    auto source = std::make_shared<MemoryHistorySource>();
+    for (int i = 0; i < 20; ++i) {
+        source->add(MemoryHistorySource::Record(Now - HourMs + i * 5 * MinuteMs)
+                        .set(HistoryQuantity::OutdoorTemperature, 10.0f + float(i))
+                        .set(HistoryQuantity::Direction, 90.0f)
+                        .setRain(quint16(100 + i)));
+    }
+    return source;
+}
+
 ChartData dataFor(const HistorySource &source, HistoryQuantity quantity, int columns)
 {
     ChartRequest request;
@@ -76,6 +96,8 @@ private slots:
     void emptyHistoryDrawsNoSeries();
     void runPlotWritesThePicture();
     void unreadableHistoryIsAnError();
+    void wideDatesFollowTheData_data();
+    void wideDatesFollowTheData();
 };
 
 void TestPlotRenderer::pictureHasTheAskedSize_data()
@@ -207,6 +229,80 @@ void TestPlotRenderer::unreadableHistoryIsAnError()
     const auto source = steppedDay();
     QCOMPARE(runPlot(options, source.get(), QString(), Now, 0, &message), 2);
     QVERIFY(message.contains(QStringLiteral("missing/dir/x.png")));
+}
+
+void TestPlotRenderer::wideDatesFollowTheData_data()
+{
+    QTest::addColumn<int>("quantityIndex");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<bool>("overlaps");
+    const QDate dawn(1, 1, 1);
+    const QDate end(9999, 12, 31);
+    QTest::newRow("temperature, ten thousand years") << int(HistoryQuantity::OutdoorTemperature) << dawn << end << true;
+    QTest::newRow("rain, ten thousand years") << int(HistoryQuantity::Rain) << dawn << end << true;
+    QTest::newRow("wind, ten thousand years") << int(HistoryQuantity::Direction) << dawn << end << true;
+    QTest::newRow("temperature, from the data's day on") << int(HistoryQuantity::OutdoorTemperature)
+                                                         << QDate(2026, 6, 15) << end << true;
+    QTest::newRow("rain, a millennium without a reading") << int(HistoryQuantity::Rain) << dawn << QDate(1000, 12, 31)
+                                                          << false;
+}
+
+// Dates far wider than the history: the chart covers the data, its work is
+// that of the data (a rain bin per hour of it, a column per reading at
+// most) and its axis has a few ticks, not one a year.
+void TestPlotRenderer::wideDatesFollowTheData()
+{
+    QFETCH(int, quantityIndex);
+    const HistoryQuantity quantity = HistoryQuantity(quantityIndex);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(bool, overlaps);
+    const auto source = twentyReadings();
+    TimeRange span;
+    QVERIFY(source->span(&span, nullptr));
+
+    ChartRequest request;
+    request.quantities = {quantity};
+    request.range = datesRange(first, last, 0);
+    request.columns = 800;
+    request.nowMs = Now;
+    request.withRainTotals = false;
+    request.fitToData = true;
+    const ChartData data = loadChartData(*source, request);
+    QVERIFY(data.error.isEmpty());
+    QCOMPARE(data.request.range, overlaps ? span : request.range);
+    QCOMPARE(data.hasValues(), overlaps);
+    QVERIFY(data.rainBins.size() <= 2);
+    for (const QuantitySeries &series : data.series)
+        QVERIFY(series.buckets.size() <= 20);
+
+    ChartLook look;
+    look.palette = lightPalette();
+    std::unique_ptr<QChart> chart(buildHistoryChart(data, look));
+    chart->resize(800, 400);
+    setVisibleTimeRange(chart.get(), data.request.range, 0);
+    if (data.kind != ChartKind::WindRose) {
+        QCOMPARE(visibleTimeRange(chart.get()), data.request.range);
+        const auto *axis = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QVERIFY2(axis->count() >= 1 && axis->count() <= 8, qPrintable(QString::number(axis->count())));
+    }
+
+    // The picture of the same, as --plot draws it: where the dates reach the
+    // data, the very picture of the data's own day (both show the data's span).
+    PlotOptions options;
+    options.quantity = quantity;
+    options.range = RangeKind::Dates;
+    options.from = first;
+    options.to = last;
+    QString error;
+    const QImage wide = renderPlot(*source, options, Now, 0, lightPalette(), QFont(), &error);
+    QCOMPARE(wide.size(), options.size);
+    if (overlaps) {
+        options.from = options.to = QDate(2026, 6, 15);
+        QVERIFY(wide == renderPlot(*source, options, Now, 0, lightPalette(), QFont(), &error));
+    }
 }
 
 QTEST_MAIN(TestPlotRenderer)

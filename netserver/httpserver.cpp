@@ -367,9 +367,13 @@ void HttpServer::Impl::stationReadings(const QString &name, const QByteArray &qu
     bool hasTo = false;
     const QString fromText = QString::fromUtf8(formValue(fields, "from", &hasFrom));
     const QString toText = QString::fromUtf8(formValue(fields, "to", &hasTo));
+    // Without a range: the last day.
     const std::optional<qint64> to = hasTo ? parseIsoTime(toText) : std::optional<qint64>(clock());
-    const std::optional<qint64> from = hasFrom ? parseIsoTime(fromText)
-                                               : (to ? std::optional<qint64>(*to - 24 * 3600) : std::nullopt);
+    std::optional<qint64> from;
+    if (hasFrom)
+        from = parseIsoTime(fromText);
+    else if (to)
+        from = *to - 24 * 3600;
     int limit = settings.readingsLimit;
     bool hasLimit = false;
     const QByteArray limitText = formValue(fields, "limit", &hasLimit);
@@ -391,11 +395,10 @@ void HttpServer::Impl::stationReadings(const QString &name, const QByteArray &qu
         Reply reply = jsonReply(readingsJson(*list));
         // A full page: the next one starts after its last reading.
         if (list->size() == limit) {
-            const QString next = QStringLiteral("/api/v1/stations/%1/readings?from=%2&to=%3&limit=%4")
-                                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                                          QString::fromLatin1(QUrl::toPercentEncoding(isoTime(list->last().time + 1))),
-                                          QString::fromLatin1(QUrl::toPercentEncoding(isoTime(to))))
-                                     .arg(limit);
+            // Put together, not with arg(): the encoded times hold "%3A".
+            const QByteArray next = "/api/v1/stations/" + QUrl::toPercentEncoding(name)
+                + "/readings?from=" + QUrl::toPercentEncoding(isoTime(list->last().time + 1))
+                + "&to=" + QUrl::toPercentEncoding(isoTime(to)) + "&limit=" + QByteArray::number(limit);
             reply.headers.emplace_back("Link", "<" + next.toStdString() + ">; rel=\"next\"");
         }
         respond(std::move(reply));
@@ -444,6 +447,11 @@ quint16 HttpServer::port() const
     return d->acceptor.local_endpoint(ec).port();
 }
 
+void HttpServer::setSetServerBody(const QByteArray &body)
+{
+    d->settings.setServerBody = body;
+}
+
 void HttpServer::stopOnSignals()
 {
     d->stopSignals.emplace(d->io, SIGINT, SIGTERM);
@@ -466,7 +474,7 @@ void HttpServer::stop()
         if (impl->stopSignals)
             impl->stopSignals->cancel(ec);
         // Uploads already handed to the writer get their answers first.
-        impl->grace.expires_after(std::chrono::milliseconds(500));
+        impl->grace.expires_after(std::chrono::milliseconds(impl->settings.stopGraceMs));
         impl->grace.async_wait([impl](beast::error_code) { impl->io.stop(); });
     });
 }

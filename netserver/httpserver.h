@@ -26,6 +26,7 @@ public:
         int timeoutSeconds = 15;       // to read a request, and the longest a connection may idle
         std::size_t bodyLimit = 8192;  // larger bodies are answered 413
         int readingsLimit = 1000;      // rows in one page of readings
+        int stopGraceMs = 500;         // how long stop() lets answers in progress finish
     };
 
     HttpServer(Settings settings, GroupWriter &writer, ReadPool &readers, Metrics &metrics,
@@ -35,6 +36,9 @@ public:
     // Binds and listens; port 0 takes a free one.
     bool listen(const QString &address, quint16 port, QString *error);
     quint16 port() const;
+    // The body of /orvanta/setserver.txt, when it names the port listen()
+    // chose; before run().
+    void setSetServerBody(const QByteArray &body);
     // Ends run() on SIGINT and SIGTERM.
     void stopOnSignals();
     // Serves on the calling thread until stop().

@@ -834,11 +834,9 @@ void TestMainWindow::settingsOkRefreshesCoordinates()
 {
     makeWindow(std::make_unique<SimulatedStation>());
     settings *s = window->settingsObject();
-    auto *latitudeInt = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_2"));
-    auto *latitudeFrac = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_3"));
-    QVERIFY(latitudeInt && latitudeFrac);
-    latitudeInt->setText(QStringLiteral("50"));
-    latitudeFrac->setText(QStringLiteral("25"));
+    auto *latitude = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_2"));
+    QVERIFY(latitude);
+    latitude->setText(QStringLiteral("50.25"));
     auto *ok = s->findChild<QPushButton *>(QStringLiteral("pushButton"));
     QVERIFY(ok);
     ok->click();

@@ -81,6 +81,9 @@ settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
     fitText(ui->lineEdit, QStringLiteral("-00000"));
     fitText(ui->lineEdit_2, QStringLiteral("-00.0000000"));
     fitText(ui->lineEdit_4, QStringLiteral("-000.0000000"));
+    // Both at the left of their column, under the other fields.
+    ui->latitudeLayout->addStretch(1);
+    ui->longitudeLayout->addStretch(1);
     ui->lineEdit_2->setPlaceholderText(coordinateText(QStringLiteral("48"), QStringLiteral("6120"), decimalPoint()));
     ui->lineEdit_4->setPlaceholderText(coordinateText(QStringLiteral("19"), QStringLiteral("1318"), decimalPoint()));
 

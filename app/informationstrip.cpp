@@ -19,11 +19,13 @@ QVector<StripText> informationStripTexts(const QString &timeText, const QString 
     // The labels are translated with the main window's texts (a lambda named tr would hide
     // them from lupdate).
     const auto translated = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
-    // Before the station has given any record there is no rain to tell.
-    const QString rainText = std::isfinite(rain) ? n(rain, 'f', 1) : QStringLiteral("--");
+    // This month's rain; "--" while no record tells it.
+    const QString rainText = shownFigure(rain, ShownKind::Rain);
+    // The compass point in the user's language; none yet is "--".
+    const QString direction = windDirectionName.isEmpty() ? QStringLiteral("--") : shownCompassPoint(windDirectionName);
     return {
         {{130, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Loading time: ")) + timeText},
-        {{130, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Wind direct:   ")) + windDirectionName},
+        {{130, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Wind direct:   ")) + direction},
         {{130, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Rain:              ")) + rainText + translated(QT_TRANSLATE_NOOP("MainWindow", "  [mm/month]"))},
         {{370, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Latitude:    ")) + n(sun.latitude, 'f', 6)},
         {{370, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Longitude: ")) + n(sun.longitude, 'f', 6)},

@@ -16,8 +16,10 @@ struct StripText
     QString text;
 };
 
-// The twelve texts of the strip: reading time, wind direction and rain; the
-// place; the sun's position; day length, noon and the day number.
+// The twelve texts of the strip: reading time, wind direction (the English
+// compass point, shown in the user's language; empty for none) and this
+// month's rain in mm (NaN while unknown); the place; the sun's position; day
+// length, noon and the day number.
 QVector<StripText> informationStripTexts(const QString &timeText, const QString &windDirectionName, double rain,
                                          const SunResult &sun);
 

@@ -29,6 +29,7 @@
 #include "settings/widgetstyle.h"
 #include "sky/sun.h"
 #include "sky/weatherpicture.h"
+#include "station/simulatedstation.h"
 #include "station/stationtransport.h"
 
 #include <QAction>
@@ -44,6 +45,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -59,6 +61,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdlib>
 
@@ -140,7 +143,13 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     : QMainWindow(parent), form(new Ui::MainWindow), clock(clockSource ? *clockSource : Clock::system())
 {
     exitHandler = [](int code) { QCoreApplication::exit(code); };
+    // The simulated station (--demo, or a memory image) needs no USB: Help ›
+    // Notice says so instead of asking for a station.
+    simulatedStation = dynamic_cast<const SimulatedStation *>(transport.get()) != nullptr;
 
+    // The window has one size: a title bar with close and minimise only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setVisible(false);
     form->setupUi(this);
     // Clicks must reach the window for dragging and for its context menu, so the
@@ -179,6 +188,10 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     // by-name connection hands nothing over to it.)
     connect(engineThread, SIGNAL(finished()), readingEngine, SLOT(deleteLater()));
     snapshotWriter.setMaxThreadCount(1);   // one at a time, in order: the newest picture lands last
+    // One thread that stays: a history over the archive keeps its connection there.
+    rainWorker.setMaxThreadCount(1);
+    rainWorker.setExpiryTimeout(-1);
+    rainZone = settingsValue.timeZone;
     snapshotDue = new QTimer(this);
     snapshotDue->setSingleShot(true);
     // Any interval lets the repaint (posted before) and the timers that are
@@ -263,6 +276,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     createPanelMenu();
     addPanelMenuAction(historyAction);
     connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
+    panel->installEventFilter(this);
 
     fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(historyAction);
@@ -324,6 +338,7 @@ bool MainWindow::shutDown()
     engineThread->quit();
     const bool engineDone = engineThread->wait(ShutDownMs);
     const bool pictureDone = snapshotWriter.waitForDone(ShutDownMs);
+    rainWorker.waitForDone(ShutDownMs);
     {
         // The writer's last touch of the window was under this guard.
         [[maybe_unused]] const HandoverGuard guard;
@@ -366,6 +381,7 @@ void MainWindow::readfromUSB()
 void MainWindow::showReading(const Reading &next)
 {
     reading = next;
+    refreshRain();
     setIcon(1);
     pridaj();
     setNewValue();
@@ -426,19 +442,28 @@ void MainWindow::updateTrayToolTip()
         return;
     }
     // A value the station did not measure this time (a lost sensor) is not
-    // shown as if it were current.
-    const auto num = [this](double v, RecordField field) {
-        return reading.isCurrent(field) ? shownNumber(v, 'g', 6) : QStringLiteral("--");
+    // shown as if it were current. Each is written as on the panel and the
+    // gauges, with its unit.
+    const auto value = [this](double v, RecordField field, ShownKind kind) {
+        return reading.isCurrent(field) ? shownValue(v, kind) : QStringLiteral("--");
     };
+    const QString direction = reading.isCurrent(RecordField::WindDirection) && !current.windDirectionName.isEmpty()
+                                  ? shownCompassPoint(current.windDirectionName)
+                                  : QStringLiteral("--");
     const QDateTime when = reading.time;
-    trayIcon->setToolTip(tr("Out T: ") + num(current.outdoorTemperature, RecordField::OutdoorTemperature)
+    trayIcon->setToolTip(tr("Out T: ") + value(current.outdoorTemperature, RecordField::OutdoorTemperature, ShownKind::Temperature)
                          + QStringLiteral("   ") + tr("In T: ")
-                         + num(current.indoorTemperature, RecordField::IndoorTemperature) + QStringLiteral("\n")
-                         + tr("Out H: ") + num(current.outdoorHumidity, RecordField::OutdoorHumidity)
-                         + QStringLiteral("%   ") + tr("In H: ")
-                         + num(current.indoorHumidity, RecordField::IndoorHumidity) + QStringLiteral("%\n")
-                         + tr("Pressure: ") + num(current.relativePressure, RecordField::Pressure)
-                         + QStringLiteral("hPa\n") + QLocale().toString(when.date(), QLocale::ShortFormat)
+                         + value(current.indoorTemperature, RecordField::IndoorTemperature, ShownKind::Temperature)
+                         + QStringLiteral("\n") + tr("Out H: ")
+                         + value(current.outdoorHumidity, RecordField::OutdoorHumidity, ShownKind::Humidity)
+                         + QStringLiteral("   ") + tr("In H: ")
+                         + value(current.indoorHumidity, RecordField::IndoorHumidity, ShownKind::Humidity)
+                         + QStringLiteral("\n") + tr("Pressure: ")
+                         + value(current.relativePressure, RecordField::Pressure, ShownKind::Pressure)
+                         + QStringLiteral("\n") + tr("Wind: ")
+                         + value(current.windSpeed, RecordField::WindSpeed, ShownKind::WindSpeed)
+                         + QStringLiteral("   ") + direction
+                         + QStringLiteral("\n") + QLocale().toString(when.date(), QLocale::ShortFormat)
                          + QStringLiteral("   ") + Panel::clockText(when.time())
                          + (reading.outdoorContactLost ? QLatin1Char('\n') + tr("Outdoor sensors: contact lost") : QString())
                          + rainLine() + problems);
@@ -448,12 +473,79 @@ QString MainWindow::rainLine() const
 {
     // From the archive's counts; a total no record tells is left out, never
     // shown as 0.
-    const auto mm = [](double value) {
-        return std::isnan(value) ? QStringLiteral("--") : shownNumber(value, 'f', 1) + QStringLiteral(" mm");
-    };
-    if (std::isnan(reading.rainToday) && std::isnan(reading.rainThisMonth))
+    const double today = todayRain();
+    const double month = monthRain();
+    if (std::isnan(today) && std::isnan(month))
         return QString();
-    return QLatin1Char('\n') + tr("Rain today: %1   this month: %2").arg(mm(reading.rainToday), mm(reading.rainThisMonth));
+    return QLatin1Char('\n')
+           + tr("Rain today: %1   this month: %2").arg(shownValue(today, ShownKind::Rain), shownValue(month, ShownKind::Rain));
+}
+
+double MainWindow::todayRain() const
+{
+    return rainKnown ? historyRainToday : reading.rainToday;
+}
+
+double MainWindow::monthRain() const
+{
+    return rainKnown ? historyRainMonth : reading.rainThisMonth;
+}
+
+void MainWindow::refreshRain(bool force)
+{
+    // The History window tells the rain of the history it reads (with --demo,
+    // the demo's past year rather than the hour in the archive): worked out
+    // from the same source by the same rules, the strip and the tooltip tell
+    // the same. A month of readings a minute apart is read in a moment on a
+    // worker, and at most every few minutes.
+    constexpr qint64 RefreshMs = 10 * 60 * 1000;
+    if (!historySource || rainAsking)
+        return;
+    const qint64 nowMs = clock.now().toMSecsSinceEpoch();
+    const int zone = settingsValue.timeZone;
+    if (!force && zone == rainZone && nowMs >= rainAskedMs && nowMs - rainAskedMs < RefreshMs)
+        return;
+    rainAskedMs = nowMs;
+    rainZone = zone;
+    ChartRequest request;
+    request.range = TimeRange{nowMs - 1, nowMs};
+    request.columns = 1;
+    request.timeZoneHours = zone;
+    request.nowMs = nowMs;
+    request.withRainTotals = true;
+    rainAsking = true;
+    const std::shared_ptr<const HistorySource> source = historySource;
+    auto *watcher = new QFutureWatcher<ChartData>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const ChartData data = watcher->result();
+        watcher->deleteLater();
+        rainAsking = false;
+        const bool zoneMoved = data.request.timeZoneHours != settingsValue.timeZone;
+        takeRainFigures(data);
+        // The time zone changed meanwhile: days and months begin elsewhere.
+        if (zoneMoved)
+            refreshRain(true);
+    });
+    watcher->setFuture(QtConcurrent::run(&rainWorker, [source, request] { return loadChartData(*source, request); }));
+}
+
+void MainWindow::takeRainFigures(const ChartData &data)
+{
+    // A history that cannot be read leaves the engine's figures in place; an
+    // older answer than the one held is no news.
+    if (!data.error.isEmpty() || !data.request.withRainTotals || data.request.timeZoneHours != settingsValue.timeZone
+        || (rainKnown && data.request.nowMs < rainWorkedOutMs))
+        return;
+    const auto mm = [&data](const RainTotal &total) {
+        return data.sourceHasReadings && total.known ? total.millimetres() : std::numeric_limits<double>::quiet_NaN();
+    };
+    rainKnown = true;
+    rainWorkedOutMs = data.request.nowMs;
+    historyRainToday = mm(data.rainTotals.today);
+    historyRainMonth = mm(data.rainTotals.thisMonth);
+    UpdatePanel();
+    updateTrayToolTip();
+    update();
 }
 
 void MainWindow::markNotCurrentGauges()
@@ -490,7 +582,11 @@ void MainWindow::setNewValue()
 
 void MainWindow::OK_Setting(const SettingsData &applied)
 {
+    const bool zoneChanged = applied.timeZone != settingsValue.timeZone;
     settingsValue = applied;
+    // Days and months begin at another midnight.
+    if (zoneChanged)
+        refreshRain(true);
     noteSettingsFile();
     update();
 }
@@ -622,6 +718,7 @@ void MainWindow::setContentScale(qreal scale)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    updateWindowActions();
     // Only now does the window manager's frame have its size.
     QTimer::singleShot(0, this, &MainWindow::keepOnScreen);
 }
@@ -655,9 +752,31 @@ void MainWindow::hideWindow()
         showMinimized();
 }
 
+MainWindow::StationNotice MainWindow::stationNotice() const
+{
+    if (simulatedStation)
+        return StationNotice::Simulated;
+    return reading.stationConnected ? StationNotice::Reached : StationNotice::NotReached;
+}
+
 void MainWindow::Notice()
 {
-    settingsObj->Notice();
+    switch (stationNotice()) {
+    case StationNotice::Simulated:
+        settingsObj->showNotice(tr("Simulated weather station"),
+                                tr("The readings are simulated: Orvanta runs on its simulated station and "
+                                   "reads no weather station by USB. Files are written and readings uploaded "
+                                   "as with a real station."));
+        break;
+    case StationNotice::Reached:
+        settingsObj->showNotice(tr("Weather station"),
+                                tr("Orvanta reads the weather station by USB; the latest reading was taken at %1.")
+                                    .arg(Panel::clockText(reading.time.time())));
+        break;
+    case StationNotice::NotReached:
+        settingsObj->Notice();
+        break;
+    }
 }
 
 void MainWindow::saveAndQuit()
@@ -725,17 +844,40 @@ void MainWindow::panelP()
 {
     if (panel->isVisible()) {
         panel->hide();
-        return;
+    } else {
+        setNewValue();
+        panel->show();
     }
-    setNewValue();
-    panel->show();
+    updateWindowActions();
+}
+
+void MainWindow::updateWindowActions()
+{
+    panelAction->setChecked(panel->isVisible());
+    const bool shown = isVisible() && !isMinimized();
+    showHideAction->setText(shown ? tr("Hide &window") : tr("Show &window"));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panel && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateWindowActions();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    updateWindowActions();
 }
 
 void MainWindow::UpdatePanel()
 {
     const QString timeText = Panel::clockText(reading.time.time());
-    const double rain = reading.everDecoded() ? reading.values.rain : std::numeric_limits<double>::quiet_NaN();
-    infoStrip = informationStripImage(timeText, reading.values.windDirectionName, rain, reading.sun, weatherPicture,
+    // This month's rain from the archive's counts (never the station's running
+    // count, which tells the rain since its last reset); "--" while unknown.
+    const QString direction = reading.isCurrent(RecordField::WindDirection) ? reading.values.windDirectionName : QString();
+    infoStrip = informationStripImage(timeText, direction, monthRain(), reading.sun, weatherPicture,
                                       devicePixelRatioF());
 }
 
@@ -743,16 +885,26 @@ void MainWindow::UpdatePanel()
 
 void MainWindow::createActions()
 {
-    aboutAction = new QAction(tr("&About Authors"), this);
+    aboutAction = new QAction(tr("&About Orvanta"), this);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
     noticeAction = new QAction(tr("&Notice"), this);
     connect(noticeAction, &QAction::triggered, this, &MainWindow::Notice);
     panelAction = new QAction(tr("&Panel"), this);
+    panelAction->setObjectName(QStringLiteral("panelAction"));
+    // Checked while the panel shows.
+    panelAction->setCheckable(true);
     connect(panelAction, &QAction::triggered, this, &MainWindow::panelP);
-    showAction = new QAction(tr("&Show"), this);
-    connect(showAction, &QAction::triggered, this, &MainWindow::zobraz);
     hideAction = new QAction(tr("&Hide"), this);
     connect(hideAction, &QAction::triggered, this, &MainWindow::hideWindow);
+    // The tray's one entry for the window: Show while it is hidden, Hide while it shows.
+    showHideAction = new QAction(tr("Show &window"), this);
+    showHideAction->setObjectName(QStringLiteral("showHideAction"));
+    connect(showHideAction, &QAction::triggered, this, [this] {
+        if (isVisible() && !isMinimized())
+            hideWindow();
+        else
+            bringForward();
+    });
     settingsAction = new QAction(tr("&Settings…"), this);
     connect(settingsAction, &QAction::triggered, this, &MainWindow::WSettings);
     saveAction = new QAction(tr("&Save"), this);
@@ -760,6 +912,9 @@ void MainWindow::createActions()
     exitAction = new QAction(tr("E&xit"), this);
     exitAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(exitAction, &QAction::triggered, this, &MainWindow::koniec);
+    quitAction = new QAction(tr("&Quit"), this);
+    quitAction->setObjectName(QStringLiteral("quitAction"));
+    connect(quitAction, &QAction::triggered, this, &MainWindow::koniec);
     historyAction = new QAction(tr("His&tory…"), this);
     historyAction->setObjectName(QStringLiteral("historyAction"));
     historyAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
@@ -770,13 +925,15 @@ void MainWindow::createTrayIcon()
 {
     hasTray = trayOverride() >= 0 ? trayOverride() > 0 : QSystemTrayIcon::isSystemTrayAvailable();
     trayIconMenu = new QMenu(this);
+    trayIconMenu->addAction(showHideAction);
     trayIconMenu->addAction(panelAction);
-    trayIconMenu->addAction(hideAction);
-    trayIconMenu->addAction(showAction);
     trayIconMenu->addAction(historyAction);
+    trayIconMenu->addAction(settingsAction);
     trayIconMenu->addAction(aboutAction);
     trayIconMenu->addSeparator();
-    trayIconMenu->addAction(exitAction);
+    // Quit as on the panel's menu: the panel's place and the settings are kept.
+    trayIconMenu->addAction(quitAction);
+    connect(trayIconMenu, &QMenu::aboutToShow, this, &MainWindow::updateWindowActions);
     trayIcon = new QSystemTrayIcon(this);
     trayIcon->setContextMenu(trayIconMenu);
 }
@@ -785,8 +942,6 @@ void MainWindow::createPanelMenu()
 {
     showWindowAction = new QAction(tr("Show &window"), this);
     connect(showWindowAction, &QAction::triggered, this, &MainWindow::bringForward);
-    quitAction = new QAction(tr("&Quit"), this);
-    connect(quitAction, &QAction::triggered, this, &MainWindow::koniec);
 
     panelContextMenu = new QMenu(this);
     panelContextMenu->addAction(showWindowAction);
@@ -841,7 +996,7 @@ void MainWindow::about()
     aboutWindow = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("aboutWindow"));
-    window->setWindowTitle(tr("Authors"));
+    window->setWindowTitle(tr("About Orvanta"));
     QPalette palette = window->palette();
     palette.setBrush(QPalette::All, QPalette::Window, QBrush(QImage(dataFile(QStringLiteral("obr/clouds.jpg")))));
     window->setPalette(palette);
@@ -1077,6 +1232,8 @@ void MainWindow::setHistorySource(std::shared_ptr<const HistorySource> source)
     historySource = std::move(source);
     if (historyWindow)
         historyWindow->setSource(historySource);
+    rainKnown = false;
+    refreshRain(true);
 }
 
 void MainWindow::showHistory()
@@ -1085,6 +1242,8 @@ void MainWindow::showHistory()
         if (!historySource)
             historySource = std::make_shared<MemoryHistorySource>();
         historyWindow = new HistoryWindow(historySource, clock, settingsValue.timeZone, this);
+        // What the window tells of the rain is what the strip and the tooltip tell.
+        connect(historyWindow, &HistoryWindow::presented, this, [this] { takeRainFigures(historyWindow->shownData()); });
         connect(settingsObj, &settings::applied, historyWindow,
                 [this](const SettingsData &applied) { historyWindow->setTimeZone(applied.timeZone); });
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/fileproblems.h"
+#include "history/chartdata.h"
 #include "engine/reading.h"
 #include "settings/settingsdata.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class Clock;
@@ -117,6 +119,14 @@ public:
     QStringList fileProblemMessages() const { return fileProblems.messages(); }
     // The line about the station's history being read, or empty.
     QString historyProgressText() const { return historyLine; }
+    // This month's rain (mm) as the strip, the tooltip and the History window
+    // tell it; NaN while no record tells it.
+    double monthRain() const;
+    // True while the rain figures of the history are being worked out.
+    bool isRainBeingWorkedOut() const { return rainAsking; }
+    // What Help › Notice says about the station in use.
+    enum class StationNotice { NotReached, Reached, Simulated };
+    StationNotice stationNotice() const;
 
 signals:
     // A reading was presented (gauges, tooltip, panel, strip).
@@ -138,6 +148,8 @@ public slots:
     void showReading(const Reading &reading);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -185,6 +197,16 @@ private:
     void markNotCurrentGauges();
     // The tooltip's line of rain today and this month; empty when unknown.
     QString rainLine() const;
+    // Rain today and this month, from the history the History window reads
+    // when there is one (so the three places tell the same figure), else from
+    // the reading engine's archive totals.
+    double todayRain() const;
+    // Works the rain figures out again from the history, on a worker thread,
+    // when they are older than a few minutes (or now, when forced).
+    void refreshRain(bool force = false);
+    void takeRainFigures(const ChartData &data);
+    // The tray's entries follow the window and the panel.
+    void updateWindowActions();
     void createActions();
     void createTrayIcon();
     void createPanelMenu();
@@ -231,7 +253,6 @@ private:
     QAction *aboutAction = nullptr;
     QAction *noticeAction = nullptr;
     QAction *panelAction = nullptr;
-    QAction *showAction = nullptr;
     QAction *hideAction = nullptr;
     QAction *settingsAction = nullptr;
     QAction *saveAction = nullptr;
@@ -243,9 +264,21 @@ private:
     QMenu *trayIconMenu = nullptr;
     QAction *showWindowAction = nullptr;
     QAction *quitAction = nullptr;
+    QAction *showHideAction = nullptr;   // the tray's one entry: Show or Hide, as the window is
     QMenu *panelContextMenu = nullptr;
     QPointer<QDialog> aboutWindow;
     bool firstReadingShown = false;
+    bool simulatedStation = false;   // the readings come from the simulated station
+
+    // Rain figures worked out from the history source (NaN where unknown).
+    QThreadPool rainWorker;
+    bool rainAsking = false;
+    bool rainKnown = false;          // the figures below come from the history
+    qint64 rainWorkedOutMs = 0;      // the "now" they were worked out for
+    qint64 rainAskedMs = 0;          // when they were last asked for
+    int rainZone = 0;                // in which time zone
+    double historyRainToday = std::numeric_limits<double>::quiet_NaN();
+    double historyRainMonth = std::numeric_limits<double>::quiet_NaN();
     bool stormTold = false;   // the desktop was told of the storm under way
 
     // Below 1 when the screen is too small for the window: the gauges then

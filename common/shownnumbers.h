@@ -17,3 +17,30 @@ inline QString shownNumber(double value, char format, int precision)
 {
     return shownLocale().toString(value, format, precision);
 }
+
+// The kinds of reading a person reads on the gauges, the panel, the strip, the
+// tray and the History window. Each is written one way everywhere: the same
+// decimals and the same unit after a space.
+enum class ShownKind {
+    Temperature,   // 6.4 °C
+    Humidity,      // 87 %
+    Pressure,      // 1011.7 hPa
+    WindSpeed,     // 4.6 m/s
+    Rain,          // 40.8 mm
+    Direction,     // 225°
+};
+
+// Decimals and unit of a kind ("°C", "%", "hPa", "m/s", "mm", "°").
+int shownDecimals(ShownKind kind);
+QString shownUnit(ShownKind kind);
+
+// The number alone, in the kind's decimals; "--" for a value that is not
+// known (NaN or infinite): never a 0 in its place.
+QString shownFigure(double value, ShownKind kind);
+
+// The number with its unit ("1011.7 hPa", "6.4 °C", "225°"); "--" when not known.
+QString shownValue(double value, ShownKind kind);
+
+// A compass point ("N", "WSW", ... as the station and the files name them) in
+// the user's language; a name that is no compass point comes back as it is.
+QString shownCompassPoint(const QString &name);

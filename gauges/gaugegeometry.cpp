@@ -114,11 +114,11 @@ QVector<Label> dialLabels(const QSize &size, float minimum, float maximum)
     return labels;
 }
 
-Label dialReadout(const QSize &size, float value, const QString &unit)
+Label dialReadout(const QSize &size, float value, ShownKind kind)
 {
     const int w = size.width();
     const int fontSize = dialFontSize(w);
-    const QString text = shownNumber(double(value), 'f', 1) + unit;
+    const QString text = shownValue(double(value), kind);
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * fontSize / 3.4), int(size.height() / 1.15)), inkColour()};
 }
@@ -215,7 +215,7 @@ Label thermometerReadout(const QSize &size, float value)
 {
     const int w = size.width();
     const int fontSize = thermometerFontSize(w);
-    const QString text = shownNumber(double(value), 'f', 1) + QStringLiteral(" C");
+    const QString text = shownValue(double(value), ShownKind::Temperature);
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * 1.5 * fontSize / 3.5), size.height() - 8),
             QColor(80, 80, 80)};
@@ -387,7 +387,7 @@ Label windReadout(const QSize &size, float speed)
 {
     const int w = size.width();
     const int fontSize = windFontSize(w);
-    const QString text = shownNumber(double(speed / 3.6), 'f', 1) + QStringLiteral("[m/s]");
+    const QString text = shownValue(double(speed / 3.6), ShownKind::WindSpeed);
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * fontSize / 3.6), int(size.height() / 1.15)), inkColour()};
 }

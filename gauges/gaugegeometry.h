@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include "common/shownnumbers.h"
+
 // The numbers behind the five gauges, kept apart from painting: where each tick, label,
 // readout and needle goes for a given widget size, value and range. The widgets paint
 // exactly what these functions return, so the geometry can be checked without pixels.
@@ -44,8 +46,8 @@ float dialRotation(float value, float minimum, float maximum);
 QVector<Tick> dialTicks(const QSize &size);
 // The eight scale labels, from lower left over the top to lower right.
 QVector<Label> dialLabels(const QSize &size, float minimum, float maximum);
-// The value with one decimal and its unit directly behind it ("1013.2hPa", "45.5%").
-Label dialReadout(const QSize &size, float value, const QString &unit);
+// The value as every reading of its kind is written ("1013.2 hPa", "46 %").
+Label dialReadout(const QSize &size, float value, ShownKind kind);
 // Where the needle layer goes so that the pivot of a needle picture of the given width
 // falls on the centre of the widget (a missing picture counts as one as wide as the widget).
 QPoint dialNeedleLayerOffset(const QSize &size, int needlePictureWidth);
@@ -89,7 +91,7 @@ float windRotation(float value, float minimum, float maximum);
 QVector<Tick> windTicks(const QSize &size);
 // 0, 20, ... 100, whatever the range.
 QVector<Label> windNumerals(const QSize &size);
-// The speed (km/h) shown in m/s with one decimal, followed by "[m/s]".
+// The speed (km/h) shown in m/s as every wind speed is written ("4.6 m/s").
 Label windReadout(const QSize &size, float speed);
 // Needle line before rotation: from 20 px behind the pivot to h - 110 px in front of it.
 QPolygon windNeedle(int height);

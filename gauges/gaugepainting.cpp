@@ -157,13 +157,13 @@ QPixmap dialScaleLayer(const QSize &size, qreal ratio, float minimum, float maxi
 }
 
 QPixmap dialNumeralLayer(const QPixmap &scaleLayer, const QSize &size, float value,
-                         const QString &unit)
+                         ShownKind kind)
 {
     // Painting on the copy detaches it, so the cached labels stay as they are.
     QPixmap layer = scaleLayer;
     QPainter painter(&layer);
     painter.setFont(scaleFont(GaugeGeometry::dialFontSize(size.width())));
-    drawLabel(painter, GaugeGeometry::dialReadout(size, value, unit));
+    drawLabel(painter, GaugeGeometry::dialReadout(size, value, kind));
     return layer;
 }
 

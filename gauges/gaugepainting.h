@@ -56,7 +56,7 @@ QPixmap dialTickLayer(const QSize &size, qreal ratio);
 QPixmap dialScaleLayer(const QSize &size, qreal ratio, float minimum, float maximum);
 // The numeral layer: a copy of the scale labels with the value readout over them.
 QPixmap dialNumeralLayer(const QPixmap &scaleLayer, const QSize &size, float value,
-                         const QString &unit);
+                         ShownKind kind);
 void drawDialNeedle(QPixmap &layer, const QSize &size, qreal ratio, const QPixmap &needlePicture,
                     float rotation);
 

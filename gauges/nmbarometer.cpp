@@ -3,7 +3,7 @@
 #include "gauges/gaugegeometry.h"
 
 NMBarometer::NMBarometer(QWidget *parent)
-    : RoundDial(parent, QStringLiteral("obr/prasklina.png"), QStringLiteral("hPa"))
+    : RoundDial(parent, QStringLiteral("obr/prasklina.png"), ShownKind::Pressure)
 {
 }
 

@@ -3,7 +3,7 @@
 #include "gauges/gaugegeometry.h"
 
 NMVlhkomer::NMVlhkomer(QWidget *parent)
-    : RoundDial(parent, QStringLiteral("obr/zarosenie.png"), QStringLiteral("%"))
+    : RoundDial(parent, QStringLiteral("obr/zarosenie.png"), ShownKind::Humidity)
 {
     setRange(0.0f, 100.0f);
 }

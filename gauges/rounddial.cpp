@@ -5,8 +5,8 @@
 
 #include <QPainter>
 
-RoundDial::RoundDial(QWidget *parent, const QString &overlayFile, const QString &unitText)
-    : GaugeBase(parent), unit(unitText)
+RoundDial::RoundDial(QWidget *parent, const QString &overlayFile, ShownKind shownKind)
+    : GaugeBase(parent), kind(shownKind)
 {
     needlePicture = GaugePainting::loadPicture(QStringLiteral("obr/rucicka.png"));
     facePicture = GaugePainting::loadPicture(QStringLiteral("obr/barometer.png"));
@@ -101,7 +101,7 @@ void RoundDial::drawCisla(float from, float to)
         scaleMinimum = from;
         scaleMaximum = to;
     }
-    numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, unit);
+    numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, kind);
 }
 
 void RoundDial::drawRucicka(float shown)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/shownnumbers.h"
 #include "gauges/gaugebase.h"
 
 #include <QPixmap>
@@ -19,9 +20,9 @@ public:
     void setRange(float minimum, float maximum);
 
 protected:
-    // overlayFile is laid over the glass whenever overlayWanted() says so; unit
-    // follows the value in the readout.
-    RoundDial(QWidget *parent, const QString &overlayFile, const QString &unit);
+    // overlayFile is laid over the glass whenever overlayWanted() says so; the
+    // readout writes the value as its kind is written everywhere.
+    RoundDial(QWidget *parent, const QString &overlayFile, ShownKind kind);
 
     virtual bool overlayWanted() const = 0;
     bool overlayShown() const { return overlayDrawn; }
@@ -60,7 +61,7 @@ private:
     QPixmap needlePicture;
     QPixmap facePicture;
     QPixmap overlayPicture;
-    QString unit;
+    ShownKind kind;
     float value = 0.0f;
     float minimum = 0.0f;
     float maximum = 100.0f;

@@ -3,6 +3,8 @@
 #include "chartstyle.h"
 #include "historyrange.h"
 
+#include "common/shownnumbers.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QtCharts/QAreaSeries>
@@ -244,7 +246,7 @@ QChart *buildRose(const ChartData &data, const ChartLook &look)
     angle->setStartValue(0.0);
     const char *const points[] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N"};
     for (int i = 0; i < 8; ++i)
-        angle->append(QString::fromLatin1(points[i]), 45.0 * (i + 1));
+        angle->append(shownCompassPoint(QString::fromLatin1(points[i])), 45.0 * (i + 1));
     angle->setRange(0.0, 360.0);
     ChartStyle::applyToAxis(angle, look.palette, look.font);
     chart->addAxis(angle, QPolarChart::PolarOrientationAngular);
@@ -256,7 +258,8 @@ QChart *buildRose(const ChartData &data, const ChartLook &look)
     radius->setObjectName(QStringLiteral("shareAxis"));
     radius->setRange(0.0, std::max(5.0, top * 1.1));
     radius->applyNiceNumbers();
-    radius->setLabelFormat(QStringLiteral("%.0f %%"));
+    // The format's text after the number is written as it stands: one percent sign.
+    radius->setLabelFormat(QStringLiteral("%.0f %"));
     ChartStyle::applyToAxis(radius, look.palette, look.font);
     chart->addAxis(radius, QPolarChart::PolarOrientationRadial);
 
@@ -346,30 +349,37 @@ TimeRange visibleTimeRange(const QChart *chart)
     return TimeRange{qint64(std::llround(x->min())), qint64(std::llround(x->max()))};
 }
 
-namespace {
-
-// Numbers as the locale writes them, without thousands separators ("1013.2").
-QLocale numberLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-} // namespace
-
 QString formatValue(HistoryQuantity quantity, double value)
 {
-    const QString unit = historyQuantityUnit(quantity);
-    const QString number = numberLocale().toString(value, 'f', historyQuantityDecimals(quantity));
-    return unit == QLatin1String("%") || unit == QStringLiteral("°") ? number + unit : number + QLatin1Char(' ') + unit;
+    // As the gauges, the panel and the tray write the same reading.
+    const auto kind = [quantity] {
+        switch (quantity) {
+        case HistoryQuantity::OutdoorTemperature:
+        case HistoryQuantity::IndoorTemperature:
+            return ShownKind::Temperature;
+        case HistoryQuantity::OutdoorHumidity:
+        case HistoryQuantity::IndoorHumidity:
+            return ShownKind::Humidity;
+        case HistoryQuantity::Pressure:
+            return ShownKind::Pressure;
+        case HistoryQuantity::WindSpeed:
+        case HistoryQuantity::WindGust:
+            return ShownKind::WindSpeed;
+        case HistoryQuantity::Direction:
+            return ShownKind::Direction;
+        case HistoryQuantity::Rain:
+            break;
+        }
+        return ShownKind::Rain;
+    };
+    return shownValue(value, kind());
 }
 
 QString formatRain(const RainTotal &total)
 {
     if (!total.known)
         return QStringLiteral("--");
-    return numberLocale().toString(total.millimetres(), 'f', 1) + QStringLiteral(" mm");
+    return shownValue(total.millimetres(), ShownKind::Rain);
 }
 
 QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, int timeZoneHours)
@@ -402,7 +412,7 @@ QString chartTitle(const ChartData &data, const QString &rangeText, int timeZone
         break;
     case ChartKind::WindRose:
         if (data.rose.prevailing() >= 0)
-            detail = QCoreApplication::translate("History", "mostly from %1").arg(sectorName(data.rose.prevailing()));
+            detail = QCoreApplication::translate("History", "mostly from %1").arg(shownCompassPoint(sectorName(data.rose.prevailing())));
         break;
     }
     if (!detail.isEmpty())

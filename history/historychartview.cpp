@@ -3,6 +3,8 @@
 #include "historychart.h"
 #include "historyrange.h"
 
+#include "common/shownnumbers.h"
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -260,7 +262,7 @@ QString HistoryChartView::hoverTextAt(const QPoint &pos) const
         const QPointF value = chart()->mapToValue(chart()->mapFromScene(mapToScene(pos)));
         const int sector = sectorOf(value.x());
         return tr("From %1: %2 % of the readings")
-            .arg(sectorName(sector), QLocale().toString(m_data.rose.percent(sector), 'f', 1));
+            .arg(shownCompassPoint(sectorName(sector)), shownNumber(m_data.rose.percent(sector), 'f', 1));
     }
 
     const qint64 ms = qint64(std::llround(timeAt(pos)));

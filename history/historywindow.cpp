@@ -8,22 +8,27 @@
 #include "zonecalendar.h"
 
 #include "common/clock.h"
+#include "common/shownnumbers.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +37,46 @@ constexpr int SettleMs = 120;
 QString html(const QString &text)
 {
     return text.toHtmlEscaped();
+}
+
+// Dates in the fields as the user's language writes them ("13. 12. 2026"),
+// with the year in full: two digits would leave the century to guess.
+QString dateFieldFormat(const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+// Wide enough for the widest date of its format in its font, whatever the
+// style draws around the text: some (the desktop's GTK one) leave the text
+// less room than the size they ask for.
+void fitDateField(QDateEdit *edit)
+{
+    const QFontMetrics metrics(edit->font());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = edit->locale().toString(QDate(2028, month, 28), edit->displayFormat());
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    // The field's own margins and the cursor.
+    const int needed = widest + 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 4;
+    QStyleOptionComboBox option;
+    option.initFrom(edit);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_ComboBoxEditField;
+    int width = edit->sizeHint().width();
+    const int height = edit->sizeHint().height();
+    for (int tries = 0; tries < 4; ++tries) {
+        option.rect = QRect(0, 0, width, height);
+        const QRect field = edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, edit);
+        if (field.width() >= needed)
+            break;
+        width += needed - field.width();
+    }
+    edit->setMinimumWidth(width);
 }
 
 } // namespace
@@ -85,12 +130,13 @@ HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const 
         {RangeKind::Day, tr("24 hours")}, {RangeKind::Week, tr("7 days")},
         {RangeKind::Month, tr("30 days")}, {RangeKind::Year, tr("Year")},
     };
+    // Toggle buttons, one of them down: the range shown is the one pressed in
+    // (none while two dates are shown).
     for (const auto &range : ranges) {
-        auto *button = new QToolButton(this);
-        button->setText(range.second);
+        auto *button = new QPushButton(range.second, this);
         button->setCheckable(true);
+        button->setAutoDefault(false);
         button->setObjectName(QStringLiteral("range_") + rangeName(range.first));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_ranges->addButton(button, int(range.first));
         rangeRow->addWidget(button);
     }
@@ -103,14 +149,15 @@ HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const 
     m_firstEdit = new QDateEdit(today.addDays(-6), this);
     m_firstEdit->setObjectName(QStringLiteral("firstDate"));
     m_firstEdit->setCalendarPopup(true);
-    m_firstEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_firstEdit->setDisplayFormat(dateFieldFormat(m_firstEdit->locale()));
     rangeRow->addWidget(m_firstEdit);
     rangeRow->addWidget(new QLabel(tr("to"), this));
     m_lastEdit = new QDateEdit(today, this);
     m_lastEdit->setObjectName(QStringLiteral("lastDate"));
     m_lastEdit->setCalendarPopup(true);
-    m_lastEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_lastEdit->setDisplayFormat(dateFieldFormat(m_lastEdit->locale()));
     rangeRow->addWidget(m_lastEdit);
+    fitDateFields();
     auto *showDatesButton = new QPushButton(tr("Show"), this);
     showDatesButton->setObjectName(QStringLiteral("showDates"));
     connect(showDatesButton, &QPushButton::clicked, this,
@@ -184,6 +231,10 @@ HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const 
 
     auto *close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    // Esc closes it too, as it closes the program's dialogs.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escapeCloses"));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     resize(1000, 560);
 }
@@ -270,9 +321,17 @@ void HistoryWindow::showEvent(QShowEvent *event)
     reload();
 }
 
+void HistoryWindow::fitDateFields()
+{
+    fitDateField(m_firstEdit);
+    fitDateField(m_lastEdit);
+}
+
 void HistoryWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) && m_lastEdit)
+        fitDateFields();
     if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) && m_everShown)
         present(m_shown);
 }
@@ -410,7 +469,7 @@ void HistoryWindow::updateFigures(const ChartData &data)
                 text += QStringLiteral("<p><b>%1</b><br>%2</p>")
                             .arg(html(tr("Wind mostly from")),
                                  html(tr("%1 (%2 % of the readings)")
-                                          .arg(sectorName(sector), QLocale().toString(data.rose.percent(sector), 'f', 1))));
+                                          .arg(shownCompassPoint(sectorName(sector)), shownNumber(data.rose.percent(sector), 'f', 1))));
                 text += QStringLiteral("<p>%1</p>").arg(html(tr("Readings: %1").arg(data.rose.total)));
             } else {
                 text += html(tr("No readings in this range"));

@@ -74,6 +74,8 @@ private:
     void updateFigures(const ChartData &data);
     TimeRange baseRange() const;
     int columnsForChart() const;
+    // The date fields sized for their dates in the font and style in use.
+    void fitDateFields();
 
     std::shared_ptr<const HistorySource> m_source;
     const Clock &m_clock;

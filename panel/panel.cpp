@@ -165,33 +165,36 @@ void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values,
 
     ui->label_2->setText(tr("Out T:"));
     ui->label_9->setText(tr("Out H:"));
-    ui->label_6->setText(QStringLiteral("°C"));
-    ui->label_7->setText(QStringLiteral("°C"));
-    ui->label_12->setText(QStringLiteral("%"));
-    ui->label_13->setText(QStringLiteral("%"));
+    ui->label_6->setText(shownUnit(ShownKind::Temperature));
+    ui->label_7->setText(shownUnit(ShownKind::Temperature));
+    ui->label_12->setText(shownUnit(ShownKind::Humidity));
+    ui->label_13->setText(shownUnit(ShownKind::Humidity));
     ui->label_4->setText(tr("In  T:"));
     ui->label_8->setText(tr("In  H:"));
     ui->label_16->setText(tr("Pressure:"));
     ui->label_17->setText(tr("Rel.:"));
-    ui->label_19->setText(QStringLiteral("hPA"));
-    ui->label_20->setText(QStringLiteral("hPA"));
-    ui->label_24->setText(QStringLiteral("m/s"));
+    ui->label_19->setText(shownUnit(ShownKind::Pressure));
+    ui->label_20->setText(shownUnit(ShownKind::Pressure));
+    ui->label_24->setText(shownUnit(ShownKind::WindSpeed));
     ui->label_18->setText(tr("Abs.:"));
     ui->label_23->setText(tr("Wind:"));
 
-    // The panel shows the values in single precision, as it always has.
-    const auto shown = [current](double v, RecordField field) {
-        return current.testFlag(field) ? shownNumber(double(float(v)), 'g', 6) : QStringLiteral("--");
+    // Each value as it is written everywhere on the screen; its unit stands in
+    // the label beside it.
+    const auto shown = [current](double v, RecordField field, ShownKind kind) {
+        return current.testFlag(field) ? shownFigure(v, kind) : QStringLiteral("--");
     };
-    ui->label_3->setText(shown(values.outdoorTemperature, RecordField::OutdoorTemperature));
-    ui->label_5->setText(shown(values.indoorTemperature, RecordField::IndoorTemperature));
-    ui->label_10->setText(shown(values.outdoorHumidity, RecordField::OutdoorHumidity));
-    ui->label_11->setText(shown(values.indoorHumidity, RecordField::IndoorHumidity));
-    ui->label_21->setText(shown(values.relativePressure, RecordField::Pressure));
-    ui->label_22->setText(shown(values.absolutePressure, RecordField::Pressure));
-    ui->label_25->setText(shown(values.windSpeed, RecordField::WindSpeed));
-    ui->label_26->setText(current.testFlag(RecordField::WindDirection) ? values.windDirectionName
-                                                                       : QStringLiteral("--"));
+    ui->label_3->setText(shown(values.outdoorTemperature, RecordField::OutdoorTemperature, ShownKind::Temperature));
+    ui->label_5->setText(shown(values.indoorTemperature, RecordField::IndoorTemperature, ShownKind::Temperature));
+    ui->label_10->setText(shown(values.outdoorHumidity, RecordField::OutdoorHumidity, ShownKind::Humidity));
+    ui->label_11->setText(shown(values.indoorHumidity, RecordField::IndoorHumidity, ShownKind::Humidity));
+    ui->label_21->setText(shown(values.relativePressure, RecordField::Pressure, ShownKind::Pressure));
+    ui->label_22->setText(shown(values.absolutePressure, RecordField::Pressure, ShownKind::Pressure));
+    ui->label_25->setText(shown(values.windSpeed, RecordField::WindSpeed, ShownKind::WindSpeed));
+    // The compass point in the user's language; the files keep the English name.
+    ui->label_26->setText(current.testFlag(RecordField::WindDirection) && !values.windDirectionName.isEmpty()
+                              ? shownCompassPoint(values.windDirectionName)
+                              : QStringLiteral("--"));
 }
 
 void Panel::setFarbaPisma(QColor colour)
@@ -423,10 +426,20 @@ void Panel::Web()
 {
     thumb1->hide();
     if (page == 3) {
-        webView->obrazok(500, 280);
         thumb1->setGeometry(5, 325, 140, 100);
-        thumb1->setPixmap(webView->picture.scaled(140, 100, Qt::IgnoreAspectRatio,
-                                                  Qt::FastTransformation));
+        const QString failure = webView->failureText();
+        if (failure.isEmpty()) {
+            webView->obrazok(500, 280);
+            thumb1->setPixmap(webView->picture.scaled(140, 100, Qt::IgnoreAspectRatio,
+                                                      Qt::FastTransformation));
+        } else {
+            // Scaled down with the page, the reason could not be read: it is
+            // written on the thumbnail in the panel's own text.
+            thumb1->setWordWrap(true);
+            thumb1->setAlignment(Qt::AlignCenter);
+            thumb1->setPalette(textPalette());
+            thumb1->setText(failure);
+        }
         thumb1->show();
     }
 }

@@ -9,10 +9,13 @@
 
 class QLabel;
 class QNetworkAccessManager;
+class QTimer;
 
 // The "Web Image:" window: downloads one picture from the web (by default the
 // world weather summary) and shows its top-left part. The panel's page 3
 // thumbnail is a snapshot of it. Every load, good or bad, ends in nacitane().
+// A load that fails says why on the page and is tried again later, after a
+// wait that doubles with each failure in a row.
 class web : public QWidget
 {
     Q_OBJECT
@@ -39,6 +42,18 @@ public:
 
     // True when the last finished load gave a picture.
     bool lastLoadSucceeded() const { return lastLoadOk; }
+    // What the page says after a failed load ("The picture could not be
+    // loaded: ..."); empty after a good one.
+    QString failureText() const;
+
+    // The waits before a failed load is tried again: the first, doubled with
+    // each failure in a row up to the longest. A new load (refresh) starts
+    // from the first again once it succeeds.
+    static constexpr int defaultFirstRetryMs = 60 * 1000;
+    static constexpr int defaultLongestRetryMs = 30 * 60 * 1000;
+    void setRetryDelays(int firstMs, int longestMs);
+    // The wait before the pending retry; 0 when none is pending.
+    int pendingRetryMs() const;
 
     QLabel *view = nullptr;   // child; shows the downloaded picture at its top left
     QPixmap picture;          // last snapshot of the view, made by obrazok()
@@ -54,7 +69,7 @@ public slots:
     void hotovo();
 
 private:
-    void finishLoad(bool ok, const QImage &image);
+    void finishLoad(bool ok, const QImage &image, const QString &reason = QString());
     void loadFinished(const BoundedDownload::Result &result);
 
     QNetworkAccessManager *manager = nullptr;
@@ -63,4 +78,9 @@ private:
     int transferTimeoutMs = defaultTransferTimeoutMs;
     int loadDeadlineMs = defaultLoadDeadlineMs;
     bool lastLoadOk = false;
+    QLabel *notice = nullptr;       // child of the view: why the last load failed
+    QTimer *retryTimer = nullptr;
+    int firstRetryMs = defaultFirstRetryMs;
+    int longestRetryMs = defaultLongestRetryMs;
+    int failuresInARow = 0;
 };

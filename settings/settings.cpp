@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QPushButton>
@@ -33,6 +34,13 @@ constexpr qint64 maxSettingsFileSize = 64 * 1024;
 // Sea to well above any weather station.
 constexpr int minAltitude = -500;
 constexpr int maxAltitude = 9000;
+
+// The decimal point the coordinates are shown with: the language's own (a
+// comma in Slovak); either is taken when typed.
+QChar decimalPoint()
+{
+    return QLocale().decimalPoint();
+}
 
 int integerOf(const QString &text)
 {
@@ -53,10 +61,10 @@ settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
         return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(expression)), this);
     };
     ui->lineEdit->setValidator(new QIntValidator(minAltitude, maxAltitude, this));
-    ui->lineEdit_2->setValidator(pattern("[+-]?[0-9]{0,2}"));
-    ui->lineEdit_4->setValidator(pattern("[+-]?[0-9]{0,3}"));
-    ui->lineEdit_3->setValidator(pattern("[0-9]{0,39}"));
-    ui->lineEdit_5->setValidator(pattern("[0-9]{0,39}"));
+    // Latitude and longitude in degrees with their decimals, with a decimal
+    // point or the language's decimal comma.
+    ui->lineEdit_2->setValidator(pattern("[+-]?[0-9]{0,2}([.,][0-9]{0,39})?"));
+    ui->lineEdit_4->setValidator(pattern("[+-]?[0-9]{0,3}([.,][0-9]{0,39})?"));
     ui->lineEdit_7->setValidator(pattern("\\S{0,49}"));
     ui->serverHostEdit->setValidator(pattern("\\S{0,261}"));
     ui->accessCodeEdit->setValidator(pattern("[!-~]{0,63}"));
@@ -71,10 +79,13 @@ settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
         edit->setFixedWidth(metrics.horizontalAdvance(sample) + qMax(chrome, 8));
     };
     fitText(ui->lineEdit, QStringLiteral("-00000"));
-    fitText(ui->lineEdit_2, QStringLiteral("-000"));
-    fitText(ui->lineEdit_4, QStringLiteral("-0000"));
-    ui->lineEdit_3->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000000")));
-    ui->lineEdit_5->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000000")));
+    fitText(ui->lineEdit_2, QStringLiteral("-00.0000000"));
+    fitText(ui->lineEdit_4, QStringLiteral("-000.0000000"));
+    // Both at the left of their column, under the other fields.
+    ui->latitudeLayout->addStretch(1);
+    ui->longitudeLayout->addStretch(1);
+    ui->lineEdit_2->setPlaceholderText(coordinateText(QStringLiteral("48"), QStringLiteral("6120"), decimalPoint()));
+    ui->lineEdit_4->setPlaceholderText(coordinateText(QStringLiteral("19"), QStringLiteral("1318"), decimalPoint()));
 
     // The background is chosen with Open; a path typed here would not be the
     // one in force.
@@ -162,11 +173,13 @@ void settings::apply(const SettingsData &data)
     ui->spinBox_2->setValue(timeZone);
     timeZone = ui->spinBox_2->value();
 
-    ui->lineEdit_2->setText(data.latitudeInteger);
-    ui->lineEdit_3->setText(data.latitudeFraction);
+    latitudeInteger = data.latitudeInteger;
+    latitudeFraction = data.latitudeFraction;
+    ui->lineEdit_2->setText(coordinateText(latitudeInteger, latitudeFraction, decimalPoint()));
     latitude = data.latitude();
-    ui->lineEdit_4->setText(data.longitudeInteger);
-    ui->lineEdit_5->setText(data.longitudeFraction);
+    longitudeInteger = data.longitudeInteger;
+    longitudeFraction = data.longitudeFraction;
+    ui->lineEdit_4->setText(coordinateText(longitudeInteger, longitudeFraction, decimalPoint()));
     longitude = data.longitude();
 
     backgroundPath = data.backgroundPath;
@@ -215,10 +228,13 @@ SettingsData settings::currentData()
     data.altitude = altitude;
     data.readingTime = readingTime;
     data.timeZone = timeZone;
-    data.latitudeInteger = ui->lineEdit_2->text();
-    data.latitudeFraction = ui->lineEdit_3->text();
-    data.longitudeInteger = ui->lineEdit_4->text();
-    data.longitudeFraction = ui->lineEdit_5->text();
+    // A field that holds no number (yet) keeps the tokens in force.
+    data.latitudeInteger = latitudeInteger;
+    data.latitudeFraction = latitudeFraction;
+    splitCoordinateText(ui->lineEdit_2->text(), &data.latitudeInteger, &data.latitudeFraction);
+    data.longitudeInteger = longitudeInteger;
+    data.longitudeFraction = longitudeFraction;
+    splitCoordinateText(ui->lineEdit_4->text(), &data.longitudeInteger, &data.longitudeFraction);
     data.backgroundPath = backgroundPath;
     data.panelX = panelX;
     data.panelY = panelY;
@@ -316,6 +332,19 @@ void settings::Notice()
         wnavod();
 }
 
+void settings::showNotice(const QString &title, const QString &text)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Close);
+    box.button(QMessageBox::Close)->setText(tr("&Close"));
+    box.setDefaultButton(QMessageBox::Close);
+    box.setEscapeButton(QMessageBox::Close);
+    MessageBox::exec(box);
+}
+
 void settings::wnavod()
 {
     if (!QDesktopServices::openUrl(tutorialPageUrl(serverHost)))
@@ -352,22 +381,22 @@ bool settings::checkFields()
 {
     QLineEdit *field = nullptr;
     QString problem;
-    const auto coordinateInRange = [](QLineEdit *integerPart, QLineEdit *fraction, double limit) {
-        const QString integer = integerPart->text().trimmed();
-        if (!integerPart->hasAcceptableInput() || !fraction->hasAcceptableInput()
-            || coordinateIntegerToken(integer) != integer)
+    const auto coordinateInRange = [](QLineEdit *edit, double limit) {
+        QString integer;
+        QString fraction;
+        if (!edit->hasAcceptableInput() || !splitCoordinateText(edit->text(), &integer, &fraction))
             return false;
-        const double value = composeCoordinate(integer, coordinateFractionToken(fraction->text()));
+        const double value = composeCoordinate(integer, fraction);
         return value >= -limit && value <= limit;
     };
 
     if (!ui->lineEdit->hasAcceptableInput()) {
         field = ui->lineEdit;
         problem = tr("The altitude must be a whole number of metres from %1 to %2.").arg(minAltitude).arg(maxAltitude);
-    } else if (!coordinateInRange(ui->lineEdit_2, ui->lineEdit_3, 90.0)) {
+    } else if (!coordinateInRange(ui->lineEdit_2, 90.0)) {
         field = ui->lineEdit_2;
         problem = tr("The latitude must be a number from -90 to 90 (north positive).");
-    } else if (!coordinateInRange(ui->lineEdit_4, ui->lineEdit_5, 180.0)) {
+    } else if (!coordinateInRange(ui->lineEdit_4, 180.0)) {
         field = ui->lineEdit_4;
         problem = tr("The longitude must be a number from -180 to 180 (east positive).");
     } else if (ui->radioButton_2->isChecked() && !isValidProxyHost(ui->lineEdit_7->text().trimmed())) {
@@ -400,12 +429,12 @@ bool settings::applyEdits()
 
     // The coordinates are taken in the form they are written, so the values in
     // use now are the ones the next start reads back.
-    ui->lineEdit_2->setText(coordinateIntegerToken(ui->lineEdit_2->text().trimmed()));
-    ui->lineEdit_3->setText(coordinateFractionToken(ui->lineEdit_3->text()));
-    ui->lineEdit_4->setText(coordinateIntegerToken(ui->lineEdit_4->text().trimmed()));
-    ui->lineEdit_5->setText(coordinateFractionToken(ui->lineEdit_5->text()));
-    latitude = composeCoordinate(ui->lineEdit_2->text(), ui->lineEdit_3->text());
-    longitude = composeCoordinate(ui->lineEdit_4->text(), ui->lineEdit_5->text());
+    splitCoordinateText(ui->lineEdit_2->text(), &latitudeInteger, &latitudeFraction);
+    splitCoordinateText(ui->lineEdit_4->text(), &longitudeInteger, &longitudeFraction);
+    ui->lineEdit_2->setText(coordinateText(latitudeInteger, latitudeFraction, decimalPoint()));
+    ui->lineEdit_4->setText(coordinateText(longitudeInteger, longitudeFraction, decimalPoint()));
+    latitude = composeCoordinate(latitudeInteger, latitudeFraction);
+    longitude = composeCoordinate(longitudeInteger, longitudeFraction);
     altitude = integerOf(ui->lineEdit->text());
     ui->lineEdit->setText(QString::number(altitude));
 

@@ -65,7 +65,11 @@ public slots:
     double getLatitude();
     double getLongitude();
     void saveSettings();
+    // How to let the user reach a station that does not answer (the udev rule).
     void Notice();
+    // A notice that tells what is true of the station in use instead (the
+    // simulated one, or one that answers).
+    void showNotice(const QString &title, const QString &text);
     void wnavod();
 
 signals:
@@ -114,6 +118,11 @@ private:
     int timeZone = 0;           // whole hours east of UTC
     double latitude = 0.0;      // degrees, north positive
     double longitude = 0.0;     // degrees, east positive
+    // The coordinates' tokens as the file writes them (whole part, fraction digits).
+    QString latitudeInteger;
+    QString latitudeFraction;
+    QString longitudeInteger;
+    QString longitudeFraction;
     QString backgroundPath;     // main window background; empty means the default picture
     int panelX = 0;             // desktop panel position
     int panelY = 0;

@@ -305,6 +305,27 @@ QString coordinateFractionToken(const QString &fraction)
     return fraction.left(coordinateLimit);
 }
 
+QString coordinateText(const QString &integerPart, const QString &fraction, QChar decimalPoint)
+{
+    return coordinateIntegerToken(integerPart) + decimalPoint + coordinateFractionToken(fraction);
+}
+
+bool splitCoordinateText(const QString &text, QString *integerPart, QString *fraction)
+{
+    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]*)(?:[.,]([0-9]*))?$"));
+    const QRegularExpressionMatch match = number.match(text.trimmed());
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
+        return false;
+    const QString sign = match.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+    const QString whole = match.captured(2).isEmpty() ? QStringLiteral("0") : match.captured(2);
+    const QString digits = match.captured(3).isEmpty() ? QStringLiteral("0") : match.captured(3);
+    if (whole.size() + sign.size() > coordinateLimit)
+        return false;
+    *integerPart = sign + whole;
+    *fraction = coordinateFractionToken(digits);
+    return true;
+}
+
 QStringList styleNames()
 {
     return {QStringLiteral("Gtk+ Style"), QStringLiteral("Windows Style"), QStringLiteral("Motif Style"),

@@ -70,6 +70,18 @@ double composeCoordinate(const QString &integerPart, const QString &fraction);
 QString coordinateIntegerToken(const QString &integerPart);
 QString coordinateFractionToken(const QString &fraction);
 
+// A coordinate as one decimal number for the settings dialog: the integer
+// part, the decimal point given and the fraction digits as the file holds
+// them ("48" and "05" give "48.05"; "-0" and "12" give "-0.12"), so that the
+// number shown goes back into the very same tokens.
+QString coordinateText(const QString &integerPart, const QString &fraction, QChar decimalPoint = QLatin1Char('.'));
+// A decimal number as typed into the dialog ("48.5", "48,5" in a language
+// that writes a decimal comma, "-0.05", "48", "-.5", "+7.") split into the
+// two tokens the file keeps: the integer part with its sign ("0" or "-0" when
+// none was typed) and the fraction digits ("0" when none). False, and the
+// tokens untouched, when the text is no such number.
+bool splitCoordinateText(const QString &text, QString *integerPart, QString *fraction);
+
 // The five widget styles offered, in the order of the style list.
 QStringList styleNames();
 // Position of a style name in styleNames(); names not in the list select 0.

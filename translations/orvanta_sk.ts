@@ -2,6 +2,73 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sk_SK">
 <context>
+    <name>Compass</name>
+    <message>
+        <source>N</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>NNE</source>
+        <translation>SSV</translation>
+    </message>
+    <message>
+        <source>NE</source>
+        <translation>SV</translation>
+    </message>
+    <message>
+        <source>ENE</source>
+        <translation>VSV</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>ESE</source>
+        <translation>VJV</translation>
+    </message>
+    <message>
+        <source>SE</source>
+        <translation>JV</translation>
+    </message>
+    <message>
+        <source>SSE</source>
+        <translation>JJV</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>J</translation>
+    </message>
+    <message>
+        <source>SSW</source>
+        <translation>JJZ</translation>
+    </message>
+    <message>
+        <source>SW</source>
+        <translation>JZ</translation>
+    </message>
+    <message>
+        <source>WSW</source>
+        <translation>ZJZ</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>WNW</source>
+        <translation>ZSZ</translation>
+    </message>
+    <message>
+        <source>NW</source>
+        <translation>SZ</translation>
+    </message>
+    <message>
+        <source>NNW</source>
+        <translation>SSZ</translation>
+    </message>
+</context>
+<context>
     <name>History</name>
     <message>
         <source>No record</source>
@@ -306,10 +373,6 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>Stanica je pripojená, ale tentoraz nedala žiadne údaje.</translation>
     </message>
     <message>
-        <source>Authors</source>
-        <translation>Autori</translation>
-    </message>
-    <message>
         <source>Out T: </source>
         <translation>Vonk. T: </translation>
     </message>
@@ -426,20 +489,12 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>&amp;Pomocník</translation>
     </message>
     <message>
-        <source>&amp;About Authors</source>
-        <translation>&amp;O autoroch</translation>
-    </message>
-    <message>
         <source>&amp;Notice</source>
         <translation>&amp;Upozornenie</translation>
     </message>
     <message>
         <source>&amp;Panel</source>
         <translation>&amp;Panel</translation>
-    </message>
-    <message>
-        <source>&amp;Show</source>
-        <translation>&amp;Zobraziť</translation>
     </message>
     <message>
         <source>&amp;Hide</source>
@@ -516,6 +571,38 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>His&amp;tory…</source>
         <translation>&amp;História…</translation>
+    </message>
+    <message>
+        <source>Wind: </source>
+        <translation>Vietor: </translation>
+    </message>
+    <message>
+        <source>Simulated weather station</source>
+        <translation>Simulovaná meteostanica</translation>
+    </message>
+    <message>
+        <source>The readings are simulated: Orvanta runs on its simulated station and reads no weather station by USB. Files are written and readings uploaded as with a real station.</source>
+        <translation>Údaje sú simulované: Orvanta beží na svojej simulovanej stanici a nečíta žiadnu meteostanicu cez USB. Súbory sa zapisujú a údaje odosielajú ako so skutočnou stanicou.</translation>
+    </message>
+    <message>
+        <source>Weather station</source>
+        <translation>Meteostanica</translation>
+    </message>
+    <message>
+        <source>Orvanta reads the weather station by USB; the latest reading was taken at %1.</source>
+        <translation>Orvanta číta meteostanicu cez USB; posledné údaje boli načítané o %1.</translation>
+    </message>
+    <message>
+        <source>Hide &amp;window</source>
+        <translation>&amp;Skryť okno</translation>
+    </message>
+    <message>
+        <source>&amp;About Orvanta</source>
+        <translation>&amp;O programe Orvanta</translation>
+    </message>
+    <message>
+        <source>About Orvanta</source>
+        <translation>O programe Orvanta</translation>
     </message>
 </context>
 <context>
@@ -610,10 +697,6 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>&amp;Latitude:</source>
         <translation>Zem. &amp;šírka:</translation>
-    </message>
-    <message>
-        <source>,</source>
-        <translation>,</translation>
     </message>
     <message>
         <source>[° north, -90 to 90]</source>
@@ -773,6 +856,42 @@ Potom stanicu odpojte a znova pripojte.</translation>
     <message>
         <source>Web Image:</source>
         <translation>Webový obrázok:</translation>
+    </message>
+    <message>
+        <source>it is no PNG, JPEG or GIF picture</source>
+        <translation>nie je to obrázok PNG, JPEG ani GIF</translation>
+    </message>
+    <message>
+        <source>the picture is too large or damaged</source>
+        <translation>obrázok je príliš veľký alebo poškodený</translation>
+    </message>
+    <message>
+        <source>the picture could not be decoded</source>
+        <translation>obrázok sa nepodarilo dekódovať</translation>
+    </message>
+    <message>
+        <source>the answer is too large</source>
+        <translation>odpoveď je príliš veľká</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>server neodpovedal včas</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>server odpovedal %1</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>bez spojenia</translation>
+    </message>
+    <message>
+        <source>not a web address</source>
+        <translation>nie je to webová adresa</translation>
+    </message>
+    <message>
+        <source>The picture could not be loaded: %1</source>
+        <translation>Obrázok sa nepodarilo načítať: %1</translation>
     </message>
 </context>
 </TS>

@@ -144,6 +144,11 @@ void TestInformationStrip::afterARealSunComputation()
     const QVector<StripText> unknown =
         informationStripTexts(QString(), QString(), std::numeric_limits<double>::quiet_NaN(), Out);
     QCOMPARE(unknown.at(2).text, QStringLiteral("Rain:              --  [mm/month]"));
+    // No direction yet: a dash, not an empty space.
+    QCOMPARE(unknown.at(1).text, QStringLiteral("Wind direct:   --"));
+    // This month's rain is written as every rain is.
+    QCOMPARE(informationStripTexts(QString(), QStringLiteral("WSW"), 40.84, Out).at(2).text,
+             QStringLiteral("Rain:              40.8  [mm/month]"));
 }
 
 void TestInformationStrip::imageHoldsEveryText_data()

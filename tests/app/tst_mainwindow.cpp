@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "engine/readingengine.h"
 #include "gauges/gaugebase.h"
+#include "history/historywindow.h"
+#include "history/memoryhistorysource.h"
 #include "panel/panel.h"
 #include "server/communication.h"
 #include "settings/messagebox.h"
@@ -81,6 +83,11 @@ private slots:
     void tooltipShowsTheReadings();
     void lostContactIsShownOnGaugesAndTooltip();
     void tooltipTellsTheRainFromTheArchive();
+    void monthRainIsTheHistorysEverywhere();
+    void noticeTellsWhatIsTrue_data();
+    void noticeTellsWhatIsTrue();
+    void trayMenuFollowsWindowAndPanel();
+    void windowHasNoMaximizeButton();
     void cycleWritesValueFilesAndPicture();
     void failedTransferKeepsEverything();
     void noReadingSaysWhy_data();
@@ -245,7 +252,8 @@ void TestMainWindow::tooltipShowsTheReadings()
 
     QVERIFY(window->isStationConnected());
     QCOMPARE(window->tray()->toolTip(),
-             QStringLiteral("Out T: -3.7   In T: 22.4\nOut H: 87%   In H: 43%\nPressure: 1015.03hPa\n")
+             QStringLiteral("Out T: -3.7 °C   In T: 22.4 °C\nOut H: 87 %   In H: 43 %\nPressure: 1015.0 hPa\n"
+                            "Wind: 3.4 m/s   ESE\n")
                  + QLocale().toString(clock.now().date(), QLocale::ShortFormat) + QStringLiteral("   ")
                  + Panel::clockText(clock.now().time()));
 
@@ -271,6 +279,140 @@ void TestMainWindow::tooltipTellsTheRainFromTheArchive()
              qPrintable(window->tray()->toolTip()));
 }
 
+void TestMainWindow::monthRainIsTheHistorysEverywhere()
+{
+    // The station's running count (7 counts, 2.1 mm) is not this month's rain.
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    makeWindow(std::move(simulated));
+    QVERIFY2(std::isnan(window->monthRain()), qPrintable(QString::number(window->monthRain())));
+
+    // A history with a count every half hour since the 2nd, one more every
+    // six hours: 78 counts (23.4 mm) by noon of the 21st.
+    auto source = std::make_shared<MemoryHistorySource>();
+    const QDateTime start(QDate(2010, 6, 2), QTime(0, 0));
+    int count = 500;
+    for (QDateTime t = start; t <= clock.now(); t = t.addSecs(30 * 60)) {
+        if (t != start && t.time().minute() == 0 && t.time().hour() % 6 == 0)
+            ++count;
+        source->add(MemoryHistorySource::Record(t.toMSecsSinceEpoch())
+                        .set(HistoryQuantity::OutdoorTemperature, 18.0f)
+                        .setRain(quint16(count)));
+    }
+    window->setHistorySource(source);
+    QTRY_VERIFY(!window->isRainBeingWorkedOut() && !std::isnan(window->monthRain()));
+    QCOMPARE(window->monthRain(), 78 * 0.3);
+    QVERIFY2(window->tray()->toolTip().contains(QStringLiteral("this month: 23.4 mm")), qPrintable(window->tray()->toolTip()));
+
+    // The History window tells the same.
+    QVERIFY(QMetaObject::invokeMethod(window, "showHistory", Qt::DirectConnection));
+    auto *totals = window->history()->findChild<QLabel *>(QStringLiteral("rainTotals"));
+    QVERIFY(totals);
+    QTRY_VERIFY2(totals->text().contains(QStringLiteral("This month: 23.4 mm")), qPrintable(totals->text()));
+
+    // A history that has no record this month tells no month's rain: "--", not 0.
+    window->setHistorySource(std::make_shared<MemoryHistorySource>());
+    QTRY_VERIFY(!window->isRainBeingWorkedOut() && std::isnan(window->monthRain()));
+    runCycle();
+    QVERIFY(!window->tray()->toolTip().contains(QStringLiteral("this month")));
+}
+
+void TestMainWindow::noticeTellsWhatIsTrue_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("unreached");
+    QTest::newRow("simulated") << "simulated" << "Simulated weather station" << false;
+    QTest::newRow("station answers") << "present" << "Weather station" << false;
+    QTest::newRow("no station") << "absent" << "Weather station not reached" << true;
+}
+
+void TestMainWindow::noticeTellsWhatIsTrue()
+{
+    QFETCH(QString, station);
+    QFETCH(QString, title);
+    QFETCH(bool, unreached);
+    auto simulated = std::make_unique<SimulatedStation>();
+    simulated->setCurrentRecord(0x0100, stationRecord(43, 224, 87, -37, 9873, 34, 61, 5, 7));
+    if (station == QLatin1String("simulated")) {
+        // As with --demo: the simulated station itself, not one standing in for USB.
+        window = new MainWindow(std::move(simulated), &network, &clock);
+        window->setExitHandler([](int) {});
+        QSignalSpy shown(window, &MainWindow::readingShown);
+        QSignalSpy saved(window, &MainWindow::snapshotSaved);
+        awaitReading(shown, saved);
+    } else {
+        makeWindow(std::move(simulated), station == QLatin1String("present"));
+    }
+    const int before = MessageBox::count();
+    QVERIFY(QMetaObject::invokeMethod(window, "Notice", Qt::DirectConnection));
+    QCOMPARE(MessageBox::count(), before + 1);
+    QCOMPARE(MessageBox::lastTitle(), title);
+    QCOMPARE(MessageBox::lastText().contains(QLatin1String("cannot reach the weather station")), unreached);
+    QCOMPARE(MessageBox::lastText().contains(QLatin1String("simulated")), station == QLatin1String("simulated"));
+}
+
+void TestMainWindow::trayMenuFollowsWindowAndPanel()
+{
+    MainWindow::setTrayAvailableOverride(1);
+    makeWindow(std::make_unique<SimulatedStation>());
+    int exitCode = -1;
+    window->setExitHandler([&exitCode](int code) { exitCode = code; });
+    QMenu *menu = window->tray()->contextMenu();
+    const auto texts = [menu] {
+        QStringList shown;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                shown << a->text().remove(QLatin1Char('&'));
+        return shown;
+    };
+    const auto entry = [menu](const QString &text) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text().remove(QLatin1Char('&')) == text)
+                return a;
+        return nullptr;
+    };
+    // The window starts hidden: one entry to show it, none to hide it.
+    QCOMPARE(texts(), (QStringList{"Show window", "Panel", "History…", "Settings…", "About Orvanta", "Quit"}));
+    entry(QStringLiteral("Show window"))->trigger();
+    QVERIFY(window->isVisible());
+    QCOMPARE(texts().first(), QStringLiteral("Hide window"));
+    entry(QStringLiteral("Hide window"))->trigger();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(texts().first(), QStringLiteral("Show window"));
+
+    // Panel is checked while the panel shows.
+    QAction *panelEntry = entry(QStringLiteral("Panel"));
+    QVERIFY(panelEntry->isCheckable());
+    QVERIFY(panelEntry->isChecked());
+    panelEntry->trigger();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!panelEntry->isChecked());
+    panelEntry->trigger();
+    QVERIFY(panel->isVisible());
+    QVERIFY(panelEntry->isChecked());
+
+    entry(QStringLiteral("Settings…"))->trigger();
+    QVERIFY(window->settingsObject()->isVisible());
+    window->settingsObject()->hide();
+
+    // Quit leaves as the panel's Quit does: the panel's place is kept.
+    panel->move(66, 77);
+    entry(QStringLiteral("Quit"))->trigger();
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(lines(QStringLiteral("settings.txt")).at(6), QByteArray("66"));
+}
+
+void TestMainWindow::windowHasNoMaximizeButton()
+{
+    makeWindow(std::make_unique<SimulatedStation>());
+    // One size only: minimise and close, no maximise.
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+}
+
 void TestMainWindow::lostContactIsShownOnGaugesAndTooltip()
 {
     auto simulated = std::make_unique<SimulatedStation>();
@@ -287,7 +429,9 @@ void TestMainWindow::lostContactIsShownOnGaugesAndTooltip()
         QCOMPARE(gauge(name)->notice(), QStringLiteral("no contact"));
     for (const char *name : {"indoorThermometer", "indoorHygrometer", "absoluteBarometer", "relativeBarometer"})
         QVERIFY2(gauge(name)->notice().isEmpty(), name);
-    QVERIFY(window->tray()->toolTip().startsWith(QStringLiteral("Out T: --   In T: 23\n")));
+    QVERIFY2(window->tray()->toolTip().startsWith(QStringLiteral("Out T: --   In T: 23.0 °C\n")),
+             qPrintable(window->tray()->toolTip()));
+    QVERIFY(window->tray()->toolTip().contains(QStringLiteral("\nWind: --   --\n")));
     QVERIFY(window->tray()->toolTip().contains(QStringLiteral("\nOutdoor sensors: contact lost")));
 
     // A lost sensor alone (its marker in the record) is no lost contact.
@@ -834,11 +978,9 @@ void TestMainWindow::settingsOkRefreshesCoordinates()
 {
     makeWindow(std::make_unique<SimulatedStation>());
     settings *s = window->settingsObject();
-    auto *latitudeInt = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_2"));
-    auto *latitudeFrac = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_3"));
-    QVERIFY(latitudeInt && latitudeFrac);
-    latitudeInt->setText(QStringLiteral("50"));
-    latitudeFrac->setText(QStringLiteral("25"));
+    auto *latitude = s->findChild<QLineEdit *>(QStringLiteral("lineEdit_2"));
+    QVERIFY(latitude);
+    latitude->setText(QStringLiteral("50.25"));
     auto *ok = s->findChild<QPushButton *>(QStringLiteral("pushButton"));
     QVERIFY(ok);
     ok->click();
@@ -908,7 +1050,7 @@ void TestMainWindow::aboutWindowIsOneAndClosesWithEsc()
     auto authorsWindows = [] {
         QList<QWidget *> found;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == QLatin1String("Authors") && w->isVisible())
+            if (w->windowTitle() == QLatin1String("About Orvanta") && w->isVisible())
                 found << w;
         return found;
     };

@@ -1,8 +1,14 @@
+#include "common/shownnumbers.h"
 #include "common/textrules.h"
 
 #include <QtTest>
 
-// The one set of rules for tokens, host and port, and web addresses.
+#include <limits>
+
+Q_DECLARE_METATYPE(ShownKind)
+
+// The one set of rules for tokens, host and port, web addresses, and the
+// readings as a person reads them.
 class tst_TextRules : public QObject
 {
     Q_OBJECT
@@ -19,6 +25,8 @@ private slots:
     void webAddress();
     void scheme_data();
     void scheme();
+    void shownReadings_data();
+    void shownReadings();
 };
 
 void tst_TextRules::tokens_data()
@@ -235,6 +243,37 @@ void tst_TextRules::scheme()
 {
     QFETCH(QString, text);
     QTEST(withHttpScheme(text), "fetched");
+}
+
+void tst_TextRules::shownReadings_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<ShownKind>("kind");
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("shown");
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    // One decimal for pressure, temperature, wind and rain; whole percent;
+    // the unit after a space, the degree of a direction at the number.
+    QTest::newRow("pressure") << 985.827 << ShownKind::Pressure << "985.8" << "985.8 hPa";
+    QTest::newRow("pressure, no thousands separator") << 1011.73 << ShownKind::Pressure << "1011.7" << "1011.7 hPa";
+    QTest::newRow("temperature") << 6.4 << ShownKind::Temperature << "6.4" << "6.4 °C";
+    QTest::newRow("frost") << -12.34 << ShownKind::Temperature << "-12.3" << "-12.3 °C";
+    QTest::newRow("no minus on a zero") << -0.04 << ShownKind::Temperature << "0.0" << "0.0 °C";
+    QTest::newRow("humidity") << 87.0 << ShownKind::Humidity << "87" << "87 %";
+    QTest::newRow("wind") << 4.6 << ShownKind::WindSpeed << "4.6" << "4.6 m/s";
+    QTest::newRow("calm") << 0.0 << ShownKind::WindSpeed << "0.0" << "0.0 m/s";
+    QTest::newRow("rain") << 40.8 << ShownKind::Rain << "40.8" << "40.8 mm";
+    QTest::newRow("direction") << 225.0 << ShownKind::Direction << "225" << "225°";
+    QTest::newRow("unknown is no zero") << unknown << ShownKind::Rain << "--" << "--";
+    QTest::newRow("unknown pressure") << unknown << ShownKind::Pressure << "--" << "--";
+}
+
+void tst_TextRules::shownReadings()
+{
+    QFETCH(double, value);
+    QFETCH(ShownKind, kind);
+    QTEST(shownFigure(value, kind), "figure");
+    QTEST(shownValue(value, kind), "shown");
 }
 
 QTEST_APPLESS_MAIN(tst_TextRules)

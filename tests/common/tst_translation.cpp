@@ -1,3 +1,4 @@
+#include "common/shownnumbers.h"
 #include "common/translation.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,36 @@ private slots:
         const QString loaded = installTranslations(QCoreApplication::instance());
         QVERIFY2(loaded.endsWith(QLatin1String("orvanta_sk.qm")), qPrintable(loaded));
         QCOMPARE(tr2(context.constData(), source.constData()), slovak);
+    }
+
+    // Where a person reads them, the compass points and the readings are
+    // written the Slovak way: S, J, V, Z for north, south, east and west.
+    void slovakCompassAndReadings_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("slovak");
+        QTest::newRow("north") << "N" << "S";
+        QTest::newRow("south") << "S" << "J";
+        QTest::newRow("east") << "E" << "V";
+        QTest::newRow("west") << "W" << "Z";
+        QTest::newRow("NNE") << "NNE" << "SSV";
+        QTest::newRow("WSW") << "WSW" << "ZJZ";
+        QTest::newRow("NW") << "NW" << "SZ";
+        QTest::newRow("SSE") << "SSE" << "JJV";
+        QTest::newRow("not a compass point") << "--" << "--";
+    }
+
+    void slovakCompassAndReadings()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, slovak);
+        installTranslations(QCoreApplication::instance());
+        QCOMPARE(shownCompassPoint(english), slovak);
+        QCOMPARE(shownValue(1011.73, ShownKind::Pressure), QStringLiteral("1011,7 hPa"));
+        QCOMPARE(shownValue(-6.44, ShownKind::Temperature), QStringLiteral("-6,4 °C"));
+        // Without the catalogue the files' English names stand.
+        removeTranslators();
+        QCOMPARE(shownCompassPoint(english), english);
     }
 
     void otherLanguages_data()

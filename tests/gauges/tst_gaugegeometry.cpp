@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <cmath>
 
+Q_DECLARE_METATYPE(ShownKind)
+
 using namespace GaugeGeometry;
 
 namespace {
@@ -124,22 +126,25 @@ void TestGaugeGeometry::dialLabelPlacement()
 void TestGaugeGeometry::dialReadout_data()
 {
     QTest::addColumn<float>("value");
-    QTest::addColumn<QString>("unit");
+    QTest::addColumn<ShownKind>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("baseline");
+    // Written as every pressure and humidity is: one decimal for the pressure,
+    // whole percent, the unit after a space.
     // x = 125 - n * 13 / 3.4, y = 250 / 1.15
-    QTest::newRow("pressure below range") << 900.0f << "hPa" << "900.0hPa" << QPoint(94, 217);
-    QTest::newRow("humidity") << 45.5f << "%" << "45.5%" << QPoint(105, 217);
-    QTest::newRow("negative") << -3.24f << "hPa" << "-3.2hPa" << QPoint(98, 217);
+    QTest::newRow("pressure below range") << 900.0f << ShownKind::Pressure << "900.0 hPa" << QPoint(90, 217);
+    QTest::newRow("pressure") << 1011.73f << ShownKind::Pressure << "1011.7 hPa" << QPoint(86, 217);
+    QTest::newRow("humidity") << 45.4f << ShownKind::Humidity << "45 %" << QPoint(109, 217);
+    QTest::newRow("negative") << -3.24f << ShownKind::Pressure << "-3.2 hPa" << QPoint(94, 217);
 }
 
 void TestGaugeGeometry::dialReadout()
 {
     QFETCH(float, value);
-    QFETCH(QString, unit);
+    QFETCH(ShownKind, kind);
     QFETCH(QString, text);
     QFETCH(QPoint, baseline);
-    const Label readout = GaugeGeometry::dialReadout(QSize(250, 250), value, unit);
+    const Label readout = GaugeGeometry::dialReadout(QSize(250, 250), value, kind);
     QCOMPARE(readout.text, text);
     QCOMPARE(readout.baseline, baseline);
 }
@@ -312,9 +317,10 @@ void TestGaugeGeometry::thermometerReadout_data()
 {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0f << "0.0 C";
-    QTest::newRow("outdoor") << -12.3f << "-12.3 C";
-    QTest::newRow("indoor") << 21.5f << "21.5 C";
+    QTest::newRow("zero") << 0.0f << "0.0 °C";
+    QTest::newRow("just below zero") << -0.04f << "0.0 °C";
+    QTest::newRow("outdoor") << -12.3f << "-12.3 °C";
+    QTest::newRow("indoor") << 21.5f << "21.5 °C";
 }
 
 void TestGaugeGeometry::thermometerReadout()
@@ -414,9 +420,9 @@ void TestGaugeGeometry::windReadout_data()
 {
     QTest::addColumn<float>("speed");
     QTest::addColumn<QString>("text");
-    QTest::newRow("36 km/h") << 36.0f << "10.0[m/s]";
-    QTest::newRow("calm") << 0.0f << "0.0[m/s]";
-    QTest::newRow("strongest byte") << 25.5f * 3.6f << "25.5[m/s]";
+    QTest::newRow("36 km/h") << 36.0f << "10.0 m/s";
+    QTest::newRow("calm") << 0.0f << "0.0 m/s";
+    QTest::newRow("strongest byte") << 25.5f * 3.6f << "25.5 m/s";
 }
 
 void TestGaugeGeometry::windReadout()

@@ -4,7 +4,14 @@
 #include "history/memoryhistorysource.h"
 #include "tests/support/manualclock.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QtCharts/QValueAxis>
 #include <QSemaphore>
 #include <QTimer>
 #include <QtCharts/QAreaSeries>
@@ -118,6 +125,12 @@ private slots:
     void hoverTellsTimeAndValues();
     void windowDoesNotWaitForTheHistory();
     void followsThePalette();
+    void rangeShownIsTheButtonDown();
+    void escapeCloses();
+    void dateFieldsFollowTheLanguage_data();
+    void dateFieldsFollowTheLanguage();
+    void dateFieldsHoldTheirDates();
+    void windRoseRingsReadPercent();
 
 private:
     void waitPresented(HistoryWindow &window);
@@ -342,6 +355,131 @@ void TestHistoryWindow::followsThePalette()
     QCOMPARE(linesOf(chart, outdoor).size(), 1);
     for (QAbstractAxis *axis : chart->axes())
         QCOMPARE(axis->labelsBrush().color(), QColor(230, 230, 230));
+}
+
+void TestHistoryWindow::rangeShownIsTheButtonDown()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    waitPresented(window);
+    const auto down = [&window] {
+        QStringList names;
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->objectName().startsWith(QLatin1String("range_")) && button->isChecked())
+                names << button->objectName();
+        }
+        return names;
+    };
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("range_")))
+            QVERIFY2(button->isCheckable(), qPrintable(button->objectName()));
+    }
+    QCOMPARE(down(), QStringList{QStringLiteral("range_24h")});
+    // Clicked: that one goes down, the one before comes up.
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("range_30d")), Qt::LeftButton);
+    QCOMPARE(down(), QStringList{QStringLiteral("range_30d")});
+    QTRY_COMPARE(window.shownData().request.range, lastRange(RangeKind::Month, nowMs()));
+    // Clicked again, it stays down.
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("range_30d")), Qt::LeftButton);
+    QCOMPARE(down(), QStringList{QStringLiteral("range_30d")});
+    // Two dates are no range of the buttons.
+    window.showDates(QDate(2026, 6, 10), QDate(2026, 6, 12));
+    QVERIFY(down().isEmpty());
+    window.showRange(RangeKind::Year);
+    QCOMPARE(down(), QStringList{QStringLiteral("range_1y")});
+}
+
+void TestHistoryWindow::escapeCloses()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void TestHistoryWindow::dateFieldsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    // The year always in full.
+    QTest::newRow("Slovak") << "sk_SK" << "9. 6. 2026" << "15. 6. 2026";
+    QTest::newRow("US English") << "en_US" << "6/9/2026" << "6/15/2026";
+    QTest::newRow("German") << "de_DE" << "09.06.2026" << "15.06.2026";
+}
+
+void TestHistoryWindow::dateFieldsFollowTheLanguage()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    struct Back
+    {
+        ~Back() { QLocale::setDefault(QLocale::c()); }
+    } back;
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    QTEST(window.findChild<QDateEdit *>(QStringLiteral("firstDate"))->text(), "first");
+    QTEST(window.findChild<QDateEdit *>(QStringLiteral("lastDate"))->text(), "last");
+}
+
+namespace {
+
+// A style that leaves the text of a field with a calendar button much less
+// room than the size it asks for, as the desktop's GTK style does.
+class NarrowFieldStyle : public QProxyStyle
+{
+public:
+    NarrowFieldStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control == CC_ComboBox && sub == SC_ComboBoxEditField)
+            rect.setRight(rect.right() - 60);
+        return rect;
+    }
+};
+
+} // namespace
+
+void TestHistoryWindow::dateFieldsHoldTheirDates()
+{
+    QApplication::setStyle(new NarrowFieldStyle);
+    struct Back
+    {
+        ~Back() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+    } back;
+    // A date as wide as dates get.
+    clock.set(QDateTime(QDate(2026, 12, 28), QTime(12, 0), Qt::UTC));
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char *name : {"firstDate", "lastDate"}) {
+        auto *edit = window.findChild<QDateEdit *>(QLatin1String(name));
+        auto *text = edit->findChild<QLineEdit *>();
+        QVERIFY(text);
+        const int needed = text->fontMetrics().horizontalAdvance(text->text());
+        QVERIFY2(text->width() >= needed, qPrintable(QStringLiteral("%1: %2 px for \"%3\", %4 needed")
+                                                      .arg(QLatin1String(name)).arg(text->width()).arg(text->text()).arg(needed)));
+    }
+}
+
+void TestHistoryWindow::windRoseRingsReadPercent()
+{
+    HistoryWindow window(weekWithAHole(), clock, 0);
+    window.show();
+    window.showView(HistoryWindow::Direction);
+    QTRY_COMPARE(window.shownData().kind, ChartKind::WindRose);
+    waitPresented(window);
+    auto *share = window.chartView()->chart()->findChild<QValueAxis *>(QStringLiteral("shareAxis"));
+    if (!share) {
+        for (QAbstractAxis *axis : window.chartView()->chart()->axes())
+            if (axis->objectName() == QLatin1String("shareAxis"))
+                share = qobject_cast<QValueAxis *>(axis);
+    }
+    QVERIFY(share);
+    // The text after the number is drawn as it stands: one percent sign.
+    QCOMPARE(share->labelFormat(), QStringLiteral("%.0f %"));
 }
 
 QTEST_MAIN(TestHistoryWindow)

@@ -218,9 +218,9 @@ void TestPanel::inTheUsersLanguage_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("pressure");
-    QTest::newRow("Slovak") << "sk_SK" << "7:05:09" << "13. 12. 2026" << "1013,25";
-    QTest::newRow("German") << "de_DE" << "07:05:09" << "13.12.26" << "1013,25";
-    QTest::newRow("US English") << "en_US" << "7:05:09 AM" << "12/13/26" << "1013.25";
+    QTest::newRow("Slovak") << "sk_SK" << "7:05:09" << "13. 12. 2026" << "1013,3";
+    QTest::newRow("German") << "de_DE" << "07:05:09" << "13.12.26" << "1013,3";
+    QTest::newRow("US English") << "en_US" << "7:05:09 AM" << "12/13/26" << "1013.3";
 }
 
 void TestPanel::inTheUsersLanguage()
@@ -242,27 +242,32 @@ void TestPanel::inTheUsersLanguage()
     QCOMPARE(label("label_14")->text(), time);
     QCOMPARE(label("label_15")->text(), date);
     CurrentReadings values = readingsOf(21.5f);
-    values.relativePressure = 1013.25;
+    values.relativePressure = 1013.27;
     panel->setObr(QPixmap(), values);
     QCOMPARE(label("label_21")->text(), pressure);
 }
 
 void TestPanel::values_data()
 {
+    // Every value as the strip, the tooltip and the gauges write it: one
+    // decimal for temperature, pressure and wind, whole percent.
     QTest::addColumn<float>("value");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("21.5") << 21.5f << "21.5";
-    QTest::newRow("1013.25") << 1013.25f << "1013.25";
-    QTest::newRow("0.1") << 0.1f << "0.1";
-    QTest::newRow("whole number") << 45.0f << "45";
-    QTest::newRow("negative") << -7.25f << "-7.25";
-    QTest::newRow("six digits") << 1013.2547f << "1013.25";
+    QTest::addColumn<QString>("tenths");
+    QTest::addColumn<QString>("whole");
+    QTest::newRow("21.4") << 21.4f << "21.4" << "21";
+    QTest::newRow("pressure to one decimal") << 985.827f << "985.8" << "986";
+    QTest::newRow("1011.73") << 1011.73f << "1011.7" << "1012";
+    QTest::newRow("0.1") << 0.1f << "0.1" << "0";
+    QTest::newRow("whole number") << 45.0f << "45.0" << "45";
+    QTest::newRow("negative") << -7.26f << "-7.3" << "-7";
+    QTest::newRow("no minus on a zero") << -0.04f << "0.0" << "0";
 }
 
 void TestPanel::values()
 {
     QFETCH(float, value);
-    QFETCH(QString, shown);
+    QFETCH(QString, tenths);
+    QFETCH(QString, whole);
     CurrentReadings shownValues;
     shownValues.outdoorTemperature = shownValues.indoorTemperature = value;
     shownValues.outdoorHumidity = shownValues.indoorHumidity = value;
@@ -270,9 +275,10 @@ void TestPanel::values()
     shownValues.absolutePressure = shownValues.windSpeed = value;
     shownValues.windDirectionName = QStringLiteral("WSW");
     panel->setObr(QPixmap(), shownValues);
-    for (const char *name : {"label_3", "label_5", "label_10", "label_11", "label_21",
-                             "label_22", "label_25"})
-        QCOMPARE(label(name)->text(), shown);
+    for (const char *name : {"label_3", "label_5", "label_21", "label_22", "label_25"})
+        QCOMPARE(label(name)->text(), tenths);
+    for (const char *name : {"label_10", "label_11"})
+        QCOMPARE(label(name)->text(), whole);
     QCOMPARE(label("label_26")->text(), QStringLiteral("WSW"));
 }
 
@@ -292,8 +298,8 @@ void TestPanel::captionsAndColours()
     const QList<QPair<const char *, QString>> captions = {
         {"label_2", "Out T:"}, {"label_9", "Out H:"}, {"label_6", "°C"}, {"label_7", "°C"},
         {"label_12", "%"}, {"label_13", "%"}, {"label_4", "In  T:"}, {"label_8", "In  H:"},
-        {"label_16", "Pressure:"}, {"label_17", "Rel.:"}, {"label_19", "hPA"},
-        {"label_20", "hPA"}, {"label_24", "m/s"}, {"label_18", "Abs.:"}, {"label_23", "Wind:"}};
+        {"label_16", "Pressure:"}, {"label_17", "Rel.:"}, {"label_19", "hPa"},
+        {"label_20", "hPa"}, {"label_24", "m/s"}, {"label_18", "Abs.:"}, {"label_23", "Wind:"}};
     for (const auto &caption : captions) {
         QCOMPARE(label(caption.first)->text(), caption.second);
         QCOMPARE(label(caption.first)->palette().color(QPalette::WindowText), QColor(250, 10, 20));
@@ -430,14 +436,23 @@ void TestPanel::pageThreeFollowsEveryLoad()
     thumb = panel->thumb1->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(thumb.pixelColor(10, 10), QColor(Qt::blue));
 
-    // A failed load leaves an empty page in the thumbnail, but it still follows.
+    // A failed load says why on the thumbnail instead of a blank page, and it
+    // still follows.
     loaded.clear();
     panel->setWebPictureUrl(server->url(QStringLiteral("/gone.png")));
     panel->refreshWebPicture();
     QTRY_COMPARE(loaded.count(), 1);
-    thumb = panel->thumb1->pixmap(Qt::ReturnByValue).toImage();
-    QCOMPARE(thumb.pixelColor(10, 10), QColor(Qt::white));
+    QVERIFY(panel->thumb1->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(panel->thumb1->text(), QStringLiteral("The picture could not be loaded: the server answered 404"));
     QVERIFY(panel->thumb1->isVisible());
+
+    // The picture back: shown again, the text gone.
+    loaded.clear();
+    panel->setWebPictureUrl(server->url(QStringLiteral("/world.png")));
+    panel->refreshWebPicture();
+    QTRY_COMPARE(loaded.count(), 1);
+    QVERIFY(panel->thumb1->text().isEmpty());
+    QCOMPARE(panel->thumb1->pixmap(Qt::ReturnByValue).toImage().pixelColor(10, 10), QColor(Qt::blue));
 }
 
 void TestPanel::pageThreeThumbnailTogglesWindow()

@@ -120,6 +120,9 @@ private slots:
     void compressedAnswerIsNotInflated();
     void tricklingServerHoldsOneConnection();
     void deadlineEndsTricklingLoad();
+    void failedLoadSaysWhy_data();
+    void failedLoadSaysWhy();
+    void failedLoadIsTriedAgainLater();
 
 private:
     // A window that has finished its first load from the local server.
@@ -127,6 +130,7 @@ private:
 
     FakeHttpServer *server = nullptr;
     LoopbackManager *manager = nullptr;
+    int flakyFailures = 0;   // how many more times /flaky.png fails
     QList<web *> windows;
 };
 
@@ -134,7 +138,8 @@ void TestWeb::init()
 {
     server = new FakeHttpServer;
     QVERIFY(server->listen());
-    server->setHandler([](const FakeHttpServer::Request &request) {
+    flakyFailures = 0;
+    server->setHandler([this](const FakeHttpServer::Request &request) {
         const QByteArray path = request.target;
         if (path == "/pic.png")
             return FakeHttpServer::makeTypedResponse(200, "image/png",
@@ -162,6 +167,13 @@ void TestWeb::init()
             auto response = FakeHttpServer::makeTypedResponse(200, "image/png", gzipBomb());
             response.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
             return response;
+        }
+        if (path == "/flaky.png") {
+            if (flakyFailures > 0) {
+                --flakyFailures;
+                return FakeHttpServer::makeTypedResponse(503, "text/html", "<html>busy</html>");
+            }
+            return FakeHttpServer::makeTypedResponse(200, "image/png", pngOf(QColor(0, 128, 255), 600, 300));
         }
         if (path == "/text")
             return FakeHttpServer::makeTypedResponse(200, "text/html", "<html>not a picture</html>");
@@ -285,7 +297,7 @@ void TestWeb::loads()
     if (ok)
         QCOMPARE(shown.size(), size);
     else
-        QVERIFY(shown.isNull());   // a failed load leaves an empty page
+        QVERIFY(shown.isNull());   // no picture: the page says why instead
 }
 
 void TestWeb::otherSchemesAreNotFetched_data()
@@ -536,6 +548,69 @@ void TestWeb::deadlineEndsTricklingLoad()
     QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!window->lastLoadSucceeded());
     QTRY_COMPARE(trickle.openConnections(), 0);
+}
+
+void TestWeb::failedLoadSaysWhy_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("404") << "/missing.gif" << "the server answered 404";
+    QTest::newRow("not a picture") << "/text" << "it is no PNG, JPEG or GIF picture";
+    QTest::newRow("too large") << "/huge" << "the answer is too large";
+    QTest::newRow("not a web address") << "ftp://127.0.0.1/pic.png" << "not a web address";
+}
+
+void TestWeb::failedLoadSaysWhy()
+{
+    // Not a blank white page: the page says why there is no picture.
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    web *window = makeWindow(QStringLiteral("/pic.png"));
+    auto *notice = window->view->findChild<QLabel *>(QStringLiteral("failureNotice"));
+    QVERIFY(notice);
+    QVERIFY(window->failureText().isEmpty());
+    QVERIFY(!notice->isVisibleTo(window));
+
+    QSignalSpy spy(window, &web::nacitane);
+    window->refresh(path.startsWith(QLatin1Char('/')) ? server->url(path) : path, 500, 280);
+    QTRY_COMPARE(spy.count(), 1);
+    const QString expected = QStringLiteral("The picture could not be loaded: ") + reason;
+    QCOMPARE(window->failureText(), expected);
+    QCOMPARE(notice->text(), expected);
+    QVERIFY(notice->isVisibleTo(window));
+    // The page's picture (the panel's page 3) carries the text: not all white.
+    window->obrazok(500, 280);
+    const QImage page = window->picture.toImage();
+    bool ink = false;
+    for (int y = 0; y < page.height() && !ink; y += 2)
+        for (int x = 0; x < page.width() && !ink; x += 2)
+            ink = qGray(page.pixel(x, y)) < 160;
+    QVERIFY(ink);
+}
+
+void TestWeb::failedLoadIsTriedAgainLater()
+{
+    web *window = makeWindow(QStringLiteral("/pic.png"));
+    window->setRetryDelays(300, 700);
+    QCOMPARE(window->pendingRetryMs(), 0);
+    flakyFailures = 3;
+    QSignalSpy spy(window, &web::nacitane);
+    window->refresh(server->url(QStringLiteral("/flaky.png")), 500, 280);
+    // Each failure in a row waits twice as long, up to the longest wait.
+    QList<int> waits;
+    for (int load = 1; load <= 3; ++load) {
+        QTRY_COMPARE(spy.count(), load);
+        QVERIFY(!window->lastLoadSucceeded());
+        waits << window->pendingRetryMs();
+    }
+    QCOMPARE(waits, (QList<int>{300, 600, 700}));
+    // Tried again by itself, without a new refresh: the picture comes.
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 4, 5000);
+    QVERIFY(window->lastLoadSucceeded());
+    QVERIFY(window->failureText().isEmpty());
+    QCOMPARE(window->pendingRetryMs(), 0);
+    QCOMPARE(server->count("GET", "/flaky.png"), 4);
+    QCOMPARE(window->view->pixmap(Qt::ReturnByValue).size(), QSize(600, 300));
 }
 
 QTEST_MAIN(TestWeb)

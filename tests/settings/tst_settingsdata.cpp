@@ -146,6 +146,65 @@ private slots:
         QCOMPARE(r.proxyHost, QStringLiteral("no_proxy"));
     }
 
+    // The dialog shows a coordinate as one number and writes it back as the
+    // file's two tokens: what the file held comes back byte for byte.
+    void coordinateAsOneNumber_data()
+    {
+        QTest::addColumn<QByteArray>("tokens");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << QByteArray("48 0") << "48.0";
+        QTest::newRow("leading zero kept") << QByteArray("48 05") << "48.05";
+        QTest::newRow("trailing zeros kept") << QByteArray("19 1300") << "19.1300";
+        QTest::newRow("minus zero") << QByteArray("-0 12") << "-0.12";
+        QTest::newRow("long fraction") << QByteArray("48 612016") << "48.612016";
+    }
+
+    void coordinateAsOneNumber()
+    {
+        QFETCH(QByteArray, tokens);
+        QFETCH(QString, shown);
+        const QList<QByteArray> parts = tokens.split(' ');
+        const QString text = coordinateText(QString::fromLatin1(parts.at(0)), QString::fromLatin1(parts.at(1)));
+        QCOMPARE(text, shown);
+        QString integer;
+        QString fraction;
+        QVERIFY(splitCoordinateText(text, &integer, &fraction));
+        QCOMPARE((integer + QLatin1Char(' ') + fraction).toLatin1(), tokens);
+        // In a language with a decimal comma, the same.
+        QVERIFY(splitCoordinateText(coordinateText(integer, fraction, QLatin1Char(',')), &integer, &fraction));
+        QCOMPARE((integer + QLatin1Char(' ') + fraction).toLatin1(), tokens);
+    }
+
+    void typedCoordinates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QByteArray>("tokens");
+        QTest::newRow("decimal") << "48.5" << true << QByteArray("48 5");
+        QTest::newRow("decimal comma") << "48,5" << true << QByteArray("48 5");
+        QTest::newRow("whole degrees") << "48" << true << QByteArray("48 0");
+        QTest::newRow("point at the end") << "48." << true << QByteArray("48 0");
+        QTest::newRow("no whole part") << "-.5" << true << QByteArray("-0 5");
+        QTest::newRow("plus sign") << "+7.25" << true << QByteArray("7 25");
+        QTest::newRow("spaces around") << " 19.13 " << true << QByteArray("19 13");
+        QTest::newRow("empty") << "" << false << QByteArray("x y");
+        QTest::newRow("point alone") << "." << false << QByteArray("x y");
+        QTest::newRow("two points") << "4.8.5" << false << QByteArray("x y");
+        QTest::newRow("exponent") << "1e3" << false << QByteArray("x y");
+        QTest::newRow("word") << "north" << false << QByteArray("x y");
+    }
+
+    void typedCoordinates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(QByteArray, tokens);
+        QString integer = QStringLiteral("x");
+        QString fraction = QStringLiteral("y");
+        QCOMPARE(splitCoordinateText(typed, &integer, &fraction), taken);
+        QCOMPARE((integer + QLatin1Char(' ') + fraction).toLatin1(), tokens);
+    }
+
     void coordinateTokensThatDoNotConvertReadAsZero()
     {
         QCOMPARE(composeCoordinate("abc", "5"), 0.0);

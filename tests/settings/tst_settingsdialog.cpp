@@ -441,10 +441,8 @@ private slots:
         settings *s = open();
         s->show();
         child<QLineEdit>("lineEdit")->setText(QStringLiteral("612"));
-        child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("48"));
-        child<QLineEdit>("lineEdit_3")->setText(QStringLiteral("612016"));
-        child<QLineEdit>("lineEdit_4")->setText(QStringLiteral("-0"));
-        child<QLineEdit>("lineEdit_5")->setText(QStringLiteral("05"));
+        child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("48.612016"));
+        child<QLineEdit>("lineEdit_4")->setText(QStringLiteral("-0,05"));
         child<QSpinBox>("spinBox")->setValue(10);
         child<QLineEdit>("lineEdit_7")->setText(QStringLiteral("proxy.lan"));
         child<QSpinBox>("spinBox_3")->setValue(3128);
@@ -540,12 +538,15 @@ private slots:
         QTest::newRow("altitude empty") << "lineEdit" << "" << "altitude";
         QTest::newRow("altitude too high") << "lineEdit" << "12000" << "altitude";
         QTest::newRow("latitude 95") << "lineEdit_2" << "95" << "latitude";
-        QTest::newRow("latitude 90.5") << "lineEdit_3" << "5" << "latitude";
+        QTest::newRow("latitude 90.5") << "lineEdit_2" << "90.5" << "latitude";
         QTest::newRow("latitude a word") << "lineEdit_2" << "north" << "latitude";
         QTest::newRow("latitude empty") << "lineEdit_2" << "" << "latitude";
+        QTest::newRow("latitude a point alone") << "lineEdit_2" << "." << "latitude";
+        QTest::newRow("latitude two points") << "lineEdit_2" << "4.8.5" << "latitude";
         QTest::newRow("longitude 181") << "lineEdit_4" << "181" << "longitude";
+        QTest::newRow("longitude 180.01") << "lineEdit_4" << "180,01" << "longitude";
         QTest::newRow("longitude -200") << "lineEdit_4" << "-200" << "longitude";
-        QTest::newRow("longitude fraction not digits") << "lineEdit_5" << "1e3" << "longitude";
+        QTest::newRow("longitude fraction not digits") << "lineEdit_4" << "1.1e3" << "longitude";
     }
 
     void fieldsOutOfRangeAreRefused()
@@ -560,7 +561,6 @@ private slots:
         s->show();
         QSignalSpy applied(s, &settings::applied);
         child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("90"));
-        child<QLineEdit>("lineEdit_3")->setText(QStringLiteral("0"));
         child<QTabWidget>("tabWidget")->setCurrentIndex(3);
         auto *edit = child<QLineEdit>(field.toLatin1().constData());
         edit->setText(text);
@@ -580,37 +580,38 @@ private slots:
     void fieldsAtTheirLimitsAreTaken_data()
     {
         QTest::addColumn<QString>("altitude");
-        QTest::addColumn<QString>("latitudeInteger");
-        QTest::addColumn<QString>("latitudeFraction");
-        QTest::addColumn<QString>("longitudeInteger");
-        QTest::addColumn<QString>("longitudeFraction");
+        QTest::addColumn<QString>("latitudeText");
+        QTest::addColumn<QString>("longitudeText");
         QTest::addColumn<double>("latitude");
         QTest::addColumn<double>("longitude");
+        QTest::addColumn<QByteArray>("written");   // lines 4 and 5 of the file
 
-        QTest::newRow("north-east corner") << "9000" << "90" << "0" << "180" << "000" << 90.0 << 180.0;
-        QTest::newRow("south-west corner") << "-500" << "-90" << "" << "-180" << "0" << -90.0 << -180.0;
-        QTest::newRow("just south of the equator") << "0" << "-0" << "05" << "-0" << "5" << -0.05 << -0.5;
+        QTest::newRow("north-east corner") << "9000" << "90" << "180.000" << 90.0 << 180.0 << QByteArray("90 0\n180 000");
+        QTest::newRow("south-west corner") << "-500" << "-90." << "-180" << -90.0 << -180.0 << QByteArray("-90 0\n-180 0");
+        QTest::newRow("just south of the equator")
+            << "0" << "-0.05" << "-.5" << -0.05 << -0.5 << QByteArray("-0 05\n-0 5");
+        QTest::newRow("a decimal typed whole") << "305" << "48.5" << "19.25" << 48.5 << 19.25 << QByteArray("48 5\n19 25");
+        QTest::newRow("decimal comma") << "305" << "48,61" << "+19,5" << 48.61 << 19.5 << QByteArray("48 61\n19 5");
     }
 
     void fieldsAtTheirLimitsAreTaken()
     {
         QFETCH(QString, altitude);
-        QFETCH(QString, latitudeInteger);
-        QFETCH(QString, latitudeFraction);
-        QFETCH(QString, longitudeInteger);
-        QFETCH(QString, longitudeFraction);
+        QFETCH(QString, latitudeText);
+        QFETCH(QString, longitudeText);
+        QFETCH(QByteArray, written);
         writeFile(defaultFile);
         settings *s = open();
         child<QLineEdit>("lineEdit")->setText(altitude);
-        child<QLineEdit>("lineEdit_2")->setText(latitudeInteger);
-        child<QLineEdit>("lineEdit_3")->setText(latitudeFraction);
-        child<QLineEdit>("lineEdit_4")->setText(longitudeInteger);
-        child<QLineEdit>("lineEdit_5")->setText(longitudeFraction);
+        child<QLineEdit>("lineEdit_2")->setText(latitudeText);
+        child<QLineEdit>("lineEdit_4")->setText(longitudeText);
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
         QVERIFY2(s->problemText().isEmpty(), qPrintable(s->problemText()));
         QTEST(s->value().latitude(), "latitude");
         QTEST(s->value().longitude(), "longitude");
         QCOMPARE(s->value().altitude, altitude.toInt());
+        // The file keeps its two tokens a coordinate.
+        QCOMPARE(fileLines().at(3) + '\n' + fileLines().at(4), written);
         // What is in force is what the next start reads.
         dialog.reset();
         settings *again = open();
@@ -628,10 +629,10 @@ private slots:
         altitude->setFocus();
         QTest::keyClicks(altitude, QStringLiteral("3a0x5"));
         QCOMPARE(altitude->text(), QStringLiteral("305"));
-        auto *fraction = child<QLineEdit>("lineEdit_3");
-        fraction->clear();
-        QTest::keyClicks(fraction, QStringLiteral("1.5 e2"));
-        QCOMPARE(fraction->text(), QStringLiteral("152"));
+        auto *latitude = child<QLineEdit>("lineEdit_2");
+        latitude->clear();
+        QTest::keyClicks(latitude, QStringLiteral("4a8.5 e2.x3"));
+        QCOMPARE(latitude->text(), QStringLiteral("48.523"));
         auto *code = child<QLineEdit>("accessCodeEdit");
         code->clear();
         QTest::keyClicks(code, QStringLiteral("two words"));
@@ -663,7 +664,7 @@ private slots:
         child<QSpinBox>("spinBox")->setValue(9);
         child<QSpinBox>("spinBox_2")->setValue(-5);
         child<QLineEdit>("lineEdit_2")->setText(QStringLiteral("12"));
-        child<QLineEdit>("lineEdit_5")->setText(QStringLiteral("75"));
+        child<QLineEdit>("lineEdit_4")->setText(QStringLiteral("17.75"));
         child<QComboBox>("comboBox")->setCurrentIndex(2);
         child<QSlider>("horizontalSlider")->setValue(80);
         QTest::mouseClick(child<QRadioButton>("radioButton_2"), Qt::LeftButton);
@@ -695,7 +696,7 @@ private slots:
         const SettingsData after = s->edited();
         QCOMPARE(settingsFileText(after), settingsFileText(before));
         QCOMPARE(child<QLineEdit>("lineEdit")->text(), QStringLiteral("305"));
-        QCOMPARE(child<QLineEdit>("lineEdit_2")->text(), QStringLiteral("48"));
+        QCOMPARE(child<QLineEdit>("lineEdit_2")->text(), QStringLiteral("48.0"));
         QCOMPARE(child<QSlider>("horizontalSlider")->value(), 50);
         QCOMPARE(child<QLabel>("label_17")->text(), QStringLiteral("50%"));
         QVERIFY(child<QRadioButton>("radioButton")->isChecked());

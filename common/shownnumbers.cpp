@@ -1,0 +1,78 @@
+#include "common/shownnumbers.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+int shownDecimals(ShownKind kind)
+{
+    switch (kind) {
+    case ShownKind::Humidity:
+    case ShownKind::Direction:
+        return 0;
+    case ShownKind::Temperature:
+    case ShownKind::Pressure:
+    case ShownKind::WindSpeed:
+    case ShownKind::Rain:
+        break;
+    }
+    return 1;
+}
+
+QString shownUnit(ShownKind kind)
+{
+    switch (kind) {
+    case ShownKind::Temperature:
+        return QStringLiteral("°C");
+    case ShownKind::Humidity:
+        return QStringLiteral("%");
+    case ShownKind::Pressure:
+        return QStringLiteral("hPa");
+    case ShownKind::WindSpeed:
+        return QStringLiteral("m/s");
+    case ShownKind::Rain:
+        return QStringLiteral("mm");
+    case ShownKind::Direction:
+        return QStringLiteral("°");
+    }
+    return QString();
+}
+
+QString shownFigure(double value, ShownKind kind)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("--");
+    const int decimals = shownDecimals(kind);
+    // A value that rounds to zero is written without a minus ("0.0", not "-0.0").
+    const double scale = std::pow(10.0, decimals);
+    if (std::round(std::abs(value) * scale) == 0.0)
+        value = 0.0;
+    return shownNumber(value, 'f', decimals);
+}
+
+QString shownValue(double value, ShownKind kind)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("--");
+    // An angle's degree sign stands at the number, every other unit after a space.
+    const QString gap = kind == ShownKind::Direction ? QString() : QStringLiteral(" ");
+    return shownFigure(value, kind) + gap + shownUnit(kind);
+}
+
+QString shownCompassPoint(const QString &name)
+{
+    // The station's sixteen points, as the files and the server name them.
+    static const char *const points[16] = {
+        QT_TRANSLATE_NOOP("Compass", "N"),   QT_TRANSLATE_NOOP("Compass", "NNE"), QT_TRANSLATE_NOOP("Compass", "NE"),
+        QT_TRANSLATE_NOOP("Compass", "ENE"), QT_TRANSLATE_NOOP("Compass", "E"),   QT_TRANSLATE_NOOP("Compass", "ESE"),
+        QT_TRANSLATE_NOOP("Compass", "SE"),  QT_TRANSLATE_NOOP("Compass", "SSE"), QT_TRANSLATE_NOOP("Compass", "S"),
+        QT_TRANSLATE_NOOP("Compass", "SSW"), QT_TRANSLATE_NOOP("Compass", "SW"),  QT_TRANSLATE_NOOP("Compass", "WSW"),
+        QT_TRANSLATE_NOOP("Compass", "W"),   QT_TRANSLATE_NOOP("Compass", "WNW"), QT_TRANSLATE_NOOP("Compass", "NW"),
+        QT_TRANSLATE_NOOP("Compass", "NNW"),
+    };
+    for (const char *point : points) {
+        if (name == QLatin1String(point))
+            return QCoreApplication::translate("Compass", point);
+    }
+    return name;
+}

@@ -148,7 +148,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
 
     absoluteBarometer = new NMBarometer();
     // A dialog of the window: the window manager keeps it above the window.
-    settingsObj = new settings(this);
+    settingsObj = new settings(this, clock);
     settingsValue = settingsObj->value();
     compass = new NMCompass();
     relativeBarometer = new NMBarometer();
@@ -1084,9 +1084,7 @@ void MainWindow::showHistory()
     if (!historyWindow) {
         if (!historySource)
             historySource = std::make_shared<MemoryHistorySource>();
-        historyWindow = new HistoryWindow(historySource, clock, settingsValue.timeZone, this);
-        connect(settingsObj, &settings::applied, historyWindow,
-                [this](const SettingsData &applied) { historyWindow->setTimeZone(applied.timeZone); });
+        historyWindow = new HistoryWindow(historySource, clock, this);
     }
     historyWindow->show();
     historyWindow->raise();

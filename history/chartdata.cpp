@@ -67,7 +67,7 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
             return fail(error);
         const QVector<RainStep> steps = rainSteps(counts);
         data.rainBinSize = rainBinSizeFor(request.range);
-        data.rainBins = rainBins(steps, request.range, data.rainBinSize, request.timeZoneHours, continuity);
+        data.rainBins = rainBins(steps, request.range, data.rainBinSize, request.zone, continuity);
         data.rainInRange = rainInPeriod(steps, request.range, continuity);
         break;
     }
@@ -82,9 +82,9 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
 
     if (request.withRainTotals) {
         QVector<RainCount> counts;
-        if (!source.rainCounts(rainTotalsSourceRange(request.nowMs, request.timeZoneHours, continuity), &counts, &error))
+        if (!source.rainCounts(rainTotalsSourceRange(request.nowMs, request.zone, continuity), &counts, &error))
             return fail(error);
-        data.rainTotals = rainTotals(counts, request.nowMs, request.timeZoneHours, continuity);
+        data.rainTotals = rainTotals(counts, request.nowMs, request.zone, continuity);
     }
     return data;
 }

@@ -25,13 +25,6 @@ const Step Steps[] = {
     {Step::Year, 365 * DayMs, 12},
 };
 
-qint64 ceilTo(qint64 value, qint64 origin, qint64 step)
-{
-    const qint64 offset = value - origin;
-    const qint64 steps = offset >= 0 ? (offset + step - 1) / step : -((-offset) / step);
-    return origin + steps * step;
-}
-
 // Date formats are translated with the texts: each language writes its dates its own way.
 QString dayLabel(const QDateTime &t, const QLocale &locale)
 {
@@ -103,60 +96,88 @@ TimeRange lastRange(RangeKind kind, qint64 nowMs)
     return TimeRange{nowMs - length, nowMs + 1};
 }
 
-TimeRange datesRange(const QDate &first, const QDate &last, int timeZoneHours)
+TimeRange datesRange(const QDate &first, const QDate &last, const QTimeZone &zone)
 {
     if (!first.isValid() || !last.isValid() || last < first)
         return TimeRange();
-    return TimeRange{ZoneCalendar::startOfDateMs(first, timeZoneHours),
-                     ZoneCalendar::startOfDateMs(last.addDays(1), timeZoneHours)};
+    return TimeRange{ZoneCalendar::startOfDateMs(first, zone), ZoneCalendar::startOfDateMs(last.addDays(1), zone)};
 }
 
-QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTicks, const QLocale &locale)
+namespace {
+
+// Marks every step of the clock's time within each day: the day's start
+// (labelled with the date) and the round times after it. They are times of
+// the clock, not of elapsed time, so a change to summer time does not shift
+// the rest of the day's marks.
+void clockTicks(QVector<TimeTick> *ticks, const TimeRange &range, const QTimeZone &zone, qint64 step,
+                const QLocale &locale)
 {
+    using ZoneCalendar::startOfDateMs;
+    using ZoneCalendar::zoneTime;
+    const QDate lastDay = zoneTime(range.toMs - 1, zone).date();
+    for (QDate day = zoneTime(range.fromMs, zone).date(); day <= lastDay; day = day.addDays(1)) {
+        const qint64 dayStart = startOfDateMs(day, zone);
+        if (dayStart >= range.fromMs && dayStart < range.toMs)
+            ticks->append(TimeTick{dayStart, dayLabel(zoneTime(dayStart, zone), locale)});
+        // A clock change moves a time by at most a few hours from where
+        // elapsed time would put it: start a little before the range.
+        const qint64 skip = (range.fromMs - dayStart) - 3 * HourMs;
+        for (qint64 wallMs = skip > 0 ? skip / step * step : 0; wallMs < DayMs; wallMs += step) {
+            if (wallMs == 0)
+                continue;
+            const QTime wall = QTime::fromMSecsSinceStartOfDay(int(wallMs));
+            const qint64 ms = QDateTime(day, wall, zone).toMSecsSinceEpoch();
+            if (ms >= range.toMs)
+                break;
+            // A time a change to summer time skips has no mark.
+            if (ms < range.fromMs || ms <= dayStart || zoneTime(ms, zone).time() != wall)
+                continue;
+            ticks->append(TimeTick{ms, locale.toString(wall, QStringLiteral("HH:mm"))});
+        }
+    }
+}
+
+QVector<TimeTick> ticksOf(const Step &step, const TimeRange &range, const QTimeZone &zone, const QLocale &locale)
+{
+    using ZoneCalendar::startOfDateMs;
+    using ZoneCalendar::zoneTime;
     QVector<TimeTick> ticks;
-    if (range.isEmpty() || maxTicks < 1)
-        return ticks;
-    const Step *step = &Steps[std::size(Steps) - 1];
-    for (const Step &candidate : Steps) {
-        if (range.length() / candidate.ms + 1 <= maxTicks) {
-            step = &candidate;
+    const QDate firstDay = zoneTime(range.fromMs, zone).date();
+    const QDate lastDay = zoneTime(range.toMs - 1, zone).date();
+    switch (step.unit) {
+    case Step::Fixed:
+        if (step.ms < DayMs) {
+            clockTicks(&ticks, range, zone, step.ms, locale);
             break;
         }
-    }
-
-    const qint64 dayOrigin = ZoneCalendar::dayStartMs(range.fromMs, timeZoneHours);
-    switch (step->unit) {
-    case Step::Fixed: {
-        // Sub-day steps divide the day; two-day steps count whole days from 1970.
-        const qint64 origin = step->ms <= DayMs ? dayOrigin : -ZoneCalendar::offsetMs(timeZoneHours);
-        for (qint64 t = ceilTo(range.fromMs, origin, step->ms); t < range.toMs; t += step->ms) {
-            const QDateTime local = ZoneCalendar::zoneTime(t, timeZoneHours);
-            const bool midnight = local.time() == QTime(0, 0);
-            ticks.append(TimeTick{t, midnight ? dayLabel(local, locale) : locale.toString(local.time(), QStringLiteral("HH:mm"))});
+        // Days, or every other day counted from 1 January 1970 (an even
+        // Julian day), so the marks stay put while the range moves.
+        for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+            if (step.ms > DayMs && day.toJulianDay() % 2 != 0)
+                continue;
+            const qint64 t = startOfDateMs(day, zone);
+            if (t >= range.fromMs && t < range.toMs)
+                ticks.append(TimeTick{t, dayLabel(zoneTime(t, zone), locale)});
         }
         break;
-    }
-    case Step::Week: {
+    case Step::Week:
         // Weeks begin on Monday.
-        const QDate firstDay = ZoneCalendar::zoneTime(dayOrigin, timeZoneHours).date();
-        qint64 t = ZoneCalendar::startOfDateMs(firstDay.addDays((8 - firstDay.dayOfWeek()) % 7), timeZoneHours);
-        if (t - 7 * DayMs >= range.fromMs)
-            t -= 7 * DayMs;
-        for (; t < range.toMs; t += 7 * DayMs)
-            ticks.append(TimeTick{t, dayLabel(ZoneCalendar::zoneTime(t, timeZoneHours), locale)});
+        for (QDate day = firstDay.addDays((8 - firstDay.dayOfWeek()) % 7); day <= lastDay; day = day.addDays(7)) {
+            const qint64 t = startOfDateMs(day, zone);
+            if (t >= range.fromMs && t < range.toMs)
+                ticks.append(TimeTick{t, dayLabel(zoneTime(t, zone), locale)});
+        }
         break;
-    }
     case Step::Month:
     case Step::Year: {
-        qint64 t = ZoneCalendar::monthStartMs(range.fromMs, timeZoneHours);
-        for (; t < range.toMs; t = ZoneCalendar::addMonths(t, 1, timeZoneHours)) {
-            const QDate date = ZoneCalendar::zoneTime(t, timeZoneHours).date();
-            if (t < range.fromMs || (date.month() - 1) % step->count != 0)
+        const QString format = step.unit == Step::Year
+                                   ? QStringLiteral("yyyy")
+                                   : QCoreApplication::translate("History", "MMM yyyy", "date format: a month on the time axis");
+        for (QDate month(firstDay.year(), firstDay.month(), 1); month <= lastDay; month = month.addMonths(1)) {
+            const qint64 t = startOfDateMs(month, zone);
+            if (t < range.fromMs || t >= range.toMs || (month.month() - 1) % step.count != 0)
                 continue;
-            const QString format = step->unit == Step::Year
-                                       ? QStringLiteral("yyyy")
-                                       : QCoreApplication::translate("History", "MMM yyyy", "date format: a month on the time axis");
-            ticks.append(TimeTick{t, locale.toString(date, format)});
+            ticks.append(TimeTick{t, locale.toString(month, format)});
         }
         break;
     }
@@ -164,14 +185,35 @@ QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTi
     return ticks;
 }
 
-QString formatMoment(qint64 ms, int timeZoneHours, const QLocale &locale)
+} // namespace
+
+QVector<TimeTick> timeTicks(const TimeRange &range, const QTimeZone &zone, int maxTicks, const QLocale &locale)
 {
-    return locale.toString(ZoneCalendar::zoneTime(ms, timeZoneHours),
+    if (range.isEmpty() || maxTicks < 1)
+        return QVector<TimeTick>();
+    // The first step whose typical length keeps to maxTicks; a day with an
+    // extra hour may still hold one mark more, and then the next step serves.
+    const Step *const last = &Steps[std::size(Steps) - 1];
+    const Step *step = last;
+    for (const Step &candidate : Steps) {
+        if (range.length() / candidate.ms + 1 <= maxTicks) {
+            step = &candidate;
+            break;
+        }
+    }
+    QVector<TimeTick> ticks = ticksOf(*step, range, zone, locale);
+    while (ticks.size() > maxTicks && step != last)
+        ticks = ticksOf(*++step, range, zone, locale);
+    return ticks;
+}
+
+QString formatMoment(qint64 ms, const QTimeZone &zone, const QLocale &locale)
+{
+    return locale.toString(ZoneCalendar::zoneTime(ms, zone),
                            QCoreApplication::translate("History", "d MMM yyyy HH:mm", "date format: a moment"));
 }
 
-QString formatRange(const TimeRange &range, int timeZoneHours, const QLocale &locale)
+QString formatRange(const TimeRange &range, const QTimeZone &zone, const QLocale &locale)
 {
-    return formatMoment(range.fromMs, timeZoneHours, locale) + QStringLiteral(" – ")
-           + formatMoment(range.toMs - 1, timeZoneHours, locale);
+    return formatMoment(range.fromMs, zone, locale) + QStringLiteral(" – ") + formatMoment(range.toMs - 1, zone, locale);
 }

@@ -1,6 +1,7 @@
 #include "historychart.h"
 
 #include "chartstyle.h"
+#include "historylog.h"
 #include "historyrange.h"
 
 #include <QCoreApplication>
@@ -326,6 +327,12 @@ void setVisibleTimeRange(QChart *chart, const TimeRange &visible, const QTimeZon
     const double width = std::max(200.0, chart->size().width() - 100.0);
     const int maxTicks = std::max(2, int(width / 95.0));
     const QVector<TimeTick> ticks = timeTicks(visible, zone, maxTicks);
+    if (lcHistory().isDebugEnabled()) {
+        QStringList marks;
+        for (const TimeTick &tick : ticks)
+            marks << tick.label + QLatin1Char('@') + QDateTime::fromMSecsSinceEpoch(tick.ms, zone).toString(Qt::ISODate);
+        qCDebug(lcHistory).noquote() << "time axis in" << zone.id() << "marks" << marks.join(QStringLiteral(", "));
+    }
 
     const QStringList labels = x->categoriesLabels();
     for (const QString &label : labels)

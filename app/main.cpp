@@ -67,9 +67,12 @@ int plot(int argc, char *argv[], const AppOptions &options)
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     installTranslations(&app);
     const SettingsData settings = settingsFromFile();
-    const qint64 now = Clock::system().now().toMSecsSinceEpoch();
+    const Clock &clock = Clock::system();
+    const qint64 now = clock.now().toMSecsSinceEpoch();
+    // Dates and the axis in the computer's zone, as the History window shows them.
+    const QTimeZone zone = clock.timeZone();
     // The demo's past only as far back as the chart reaches.
-    const TimeRange range = plotRange(options.plot, now, settings.timeZone);
+    const TimeRange range = plotRange(options.plot, now, zone);
     const int days = int(std::clamp<qint64>((now - range.fromMs) / DayMs + 2, 2, 366));
     QString error;
     std::shared_ptr<const HistorySource> source;
@@ -81,7 +84,7 @@ int plot(int argc, char *argv[], const AppOptions &options)
     else
         source = openHistory(options.demo, settings, &error, days);
     QString message;
-    const int status = runPlot(options.plot, source.get(), error, now, settings.timeZone, &message);
+    const int status = runPlot(options.plot, source.get(), error, now, zone, &message);
     if (status != 0)
         std::fprintf(stderr, "%s\n", qPrintable(message));
     return status;

@@ -157,7 +157,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
 
     absoluteBarometer = new NMBarometer();
     // A dialog of the window: the window manager keeps it above the window.
-    settingsObj = new settings(this);
+    settingsObj = new settings(this, clock);
     settingsValue = settingsObj->value();
     compass = new NMCompass();
     relativeBarometer = new NMBarometer();
@@ -191,7 +191,6 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     // One thread that stays: a history over the archive keeps its connection there.
     rainWorker.setMaxThreadCount(1);
     rainWorker.setExpiryTimeout(-1);
-    rainZone = settingsValue.timeZone;
     snapshotDue = new QTimer(this);
     snapshotDue->setSingleShot(true);
     // Any interval lets the repaint (posted before) and the timers that are
@@ -502,15 +501,13 @@ void MainWindow::refreshRain(bool force)
     if (!historySource || rainAsking)
         return;
     const qint64 nowMs = clock.now().toMSecsSinceEpoch();
-    const int zone = settingsValue.timeZone;
-    if (!force && zone == rainZone && nowMs >= rainAskedMs && nowMs - rainAskedMs < RefreshMs)
+    if (!force && nowMs >= rainAskedMs && nowMs - rainAskedMs < RefreshMs)
         return;
     rainAskedMs = nowMs;
-    rainZone = zone;
     ChartRequest request;
     request.range = TimeRange{nowMs - 1, nowMs};
     request.columns = 1;
-    request.timeZoneHours = zone;
+    request.zone = clock.timeZone();
     request.nowMs = nowMs;
     request.withRainTotals = true;
     rainAsking = true;
@@ -520,11 +517,7 @@ void MainWindow::refreshRain(bool force)
         const ChartData data = watcher->result();
         watcher->deleteLater();
         rainAsking = false;
-        const bool zoneMoved = data.request.timeZoneHours != settingsValue.timeZone;
         takeRainFigures(data);
-        // The time zone changed meanwhile: days and months begin elsewhere.
-        if (zoneMoved)
-            refreshRain(true);
     });
     watcher->setFuture(QtConcurrent::run(&rainWorker, [source, request] { return loadChartData(*source, request); }));
 }
@@ -533,7 +526,7 @@ void MainWindow::takeRainFigures(const ChartData &data)
 {
     // A history that cannot be read leaves the engine's figures in place; an
     // older answer than the one held is no news.
-    if (!data.error.isEmpty() || !data.request.withRainTotals || data.request.timeZoneHours != settingsValue.timeZone
+    if (!data.error.isEmpty() || !data.request.withRainTotals
         || (rainKnown && data.request.nowMs < rainWorkedOutMs))
         return;
     const auto mm = [&data](const RainTotal &total) {
@@ -1241,11 +1234,9 @@ void MainWindow::showHistory()
     if (!historyWindow) {
         if (!historySource)
             historySource = std::make_shared<MemoryHistorySource>();
-        historyWindow = new HistoryWindow(historySource, clock, settingsValue.timeZone, this);
+        historyWindow = new HistoryWindow(historySource, clock, this);
         // What the window tells of the rain is what the strip and the tooltip tell.
         connect(historyWindow, &HistoryWindow::presented, this, [this] { takeRainFigures(historyWindow->shownData()); });
-        connect(settingsObj, &settings::applied, historyWindow,
-                [this](const SettingsData &applied) { historyWindow->setTimeZone(applied.timeZone); });
     }
     historyWindow->show();
     historyWindow->raise();

@@ -276,7 +276,6 @@ private:
     bool rainKnown = false;          // the figures below come from the history
     qint64 rainWorkedOutMs = 0;      // the "now" they were worked out for
     qint64 rainAskedMs = 0;          // when they were last asked for
-    int rainZone = 0;                // in which time zone
     double historyRainToday = std::numeric_limits<double>::quiet_NaN();
     double historyRainMonth = std::numeric_limits<double>::quiet_NaN();
     bool stormTold = false;   // the desktop was told of the storm under way

@@ -28,7 +28,7 @@ struct ReadingFields
     SunResult sun{};                // the sun for the station's place at time
     WeatherInputs weather;          // what the weather picture is chosen from
     // Rain from the archive's counts (mm): the last hour, today and this month
-    // in the configured time zone; NaN where no record tells.
+    // in the computer's time zone (the Clock's); NaN where no record tells.
     double rainLastHour = std::numeric_limits<double>::quiet_NaN();
     double rainToday = std::numeric_limits<double>::quiet_NaN();
     double rainThisMonth = std::numeric_limits<double>::quiet_NaN();

@@ -3,6 +3,7 @@
 #include "archive/historybackfill.h"
 #include "archive/readingarchive.h"
 #include "history/raintotals.h"
+#include "history/zonecalendar.h"
 #include "common/clock.h"
 #include "logs/loglines.h"
 #include "sky/stormcheck.h"
@@ -218,7 +219,7 @@ void ReadingEngine::refreshRain(const QDateTime &now)
     }
     if (!m_archive || (!m_rainDue && nowMs >= m_rainWorkedOutMs && nowMs - m_rainWorkedOutMs < RefreshMs))
         return;
-    const int zone = m_settings.timeZone;
+    const QTimeZone zone = m_clock.timeZone();
     const TimeRange range = rainTotalsSourceRange(nowMs, zone, SlackMs);
     QVector<RainCount> counts;
     QString error;
@@ -350,8 +351,11 @@ void ReadingEngine::noteSetAside()
 
 void ReadingEngine::fillSky(Reading &reading) const
 {
-    const double timeZone = double(m_settings.timeZone);
-    reading.sun = sunFor(m_settings.latitude(), m_settings.longitude(), timeZone, reading.time);
+    // The sun's times are told on the computer's clock: the offset it has at
+    // this moment, summer time and half hours included.
+    const QTimeZone zone = m_clock.timeZone();
+    reading.sun = sunFor(m_settings.latitude(), m_settings.longitude(), ZoneCalendar::offsetHours(reading.time, zone),
+                         reading.time.toTimeZone(zone));
     WeatherInputs &in = reading.weather;
     // The picture is chosen from the values: without a reading this cycle
     // they are old (or were never read), so it says there is no connection.

@@ -89,7 +89,7 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
         if (!source.rainCounts(asked, &counts, &error))
             return fail(error);
         const QVector<RainStep> steps = rainSteps(counts);
-        data.rainBins = rainBins(steps, range, data.rainBinSize, request.timeZoneHours, continuity);
+        data.rainBins = rainBins(steps, range, data.rainBinSize, request.zone, continuity);
         data.rainInRange = rainInPeriod(steps, range, continuity);
         break;
     }
@@ -104,9 +104,9 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
 
     if (request.withRainTotals) {
         QVector<RainCount> counts;
-        if (!source.rainCounts(rainTotalsSourceRange(request.nowMs, request.timeZoneHours, continuity), &counts, &error))
+        if (!source.rainCounts(rainTotalsSourceRange(request.nowMs, request.zone, continuity), &counts, &error))
             return fail(error);
-        data.rainTotals = rainTotals(counts, request.nowMs, request.timeZoneHours, continuity);
+        data.rainTotals = rainTotals(counts, request.nowMs, request.zone, continuity);
     }
     return data;
 }

@@ -8,6 +8,7 @@
 #include "windrose.h"
 
 #include <QMetaType>
+#include <QTimeZone>
 #include <QVector>
 
 // What a chart shows: lines of one or more quantities over time, rain as
@@ -22,7 +23,7 @@ struct ChartRequest
     QVector<HistoryQuantity> quantities;   // one chart: {tout, tin}, {windspeed, windgust}, {rain}, ...
     TimeRange range;                // what the chart shows
     int columns = 800;              // pixel columns across the plot
-    int timeZoneHours = 0;          // days and months begin at this zone's midnight
+    QTimeZone zone = QTimeZone::utc();   // days and months begin at this zone's midnight
     qint64 nowMs = 0;               // "today" and "this month" for the rain totals
     bool withRainTotals = true;     // also the rain of the last hour, today and this month
     // Dates someone chose may reach far beyond the history (0001-01-01 to

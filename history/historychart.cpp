@@ -1,6 +1,7 @@
 #include "historychart.h"
 
 #include "chartstyle.h"
+#include "historylog.h"
 #include "historyrange.h"
 
 #include "common/shownnumbers.h"
@@ -311,7 +312,7 @@ QChart *buildHistoryChart(const ChartData &data, const ChartLook &look)
             buildRain(chart, data, look);
         else
             buildLines(chart, data, look);
-        setVisibleTimeRange(chart, data.request.range, look.timeZoneHours);
+        setVisibleTimeRange(chart, data.request.range, look.zone);
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
     if (!look.title.isEmpty())
@@ -320,7 +321,7 @@ QChart *buildHistoryChart(const ChartData &data, const ChartLook &look)
     return chart;
 }
 
-void setVisibleTimeRange(QChart *chart, const TimeRange &visible, int timeZoneHours)
+void setVisibleTimeRange(QChart *chart, const TimeRange &visible, const QTimeZone &zone)
 {
     QCategoryAxis *x = timeAxisOf(chart);
     if (!x || visible.isEmpty())
@@ -328,7 +329,13 @@ void setVisibleTimeRange(QChart *chart, const TimeRange &visible, int timeZoneHo
     // The plot area is laid out later; the axis labels take about 100 pixels.
     const double width = std::max(200.0, chart->size().width() - 100.0);
     const int maxTicks = std::max(2, int(width / 95.0));
-    const QVector<TimeTick> ticks = timeTicks(visible, timeZoneHours, maxTicks);
+    const QVector<TimeTick> ticks = timeTicks(visible, zone, maxTicks);
+    if (lcHistory().isDebugEnabled()) {
+        QStringList marks;
+        for (const TimeTick &tick : ticks)
+            marks << tick.label + QLatin1Char('@') + QDateTime::fromMSecsSinceEpoch(tick.ms, zone).toString(Qt::ISODate);
+        qCDebug(lcHistory).noquote() << "time axis in" << zone.id() << "marks" << marks.join(QStringLiteral(", "));
+    }
 
     const QStringList labels = x->categoriesLabels();
     for (const QString &label : labels)
@@ -382,17 +389,17 @@ QString formatRain(const RainTotal &total)
     return shownValue(total.millimetres(), ShownKind::Rain);
 }
 
-QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, int timeZoneHours)
+QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, const QTimeZone &zone)
 {
     if (!stats.valid)
         return QCoreApplication::translate("History", "no readings");
     return QCoreApplication::translate("History", "min %1 (%2) · max %3 (%4) · mean %5")
-        .arg(formatValue(quantity, stats.min), formatMoment(stats.minTimeMs, timeZoneHours),
-             formatValue(quantity, stats.max), formatMoment(stats.maxTimeMs, timeZoneHours),
+        .arg(formatValue(quantity, stats.min), formatMoment(stats.minTimeMs, zone),
+             formatValue(quantity, stats.max), formatMoment(stats.maxTimeMs, zone),
              formatValue(quantity, stats.mean));
 }
 
-QString chartTitle(const ChartData &data, const QString &rangeText, int timeZoneHours)
+QString chartTitle(const ChartData &data, const QString &rangeText, const QTimeZone &zone)
 {
     QStringList names;
     for (HistoryQuantity quantity : data.request.quantities)
@@ -405,7 +412,7 @@ QString chartTitle(const ChartData &data, const QString &rangeText, int timeZone
     switch (data.kind) {
     case ChartKind::Lines:
         if (data.series.size() == 1)
-            detail = statisticsLine(data.series.first().quantity, data.series.first().statistics, timeZoneHours);
+            detail = statisticsLine(data.series.first().quantity, data.series.first().statistics, zone);
         break;
     case ChartKind::RainBars:
         detail = QCoreApplication::translate("History", "total %1").arg(formatRain(data.rainInRange));

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPalette>
+#include <QTimeZone>
 #include <QString>
 
 namespace QtCharts {
@@ -16,27 +17,27 @@ struct ChartLook
 {
     QPalette palette;
     QFont font;
-    int timeZoneHours = 0;
+    QTimeZone zone = QTimeZone::utc();
     QString title;
 };
 
 // The chart of data, new and owned by the caller: lines of each quantity cut
 // at every gap (a dot where a value stands alone), rain as bars per hour or
 // day with the stretches without records shaded, or the wind rose. Time runs
-// along x in milliseconds since 1970 UTC, labelled in the configured zone.
+// along x in milliseconds since 1970 UTC, labelled in look.zone.
 QtCharts::QChart *buildHistoryChart(const ChartData &data, const ChartLook &look);
 
 // Shows the stretch visible of a time chart made by buildHistoryChart,
 // with as many labelled ticks as its width holds. Nothing for the wind rose.
-void setVisibleTimeRange(QtCharts::QChart *chart, const TimeRange &visible, int timeZoneHours);
+void setVisibleTimeRange(QtCharts::QChart *chart, const TimeRange &visible, const QTimeZone &zone);
 // The stretch a time chart shows; empty for the wind rose.
 TimeRange visibleTimeRange(const QtCharts::QChart *chart);
 
 // The chart's title for a quantity set, a range and its figures (rich text),
 // as --plot draws it: "Outdoor temperature" over "Last 24 hours · min … · max …".
-QString chartTitle(const ChartData &data, const QString &rangeText, int timeZoneHours);
+QString chartTitle(const ChartData &data, const QString &rangeText, const QTimeZone &zone);
 // One line of a series' figures: "min 3.2 °C (14 Jun 05:10) · max … · mean …".
-QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, int timeZoneHours);
+QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, const QTimeZone &zone);
 // A value with its unit, in the locale: "12.3 °C".
 QString formatValue(HistoryQuantity quantity, double value);
 QString formatRain(const RainTotal &total);

@@ -47,16 +47,16 @@ HistoryChartView::HistoryChartView(QWidget *parent)
     m_band->hide();
 }
 
-void HistoryChartView::present(QChart *chart, const ChartData &data, int timeZoneHours)
+void HistoryChartView::present(QChart *chart, const ChartData &data, const QTimeZone &zone)
 {
     QChart *previous = this->chart();
     m_data = data;
-    m_timeZoneHours = timeZoneHours;
+    m_zone = zone;
     // Around the chart, the chart's own ground.
     setBackgroundBrush(chart->backgroundBrush());
     setChart(chart);
     // The ticks follow the width the plot area got.
-    setVisibleTimeRange(chart, data.request.range, timeZoneHours);
+    setVisibleTimeRange(chart, data.request.range, zone);
     if (previous && previous != chart)
         delete previous;
 }
@@ -97,7 +97,7 @@ void HistoryChartView::showRange(const TimeRange &requested)
     }
     if (range == visibleRange())
         return;
-    setVisibleTimeRange(chart(), range, m_timeZoneHours);
+    setVisibleTimeRange(chart(), range, m_zone);
     emit visibleRangeChanged(range);
 }
 
@@ -147,7 +147,7 @@ void HistoryChartView::mouseMoveEvent(QMouseEvent *event)
         const double fraction = (m_pressPos.x() - event->pos().x()) / area.width();
         const qint64 shift = qint64(std::llround(m_panStart.length() * fraction));
         const TimeRange range{m_panStart.fromMs + shift, m_panStart.toMs + shift};
-        setVisibleTimeRange(chart(), range, m_timeZoneHours);
+        setVisibleTimeRange(chart(), range, m_zone);
     } else {
         hover(event->pos(), event->globalPos());
     }
@@ -245,7 +245,7 @@ void HistoryChartView::resizeEvent(QResizeEvent *event)
     const TimeRange range = visibleRange();
     QChartView::resizeEvent(event);
     if (chart() && !range.isEmpty())
-        setVisibleTimeRange(chart(), range, m_timeZoneHours);
+        setVisibleTimeRange(chart(), range, m_zone);
 }
 
 void HistoryChartView::leaveEvent(QEvent *event)
@@ -269,7 +269,7 @@ QString HistoryChartView::hoverTextAt(const QPoint &pos) const
     if (m_data.kind == ChartKind::RainBars) {
         for (const RainBin &bin : m_data.rainBins) {
             if (ms >= bin.startMs && ms < bin.endMs) {
-                const QString when = formatRange(TimeRange{bin.startMs, bin.endMs}, m_timeZoneHours);
+                const QString when = formatRange(TimeRange{bin.startMs, bin.endMs}, m_zone);
                 return bin.total.known ? tr("%1\nRain: %2").arg(when, formatRain(bin.total))
                                        : tr("%1\nNo record").arg(when);
             }
@@ -278,7 +278,7 @@ QString HistoryChartView::hoverTextAt(const QPoint &pos) const
     }
 
     QStringList lines;
-    lines << formatMoment(ms, m_timeZoneHours);
+    lines << formatMoment(ms, m_zone);
     for (const QuantitySeries &s : m_data.series) {
         const Bucket *bucket = bucketAt(s.buckets, m_data.request, ms);
         QString value;

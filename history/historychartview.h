@@ -20,7 +20,7 @@ public:
     explicit HistoryChartView(QWidget *parent = nullptr);
 
     // Shows chart (taking it; the previous one is deleted) made from data.
-    void present(QtCharts::QChart *chart, const ChartData &data, int timeZoneHours);
+    void present(QtCharts::QChart *chart, const ChartData &data, const QTimeZone &zone);
     const ChartData &data() const { return m_data; }
 
     TimeRange visibleRange() const;
@@ -58,7 +58,7 @@ private:
     void hover(const QPoint &pos, const QPoint &globalPos);
 
     ChartData m_data;
-    int m_timeZoneHours = 0;
+    QTimeZone m_zone = QTimeZone::utc();
     QString m_hoverText;
 
     QRubberBand *m_band = nullptr;

@@ -32,13 +32,6 @@ const Step Steps[] = {
     {Step::Month, 1000 * YearMs, 12000}, {Step::Month, 2000 * YearMs, 24000}, {Step::Month, 5000 * YearMs, 60000},
 };
 
-qint64 ceilTo(qint64 value, qint64 origin, qint64 step)
-{
-    const qint64 offset = value - origin;
-    const qint64 steps = offset >= 0 ? (offset + step - 1) / step : -((-offset) / step);
-    return origin + steps * step;
-}
-
 // Date formats are translated with the texts: each language writes its dates its own way.
 QString dayLabel(const QDateTime &t, const QLocale &locale)
 {
@@ -110,82 +103,127 @@ TimeRange lastRange(RangeKind kind, qint64 nowMs)
     return TimeRange{nowMs - length, nowMs + 1};
 }
 
-TimeRange datesRange(const QDate &first, const QDate &last, int timeZoneHours)
+TimeRange datesRange(const QDate &first, const QDate &last, const QTimeZone &zone)
 {
     if (!first.isValid() || !last.isValid() || last < first)
         return TimeRange();
-    return TimeRange{ZoneCalendar::startOfDateMs(first, timeZoneHours),
-                     ZoneCalendar::startOfDateMs(last.addDays(1), timeZoneHours)};
+    return TimeRange{ZoneCalendar::startOfDateMs(first, zone), ZoneCalendar::startOfDateMs(last.addDays(1), zone)};
 }
 
 namespace {
 
-// The ticks of one step inside range, at most limit + 1 of them: false when
-// they are more than limit. Each loop starts at the range's first tick, so
-// the work follows the number of ticks, never the length of the range.
-bool ticksOfStep(const TimeRange &range, int timeZoneHours, const Step &step, int limit, const QLocale &locale,
-                 QVector<TimeTick> *ticks)
+// Collects ticks up to a limit: add() is false once there are more than
+// limit, and the loops stop there, so the work follows the number of
+// ticks, never the length of the range.
+class TickList
 {
-    ticks->clear();
-    auto add = [&](qint64 t, const QString &label) {
-        ticks->append(TimeTick{t, label});
-        return ticks->size() <= limit;
-    };
-    const qint64 dayOrigin = ZoneCalendar::dayStartMs(range.fromMs, timeZoneHours);
+public:
+    TickList(QVector<TimeTick> *ticks, int limit) : m_ticks(ticks), m_limit(limit) { m_ticks->clear(); }
+    bool add(qint64 t, const QString &label)
+    {
+        m_ticks->append(TimeTick{t, label});
+        return m_ticks->size() <= m_limit;
+    }
+
+private:
+    QVector<TimeTick> *m_ticks;
+    int m_limit;
+};
+
+// Marks every step of the clock's time within each day: the day's start
+// (labelled with the date) and the round times after it. They are times of
+// the clock, not of elapsed time, so a change to summer time does not shift
+// the rest of the day's marks.
+bool clockTicks(TickList &ticks, const TimeRange &range, const QTimeZone &zone, qint64 step, const QLocale &locale)
+{
+    using ZoneCalendar::startOfDateMs;
+    using ZoneCalendar::zoneTime;
+    const QDate lastDay = zoneTime(range.toMs - 1, zone).date();
+    for (QDate day = zoneTime(range.fromMs, zone).date(); day <= lastDay; day = day.addDays(1)) {
+        const qint64 dayStart = startOfDateMs(day, zone);
+        if (dayStart >= range.fromMs && dayStart < range.toMs && !ticks.add(dayStart, dayLabel(zoneTime(dayStart, zone), locale)))
+            return false;
+        // A clock change moves a time by at most a few hours from where
+        // elapsed time would put it: start a little before the range.
+        const qint64 skip = (range.fromMs - dayStart) - 3 * HourMs;
+        for (qint64 wallMs = skip > 0 ? skip / step * step : 0; wallMs < DayMs; wallMs += step) {
+            if (wallMs == 0)
+                continue;
+            const QTime wall = QTime::fromMSecsSinceStartOfDay(int(wallMs));
+            const qint64 ms = QDateTime(day, wall, zone).toMSecsSinceEpoch();
+            if (ms >= range.toMs)
+                break;
+            // A time a change to summer time skips has no mark.
+            if (ms < range.fromMs || ms <= dayStart || zoneTime(ms, zone).time() != wall)
+                continue;
+            if (!ticks.add(ms, locale.toString(wall, QStringLiteral("HH:mm"))))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The ticks of one step inside range, at most limit of them: false when
+// there would be more.
+bool ticksOf(const Step &step, const TimeRange &range, const QTimeZone &zone, int limit, const QLocale &locale,
+             QVector<TimeTick> *out)
+{
+    using ZoneCalendar::startOfDateMs;
+    using ZoneCalendar::zoneTime;
+    TickList ticks(out, limit);
+    const QDate firstDay = zoneTime(range.fromMs, zone).date();
+    const QDate lastDay = zoneTime(range.toMs - 1, zone).date();
     switch (step.unit) {
-    case Step::Fixed: {
-        // Sub-day steps divide the day; two-day steps count whole days from 1970.
-        const qint64 origin = step.ms <= DayMs ? dayOrigin : -ZoneCalendar::offsetMs(timeZoneHours);
-        for (qint64 t = ceilTo(range.fromMs, origin, step.ms); t < range.toMs; t += step.ms) {
-            const QDateTime local = ZoneCalendar::zoneTime(t, timeZoneHours);
-            const bool midnight = local.time() == QTime(0, 0);
-            if (!add(t, midnight ? dayLabel(local, locale) : locale.toString(local.time(), QStringLiteral("HH:mm"))))
+    case Step::Fixed:
+        if (step.ms < DayMs)
+            return clockTicks(ticks, range, zone, step.ms, locale);
+        // Days, or every other day counted from 1 January 1970 (an even
+        // Julian day), so the marks stay put while the range moves.
+        for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+            if (step.ms > DayMs && day.toJulianDay() % 2 != 0)
+                continue;
+            const qint64 t = startOfDateMs(day, zone);
+            if (t >= range.fromMs && t < range.toMs && !ticks.add(t, dayLabel(zoneTime(t, zone), locale)))
                 return false;
         }
-        break;
-    }
-    case Step::Week: {
+        return true;
+    case Step::Week:
         // Weeks begin on Monday.
-        const QDate firstDay = ZoneCalendar::zoneTime(dayOrigin, timeZoneHours).date();
-        qint64 t = ZoneCalendar::startOfDateMs(firstDay.addDays((8 - firstDay.dayOfWeek()) % 7), timeZoneHours);
-        if (t - 7 * DayMs >= range.fromMs)
-            t -= 7 * DayMs;
-        for (; t < range.toMs; t += 7 * DayMs) {
-            if (!add(t, dayLabel(ZoneCalendar::zoneTime(t, timeZoneHours), locale)))
+        for (QDate day = firstDay.addDays((8 - firstDay.dayOfWeek()) % 7); day <= lastDay; day = day.addDays(7)) {
+            const qint64 t = startOfDateMs(day, zone);
+            if (t >= range.fromMs && t < range.toMs && !ticks.add(t, dayLabel(zoneTime(t, zone), locale)))
                 return false;
         }
-        break;
-    }
+        return true;
     case Step::Month: {
         // The first month that begins inside the range...
-        qint64 first = ZoneCalendar::monthStartMs(range.fromMs, timeZoneHours);
-        if (first < range.fromMs)
-            first = ZoneCalendar::addMonths(first, 1, timeZoneHours);
-        const QDate date = ZoneCalendar::zoneTime(first, timeZoneHours).date();
+        QDate month(firstDay.year(), firstDay.month(), 1);
+        if (startOfDateMs(month, zone) < range.fromMs)
+            month = month.addMonths(1);
         if (step.count < 12) {
             // ... then the first of those the step counts from January.
-            const int skip = (step.count - (date.month() - 1) % step.count) % step.count;
+            month = month.addMonths((step.count - (month.month() - 1) % step.count) % step.count);
             const QString format =
                 QCoreApplication::translate("History", "MMM yyyy", "date format: a month on the time axis");
-            for (qint64 t = ZoneCalendar::addMonths(first, skip, timeZoneHours); t < range.toMs;
-                 t = ZoneCalendar::addMonths(t, step.count, timeZoneHours)) {
-                if (!add(t, locale.toString(ZoneCalendar::zoneTime(t, timeZoneHours).date(), format)))
+            for (; month <= lastDay; month = month.addMonths(step.count)) {
+                const qint64 t = startOfDateMs(month, zone);
+                if (t >= range.fromMs && t < range.toMs && !ticks.add(t, locale.toString(month, format)))
                     return false;
             }
-            break;
+            return true;
         }
         // ... then the first New Year on a round year of the step.
         const int years = step.count / 12;
-        int year = date.month() == 1 ? date.year() : date.year() + 1;
+        int year = month.month() == 1 ? month.year() : month.year() + 1;
         year += (years - year % years) % years;
         if (year == 0)   // the calendar has no year 0
             year = years;
-        for (qint64 t = ZoneCalendar::startOfDateMs(QDate(year, 1, 1), timeZoneHours); t < range.toMs;
-             year += years, t = ZoneCalendar::startOfDateMs(QDate(year, 1, 1), timeZoneHours)) {
-            if (!add(t, locale.toString(QDate(year, 1, 1), QStringLiteral("yyyy"))))
+        for (QDate newYear(year, 1, 1); newYear.isValid() && newYear <= lastDay; newYear = newYear.addYears(years)) {
+            const qint64 t = startOfDateMs(newYear, zone);
+            if (t >= range.fromMs && t < range.toMs && !ticks.add(t, locale.toString(newYear, QStringLiteral("yyyy"))))
                 return false;
         }
-        break;
+        return true;
     }
     }
     return true;
@@ -193,18 +231,19 @@ bool ticksOfStep(const TimeRange &range, int timeZoneHours, const Step &step, in
 
 } // namespace
 
-QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTicks, const QLocale &locale)
+QVector<TimeTick> timeTicks(const TimeRange &range, const QTimeZone &zone, int maxTicks, const QLocale &locale)
 {
     QVector<TimeTick> ticks;
     if (range.isEmpty() || maxTicks < 1)
         return ticks;
-    // The shortest step whose ticks fit; months and years vary in length,
-    // so a step that looked as if it would fit may not, and the next is tried.
+    // The shortest step whose ticks fit; days, months and years vary in
+    // length, so a step that looked as if it would fit may not, and the
+    // next is tried.
     const Step *const last = &Steps[std::size(Steps) - 1];
     for (const Step *step = Steps; step <= last; ++step) {
         if (range.length() / step->ms + 1 > maxTicks && step != last)
             continue;
-        if (ticksOfStep(range, timeZoneHours, *step, maxTicks, locale, &ticks))
+        if (ticksOf(*step, range, zone, maxTicks, locale, &ticks))
             return ticks;
     }
     // Not even the longest step fits so few: as many of its ticks as may be.
@@ -212,14 +251,13 @@ QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTi
     return ticks;
 }
 
-QString formatMoment(qint64 ms, int timeZoneHours, const QLocale &locale)
+QString formatMoment(qint64 ms, const QTimeZone &zone, const QLocale &locale)
 {
-    return locale.toString(ZoneCalendar::zoneTime(ms, timeZoneHours),
+    return locale.toString(ZoneCalendar::zoneTime(ms, zone),
                            QCoreApplication::translate("History", "d MMM yyyy HH:mm", "date format: a moment"));
 }
 
-QString formatRange(const TimeRange &range, int timeZoneHours, const QLocale &locale)
+QString formatRange(const TimeRange &range, const QTimeZone &zone, const QLocale &locale)
 {
-    return formatMoment(range.fromMs, timeZoneHours, locale) + QStringLiteral(" – ")
-           + formatMoment(range.toMs - 1, timeZoneHours, locale);
+    return formatMoment(range.fromMs, zone, locale) + QStringLiteral(" – ") + formatMoment(range.toMs - 1, zone, locale);
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 #include <QVector>
 
 #include <optional>
@@ -21,8 +22,8 @@ QString rangeTitle(RangeKind kind);
 // The last 24 hours, 7 days, 30 days or 365 days up to and with nowMs.
 TimeRange lastRange(RangeKind kind, qint64 nowMs);
 // From the start of the first date to the end of the last, both whole days
-// of the configured time zone; empty when last comes before first.
-TimeRange datesRange(const QDate &first, const QDate &last, int timeZoneHours);
+// of the zone; empty when last comes before first.
+TimeRange datesRange(const QDate &first, const QDate &last, const QTimeZone &zone);
 
 // A labelled mark on the time axis.
 struct TimeTick
@@ -30,13 +31,15 @@ struct TimeTick
     qint64 ms = 0;
     QString label;
 };
-// At most maxTicks marks on round times of the configured zone inside range:
-// minutes or hours (a date at midnight), days, Mondays, months or years,
-// whichever step keeps them at most maxTicks.
-QVector<TimeTick> timeTicks(const TimeRange &range, int timeZoneHours, int maxTicks,
+// At most maxTicks marks on round times of the zone's clock inside range:
+// minutes or hours (a date at the day's start), days, Mondays, months or
+// years, whichever step keeps them at most maxTicks. Round times follow the
+// clock across a change to or from summer time: 00:00, 03:00, 06:00 on a
+// 23-hour day too (a time the change skips has no mark).
+QVector<TimeTick> timeTicks(const TimeRange &range, const QTimeZone &zone, int maxTicks,
                             const QLocale &locale = QLocale());
 
-// A moment as people read it in the configured zone: "14 Jun 2026 05:10".
-QString formatMoment(qint64 ms, int timeZoneHours, const QLocale &locale = QLocale());
+// A moment as people read it in the zone: "14 Jun 2026 05:10".
+QString formatMoment(qint64 ms, const QTimeZone &zone, const QLocale &locale = QLocale());
 // A range as "14 Jun 2026 05:10 – 15 Jun 2026 05:10".
-QString formatRange(const TimeRange &range, int timeZoneHours, const QLocale &locale = QLocale());
+QString formatRange(const TimeRange &range, const QTimeZone &zone, const QLocale &locale = QLocale());

@@ -100,9 +100,8 @@ QVector<HistoryQuantity> HistoryWindow::quantitiesOf(View view)
     return {};
 }
 
-HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const Clock &clock, int timeZoneHours,
-                             QWidget *parent)
-    : QWidget(parent, Qt::Window), m_source(std::move(source)), m_clock(clock), m_timeZoneHours(timeZoneHours)
+HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const Clock &clock, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_source(std::move(source)), m_clock(clock)
 {
     qRegisterMetaType<ChartData>();
     setObjectName(QStringLiteral("historyWindow"));
@@ -145,7 +144,7 @@ HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const 
 
     rangeRow->addSpacing(16);
     rangeRow->addWidget(new QLabel(tr("From"), this));
-    const QDate today = ZoneCalendar::zoneTime(m_clock.now().toMSecsSinceEpoch(), m_timeZoneHours).date();
+    const QDate today = ZoneCalendar::zoneTime(m_clock.now().toMSecsSinceEpoch(), m_clock.timeZone()).date();
     m_firstEdit = new QDateEdit(today.addDays(-6), this);
     m_firstEdit->setObjectName(QStringLiteral("firstDate"));
     m_firstEdit->setCalendarPopup(true);
@@ -251,15 +250,6 @@ void HistoryWindow::setSource(std::shared_ptr<const HistorySource> source)
         reload();
 }
 
-void HistoryWindow::setTimeZone(int hours)
-{
-    if (hours == m_timeZoneHours)
-        return;
-    m_timeZoneHours = hours;
-    if (m_everShown)
-        reload();
-}
-
 void HistoryWindow::showView(View view)
 {
     m_view = view;
@@ -304,7 +294,7 @@ void HistoryWindow::reload()
 TimeRange HistoryWindow::baseRange() const
 {
     if (m_rangeKind == RangeKind::Dates)
-        return datesRange(m_firstDate, m_lastDate, m_timeZoneHours);
+        return datesRange(m_firstDate, m_lastDate, m_clock.timeZone());
     return lastRange(m_rangeKind, m_clock.now().toMSecsSinceEpoch());
 }
 
@@ -345,7 +335,7 @@ void HistoryWindow::requestLoad(const TimeRange &range, bool zoomed)
     request.quantities = quantitiesOf(m_view);
     request.range = range;
     request.columns = columnsForChart();
-    request.timeZoneHours = m_timeZoneHours;
+    request.zone = m_clock.timeZone();
     request.nowMs = m_clock.now().toMSecsSinceEpoch();
     request.withRainTotals = true;
     // The dates chosen may reach far beyond the history: the chart follows the data.
@@ -411,7 +401,7 @@ void HistoryWindow::present(const ChartData &data)
     timer.start();
     m_shown = data;
     m_everShown = true;
-    m_rangeLabel->setText(formatRange(data.request.range, m_timeZoneHours));
+    m_rangeLabel->setText(formatRange(data.request.range, data.request.zone));
     updateFigures(data);
 
     const bool zoomed = m_zoomed;
@@ -425,8 +415,8 @@ void HistoryWindow::present(const ChartData &data)
         ChartLook look;
         look.palette = palette();
         look.font = font();
-        look.timeZoneHours = m_timeZoneHours;
-        m_chartView->present(buildHistoryChart(data, look), data, m_timeZoneHours);
+        look.zone = data.request.zone;
+        m_chartView->present(buildHistoryChart(data, look), data, data.request.zone);
         m_stack->setCurrentWidget(m_chartView);
     }
     // How to explore the time axis, while there is one.
@@ -453,9 +443,9 @@ void HistoryWindow::updateFigures(const ChartData &data)
                 }
                 const RangeStatistics &st = s.statistics;
                 text += html(tr("Minimum: %1").arg(formatValue(s.quantity, st.min))) + QStringLiteral("<br>&nbsp;&nbsp;<small>")
-                        + html(formatMoment(st.minTimeMs, m_timeZoneHours)) + QStringLiteral("</small><br>");
+                        + html(formatMoment(st.minTimeMs, data.request.zone)) + QStringLiteral("</small><br>");
                 text += html(tr("Maximum: %1").arg(formatValue(s.quantity, st.max))) + QStringLiteral("<br>&nbsp;&nbsp;<small>")
-                        + html(formatMoment(st.maxTimeMs, m_timeZoneHours)) + QStringLiteral("</small><br>");
+                        + html(formatMoment(st.maxTimeMs, data.request.zone)) + QStringLiteral("</small><br>");
                 text += html(tr("Mean: %1").arg(formatValue(s.quantity, st.mean))) + QStringLiteral("</p>");
             }
             break;

@@ -33,13 +33,12 @@ public:
     enum View { Temperature, Humidity, Pressure, Wind, Direction, Rain };
     static QVector<HistoryQuantity> quantitiesOf(View view);
 
-    // The clock (not owned) must outlive the window.
-    HistoryWindow(std::shared_ptr<const HistorySource> source, const Clock &clock, int timeZoneHours,
-                  QWidget *parent = nullptr);
+    // Times are shown in the clock's zone, as it is at each query. The clock
+    // (not owned) must outlive the window.
+    HistoryWindow(std::shared_ptr<const HistorySource> source, const Clock &clock, QWidget *parent = nullptr);
     ~HistoryWindow() override;
 
     void setSource(std::shared_ptr<const HistorySource> source);
-    void setTimeZone(int hours);
 
     void showView(View view);
     void showRange(RangeKind kind);
@@ -79,7 +78,6 @@ private:
 
     std::shared_ptr<const HistorySource> m_source;
     const Clock &m_clock;
-    int m_timeZoneHours = 0;
     View m_view = Temperature;
     RangeKind m_rangeKind = RangeKind::Day;
     QDate m_firstDate;

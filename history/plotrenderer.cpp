@@ -55,7 +55,7 @@ QImage renderChartImage(const ChartData &data, const ChartLook &look, const QSiz
     chart->setGeometry(area);
     // The ticks depend on the chart's width. The chart lays itself out from
     // posted events, which a window's event loop would deliver.
-    setVisibleTimeRange(chart, data.request.range, look.timeZoneHours);
+    setVisibleTimeRange(chart, data.request.range, look.zone);
     QCoreApplication::sendPostedEvents();
     scene.render(&painter, area, area);
     if (plotArea)
@@ -65,21 +65,21 @@ QImage renderChartImage(const ChartData &data, const ChartLook &look, const QSiz
     return image;
 }
 
-TimeRange plotRange(const PlotOptions &options, qint64 nowMs, int timeZoneHours)
+TimeRange plotRange(const PlotOptions &options, qint64 nowMs, const QTimeZone &zone)
 {
     if (options.range == RangeKind::Dates)
-        return datesRange(options.from, options.to, timeZoneHours);
+        return datesRange(options.from, options.to, zone);
     return lastRange(options.range, nowMs);
 }
 
-QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint64 nowMs, int timeZoneHours,
+QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint64 nowMs, const QTimeZone &zone,
                   const QPalette &palette, const QFont &font, QString *error)
 {
     ChartRequest request;
     request.quantities = {options.quantity};
-    request.range = plotRange(options, nowMs, timeZoneHours);
+    request.range = plotRange(options, nowMs, zone);
     request.columns = options.size.width();
-    request.timeZoneHours = timeZoneHours;
+    request.zone = zone;
     request.nowMs = nowMs;
     request.withRainTotals = false;
     // Two dates may reach far beyond the history; the last 24 hours ... year never do.
@@ -92,23 +92,23 @@ QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint6
     ChartLook look;
     look.palette = palette;
     look.font = font;
-    look.timeZoneHours = timeZoneHours;
-    QString rangeText = formatRange(data.request.range, timeZoneHours);
+    look.zone = zone;
+    QString rangeText = formatRange(data.request.range, zone);
     if (options.range != RangeKind::Dates)
         rangeText = rangeTitle(options.range) + QStringLiteral(": ") + rangeText;
-    look.title = chartTitle(data, rangeText, timeZoneHours);
+    look.title = chartTitle(data, rangeText, zone);
     return renderChartImage(data, look, options.size);
 }
 
 int runPlot(const PlotOptions &options, const HistorySource *source, const QString &sourceError, qint64 nowMs,
-            int timeZoneHours, QString *message)
+            const QTimeZone &zone, QString *message)
 {
     if (!source) {
         *message = QStringLiteral("orvanta: the history cannot be read: %1").arg(sourceError);
         return 2;
     }
     QString error;
-    const QImage image = renderPlot(*source, options, nowMs, timeZoneHours, QApplication::palette(),
+    const QImage image = renderPlot(*source, options, nowMs, zone, QApplication::palette(),
                                     QApplication::font(), &error);
     if (image.isNull()) {
         *message = QStringLiteral("orvanta: the history cannot be read: %1").arg(error);

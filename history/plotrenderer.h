@@ -17,12 +17,12 @@ QImage renderChartImage(const ChartData &data, const ChartLook &look, const QSiz
                         qreal devicePixelRatio = 1.0, QRectF *plotArea = nullptr);
 
 // The range --plot shows: the last 24 hours ... year up to nowMs, or the
-// two dates as whole days of the configured zone.
-TimeRange plotRange(const PlotOptions &options, qint64 nowMs, int timeZoneHours);
+// two dates as whole days of the zone.
+TimeRange plotRange(const PlotOptions &options, qint64 nowMs, const QTimeZone &zone);
 
-// The chart --plot draws for options, read from source. A null image and a
+// The chart --plot draws for options, read from source, its times read in zone. A null image and a
 // one-line reason in error when the source cannot be read.
-QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint64 nowMs, int timeZoneHours,
+QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint64 nowMs, const QTimeZone &zone,
                   const QPalette &palette, const QFont &font, QString *error);
 
 // "orvanta --plot": draws the chart from source and writes it to the file
@@ -30,4 +30,4 @@ QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint6
 // says why). Returns the exit status, 0 or 2 with a one-line message. Needs a
 // QApplication (the offscreen platform will do).
 int runPlot(const PlotOptions &options, const HistorySource *source, const QString &sourceError, qint64 nowMs,
-            int timeZoneHours, QString *message);
+            const QTimeZone &zone, QString *message);

@@ -62,19 +62,19 @@ RainTotal rainInPeriod(const QVector<RainStep> &steps, const TimeRange &period, 
     return total;
 }
 
-RainTotals rainTotals(const QVector<RainCount> &counts, qint64 nowMs, int timeZoneHours, qint64 slackMs)
+RainTotals rainTotals(const QVector<RainCount> &counts, qint64 nowMs, const QTimeZone &zone, qint64 slackMs)
 {
     const QVector<RainStep> steps = rainSteps(counts);
     RainTotals totals;
     totals.lastHour = rainInPeriod(steps, TimeRange{nowMs - HourMs, nowMs}, slackMs);
-    totals.today = rainInPeriod(steps, TimeRange{ZoneCalendar::dayStartMs(nowMs, timeZoneHours), nowMs}, slackMs);
-    totals.thisMonth = rainInPeriod(steps, TimeRange{ZoneCalendar::monthStartMs(nowMs, timeZoneHours), nowMs}, slackMs);
+    totals.today = rainInPeriod(steps, TimeRange{ZoneCalendar::dayStartMs(nowMs, zone), nowMs}, slackMs);
+    totals.thisMonth = rainInPeriod(steps, TimeRange{ZoneCalendar::monthStartMs(nowMs, zone), nowMs}, slackMs);
     return totals;
 }
 
-TimeRange rainTotalsSourceRange(qint64 nowMs, int timeZoneHours, qint64 slackMs)
+TimeRange rainTotalsSourceRange(qint64 nowMs, const QTimeZone &zone, qint64 slackMs)
 {
-    return TimeRange{ZoneCalendar::monthStartMs(nowMs, timeZoneHours) - slackMs, nowMs + 1};
+    return TimeRange{ZoneCalendar::monthStartMs(nowMs, zone) - slackMs, nowMs + 1};
 }
 
 RainBinSize rainBinSizeFor(const TimeRange &range)
@@ -83,25 +83,34 @@ RainBinSize rainBinSizeFor(const TimeRange &range)
 }
 
 QVector<RainBin> rainBins(const QVector<RainStep> &steps, const TimeRange &range, RainBinSize size,
-                          int timeZoneHours, qint64 slackMs)
+                          const QTimeZone &zone, qint64 slackMs)
 {
     QVector<RainBin> bins;
     if (range.isEmpty())
         return bins;
-    const qint64 width = size == RainBinSize::Hour ? HourMs : DayMs;
-    // Hours of a whole-hour zone begin with UTC's; days at the zone's midnight.
-    const qint64 origin = ZoneCalendar::dayStartMs(range.fromMs, timeZoneHours);
-    const qint64 first = origin + (range.fromMs - origin) / width * width;
-    for (qint64 start = first; start < range.toMs; start += width)
-        bins.append(RainBin{start, start + width, RainTotal()});
+    // Days from one midnight of the zone to the next; hours counted from the
+    // day's start (a zone half an hour off UTC has its hours on the half hour).
+    const QDate firstDay = ZoneCalendar::zoneTime(range.fromMs, zone).date();
+    if (size == RainBinSize::Hour) {
+        const qint64 origin = ZoneCalendar::startOfDateMs(firstDay, zone);
+        for (qint64 start = origin + (range.fromMs - origin) / HourMs * HourMs; start < range.toMs; start += HourMs)
+            bins.append(RainBin{start, start + HourMs, RainTotal()});
+    } else {
+        qint64 start = ZoneCalendar::startOfDateMs(firstDay, zone);
+        for (QDate day = firstDay; start < range.toMs; day = day.addDays(1)) {
+            const qint64 end = ZoneCalendar::startOfDateMs(day.addDays(1), zone);
+            bins.append(RainBin{start, end, RainTotal()});
+            start = end;
+        }
+    }
 
     for (const RainStep &step : steps) {
-        if (step.toMs <= first)
+        // The bin the step ends in: (startMs, endMs].
+        const auto after = std::lower_bound(bins.begin(), bins.end(), step.toMs,
+                                            [](const RainBin &bin, qint64 ms) { return bin.endMs < ms; });
+        if (after == bins.end() || step.toMs <= after->startMs)
             continue;
-        const qint64 index = (step.toMs - first - 1) / width;
-        if (index >= bins.size())
-            continue;
-        RainBin &bin = bins[int(index)];
+        RainBin &bin = *after;
         if (booked(step, TimeRange{bin.startMs, bin.endMs}, slackMs)) {
             bin.total.known = true;
             bin.total.counts += step.counts;

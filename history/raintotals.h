@@ -2,6 +2,7 @@
 
 #include "historysource.h"
 
+#include <QTimeZone>
 #include <QVector>
 
 // Rain from the station's rain count: 0.3 mm a count.
@@ -45,18 +46,19 @@ struct RainTotal
 RainTotal rainInPeriod(const QVector<RainStep> &steps, const TimeRange &period, qint64 slackMs);
 
 // The last hour, today and this month at nowMs; days and months begin at
-// midnight of the configured time zone (whole hours east of UTC).
+// midnight of the zone (the computer's, with its summer time).
 struct RainTotals
 {
     RainTotal lastHour;
     RainTotal today;
     RainTotal thisMonth;
 };
-RainTotals rainTotals(const QVector<RainCount> &counts, qint64 nowMs, int timeZoneHours, qint64 slackMs);
+RainTotals rainTotals(const QVector<RainCount> &counts, qint64 nowMs, const QTimeZone &zone, qint64 slackMs);
 // The records rainTotals() needs: from slackMs before the month's start to now.
-TimeRange rainTotalsSourceRange(qint64 nowMs, int timeZoneHours, qint64 slackMs);
+TimeRange rainTotalsSourceRange(qint64 nowMs, const QTimeZone &zone, qint64 slackMs);
 
-// Bars of rain per hour or per day of the configured time zone.
+// Bars of rain per hour or per day of the zone (a day from one midnight to
+// the next, 23 or 25 hours where the clocks change).
 enum class RainBinSize { Hour, Day };
 struct RainBin
 {
@@ -68,4 +70,4 @@ struct RainBin
 RainBinSize rainBinSizeFor(const TimeRange &range);
 // The bins that cover range, each with what is booked in it as rainInPeriod() books.
 QVector<RainBin> rainBins(const QVector<RainStep> &steps, const TimeRange &range, RainBinSize size,
-                          int timeZoneHours, qint64 slackMs);
+                          const QTimeZone &zone, qint64 slackMs);

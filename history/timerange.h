@@ -4,7 +4,7 @@
 
 // A stretch of time [fromMs, toMs) in milliseconds since 1970-01-01 UTC, the
 // unit the chart axes use too. Times in the history are always UTC; the
-// configured time zone only decides where days and months begin.
+// zone they are shown in only decides where days and months begin.
 struct TimeRange
 {
     qint64 fromMs = 0;

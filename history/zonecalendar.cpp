@@ -2,49 +2,38 @@
 
 namespace ZoneCalendar {
 
-namespace {
-
-qint64 floorDiv(qint64 a, qint64 b)
+QDateTime zoneTime(qint64 ms, const QTimeZone &zone)
 {
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+    return QDateTime::fromMSecsSinceEpoch(ms, zone);
 }
 
-constexpr qint64 DayLengthMs = 24 * 3600 * qint64(1000);
-
-} // namespace
-
-qint64 offsetMs(int timeZoneHours)
+qint64 startOfDateMs(const QDate &date, const QTimeZone &zone)
 {
-    return qint64(timeZoneHours) * 3600 * 1000;
+    // Where a change of the clocks skips midnight, the day begins at the
+    // first moment that exists.
+    return date.startOfDay(zone).toMSecsSinceEpoch();
 }
 
-qint64 dayStartMs(qint64 ms, int timeZoneHours)
+qint64 dayStartMs(qint64 ms, const QTimeZone &zone)
 {
-    const qint64 local = ms + offsetMs(timeZoneHours);
-    return floorDiv(local, DayLengthMs) * DayLengthMs - offsetMs(timeZoneHours);
+    return startOfDateMs(zoneTime(ms, zone).date(), zone);
 }
 
-QDateTime zoneTime(qint64 ms, int timeZoneHours)
+qint64 monthStartMs(qint64 ms, const QTimeZone &zone)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, timeZoneHours * 3600);
+    const QDate date = zoneTime(ms, zone).date();
+    return startOfDateMs(QDate(date.year(), date.month(), 1), zone);
 }
 
-qint64 startOfDateMs(const QDate &date, int timeZoneHours)
+qint64 addMonths(qint64 monthStart, int months, const QTimeZone &zone)
 {
-    return QDateTime(date, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - offsetMs(timeZoneHours);
+    const QDate date = zoneTime(monthStart, zone).date();
+    return startOfDateMs(QDate(date.year(), date.month(), 1).addMonths(months), zone);
 }
 
-qint64 monthStartMs(qint64 ms, int timeZoneHours)
+double offsetHours(const QDateTime &moment, const QTimeZone &zone)
 {
-    const QDate date = zoneTime(ms, timeZoneHours).date();
-    return startOfDateMs(QDate(date.year(), date.month(), 1), timeZoneHours);
-}
-
-qint64 addMonths(qint64 monthStart, int months, int timeZoneHours)
-{
-    const QDate date = zoneTime(monthStart, timeZoneHours).date();
-    return startOfDateMs(QDate(date.year(), date.month(), 1).addMonths(months), timeZoneHours);
+    return zone.offsetFromUtc(moment) / 3600.0;
 }
 
 } // namespace ZoneCalendar

@@ -51,7 +51,7 @@ int integerOf(const QString &text)
 
 } // namespace
 
-settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
+settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(new Ui::settings), clock(clock)
 {
     ui->setupUi(this);
 
@@ -93,6 +93,56 @@ settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
 
     ui->problemLabel->setVisible(false);
     load();
+    showZoneNote();
+}
+
+namespace {
+
+// "UTC+1", "UTC+5:30", "UTC-3", "UTC".
+QString utcOffsetText(int seconds)
+{
+    if (seconds == 0)
+        return QStringLiteral("UTC");
+    const int minutes = qAbs(seconds) / 60;
+    QString text = QStringLiteral("UTC") + QLatin1Char(seconds < 0 ? '-' : '+') + QString::number(minutes / 60);
+    if (minutes % 60 != 0)
+        text += QLatin1Char(':') + QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
+
+QString settings::zoneNote(int timeZoneHours, const QTimeZone &zone, const QDateTime &now)
+{
+    const int offset = zone.offsetFromUtc(now);
+    if (offset == timeZoneHours * 3600)
+        return QString();
+    // The other offset of the year, where the zone has summer time.
+    const QTimeZone::OffsetData change = zone.nextTransition(now);
+    const bool summerNow = zone.isDaylightTime(now);
+    const bool changes = change.atUtc.isValid() && change.offsetFromUtc != offset
+                         && (summerNow ? change.daylightTimeOffset == 0 : change.daylightTimeOffset != 0);
+    if (!changes)
+        return tr("This computer's clock is %1 now; times on screen follow the computer.").arg(utcOffsetText(offset));
+    if (summerNow)
+        return tr("This computer's clock is %1 now (summer time; in winter %2); times on screen follow the computer.")
+            .arg(utcOffsetText(offset), utcOffsetText(change.offsetFromUtc));
+    return tr("This computer's clock is %1 now (summer time: %2); times on screen follow the computer.")
+        .arg(utcOffsetText(offset), utcOffsetText(change.offsetFromUtc));
+}
+
+void settings::showZoneNote()
+{
+    const QString note = zoneNote(ui->spinBox_2->value(), clock.timeZone(), clock.now());
+    ui->zoneNoteLabel->setText(note);
+    ui->zoneNoteLabel->setVisible(!note.isEmpty());
+}
+
+void settings::showEvent(QShowEvent *event)
+{
+    // The computer may have changed to or from summer time since the last look.
+    showZoneNote();
+    QDialog::showEvent(event);
 }
 
 settings::~settings()
@@ -572,4 +622,5 @@ void settings::on_spinBox_valueChanged(int value)
 void settings::on_spinBox_2_valueChanged(int value)
 {
     timeZone = value;
+    showZoneNote();
 }

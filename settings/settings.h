@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "settings/settingsdata.h"
 
 #include <QColor>
@@ -25,7 +26,9 @@ class settings : public QDialog
     Q_OBJECT
 
 public:
-    explicit settings(QWidget *parent = nullptr);
+    // clock (not owned; it must outlive the dialog) tells the computer's
+    // offset from UTC for the note beside the time zone.
+    explicit settings(QWidget *parent = nullptr, const Clock &clock = Clock::system());
     ~settings() override;
 
     // The settings in force: what the file held at start, or what OK applied
@@ -37,6 +40,11 @@ public:
 
     // The panel's place on the desktop, saved with the settings at quit.
     void setPanelPosition(const QPoint &position);
+
+    // What the dialog says beside the "Time Zone" field when the setting
+    // (hours east of UTC, sent with the uploads) is not the offset zone has
+    // at now, the offset every time on screen follows; empty when they agree.
+    static QString zoneNote(int timeZoneHours, const QTimeZone &zone, const QDateTime &now);
 
     // Why the last OK or Apply was refused (a field out of its range); empty
     // when it was taken.
@@ -95,7 +103,11 @@ private slots:
     void on_spinBox_2_valueChanged(int value);
     void on_sendReadingsCheck_toggled(bool on);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void showZoneNote();
     void load();
     void apply(const SettingsData &data);
     // Checks every field; on a problem shows it, puts the focus on the field
@@ -110,6 +122,7 @@ private:
     bool writeFile(const QByteArray &text);
 
     Ui::settings *ui;
+    const Clock &clock;
     SettingsData m_applied;
 
     // What the dialog holds while it is edited.

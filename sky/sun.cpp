@@ -164,11 +164,6 @@ SunResult sunFor(double latitude, double longitude, double timeZone, const QDate
     return Out;
 }
 
-void SunRiseSunSet(double latitude, double longitude, double timeZone)
-{
-    SunRiseSunSet(latitude, longitude, timeZone, QDateTime::currentDateTime());
-}
-
 void SunRiseSunSet(double latitude, double longitude, double timeZone, const QDateTime &localNow)
 {
     const QDate date = localNow.date();

@@ -18,7 +18,7 @@ struct SunResult
     char dayLengthText[10];   // "hh:mm", always NUL-terminated
     char noonText[10];        // "hh:mm", always NUL-terminated
     int sunsetHour, sunsetMinute, sunriseHour, sunriseMinute;
-    double latitude, longitude, azimuth, altitude, timeZone, dayNumber;
+    double latitude, longitude, azimuth, altitude, timeZone, dayNumber;   // timeZone: the offset used, hours east of UTC
 };
 
 extern SunResult Out;
@@ -33,9 +33,9 @@ double FNsun(double d);
 double f0(double latitude, double declination);
 void showhrmn(double hours);
 
-// Uses the local system clock.
-void SunRiseSunSet(double latitude, double longitude, double timeZone);
-// Same computation for a given local date and time (seconds are ignored).
+// The sun for a local date and time (seconds are ignored) whose clock is
+// timeZone hours east of UTC (the offset of that moment: summer time and
+// half hours included); the times in Out are on that clock.
 void SunRiseSunSet(double latitude, double longitude, double timeZone, const QDateTime &localNow);
 
 // The same computation handed back as a value; safe to call from any thread.

@@ -45,11 +45,11 @@ struct ImageFile
     qint64 size = -1;
 };
 
-ImageFile readSettledImage(const QString &path)
+ImageFile readSettledImage(const QString &path, const Clock &clock)
 {
     ImageFile result;
     const QFileInfo before(path);
-    const qint64 age = before.lastModified().msecsTo(QDateTime::currentDateTime());
+    const qint64 age = before.lastModified().msecsTo(clock.now());
     result.bytes = readImage(path, &result.error);
     if (!result.error.isEmpty())
         return result;
@@ -87,14 +87,14 @@ SimulatedStation::SimulatedStation(const QByteArray &image)
 SimulatedStation::~SimulatedStation() = default;
 
 std::unique_ptr<SimulatedStation> SimulatedStation::fromImageFile(const QString &path,
-                                                                  QString *errorMessage)
+                                                                  QString *errorMessage, const Clock &clock)
 {
     // A file written a moment ago may still be growing: wait a little for
     // it. One that keeps changing is taken at a later cycle instead.
-    ImageFile image = readSettledImage(path);
+    ImageFile image = readSettledImage(path, clock);
     for (int attempt = 0; attempt < 3 && image.state == ImageFile::State::Unsettled; ++attempt) {
         QThread::msleep(SettleMs);
-        image = readSettledImage(path);
+        image = readSettledImage(path, clock);
     }
     if (image.state == ImageFile::State::Error) {
         if (errorMessage)
@@ -103,6 +103,7 @@ std::unique_ptr<SimulatedStation> SimulatedStation::fromImageFile(const QString 
     }
     auto station = std::make_unique<SimulatedStation>();
     station->m_imagePath = path;
+    station->m_clock = &clock;
     if (image.state == ImageFile::State::Whole)
         station->adoptImage(image.bytes, image.modified, image.size);
     return station;
@@ -123,7 +124,7 @@ void SimulatedStation::refreshImage()
         return;
     // A file being replaced may be missing, odd or half written for a
     // moment; the memory stays as it was until a whole image is there.
-    const ImageFile image = readSettledImage(m_imagePath);
+    const ImageFile image = readSettledImage(m_imagePath, *m_clock);
     if (image.state == ImageFile::State::Whole)
         adoptImage(image.bytes, image.modified, image.size);
 }

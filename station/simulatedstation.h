@@ -2,13 +2,14 @@
 
 #include "stationtransport.h"
 
+#include "common/clock.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
 
-class Clock;
 class DemoWeather;
 
 // A station in software: a 64 KiB memory that answers the read command the
@@ -37,8 +38,9 @@ public:
     // taken (not modified for half a second and unchanged while read), so an
     // image caught mid-rewrite is never served; at the start a fresh file is
     // waited for briefly, and one still changing is taken at a later look.
-    static std::unique_ptr<SimulatedStation> fromImageFile(const QString &path,
-                                                           QString *errorMessage = nullptr);
+    // A file's age is told by clock (not owned; it must outlive the station).
+    static std::unique_ptr<SimulatedStation> fromImageFile(const QString &path, QString *errorMessage = nullptr,
+                                                           const Clock &clock = Clock::system());
 
     // A station whose weather follows clock: daily temperature curve,
     // humidity against it, drifting pressure, gusty turning wind, showers.

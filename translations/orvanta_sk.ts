@@ -850,6 +850,18 @@ Potom stanicu odpojte a znova pripojte.</translation>
         <source>Start at login could not be changed: %1</source>
         <translation>Spúšťanie pri prihlásení sa nedalo zmeniť: %1</translation>
     </message>
+    <message>
+        <source>This computer&apos;s clock is %1 now; times on screen follow the computer.</source>
+        <translation>Hodiny tohto počítača idú teraz podľa %1; časy na obrazovke sa riadia počítačom.</translation>
+    </message>
+    <message>
+        <source>This computer&apos;s clock is %1 now (summer time; in winter %2); times on screen follow the computer.</source>
+        <translation>Hodiny tohto počítača idú teraz podľa %1 (letný čas; v zime %2); časy na obrazovke sa riadia počítačom.</translation>
+    </message>
+    <message>
+        <source>This computer&apos;s clock is %1 now (summer time: %2); times on screen follow the computer.</source>
+        <translation>Hodiny tohto počítača idú teraz podľa %1 (letný čas: %2); časy na obrazovke sa riadia počítačom.</translation>
+    </message>
 </context>
 <context>
     <name>web</name>

@@ -35,6 +35,8 @@ class FixedClock : public Clock
 public:
     explicit FixedClock(const QDateTime &now) : m_now(now) {}
     QDateTime now() const override { return m_now; }
+    // A zone with summer time, as most users have.
+    QTimeZone timeZone() const override { return QTimeZone(QByteArrayLiteral("Europe/Bratislava")); }
 
 private:
     QDateTime m_now;
@@ -166,7 +168,7 @@ int main(int argc, char *argv[])
         stalls.start();
         QElapsedTimer t;
         t.start();
-        auto *window = new HistoryWindow(source, clock, 1);
+        auto *window = new HistoryWindow(source, clock);
         window->resize(1000, 560);
         untilPresented(*window, [window] { window->show(); });
         open.push_back(t.nsecsElapsed() / 1e6);
@@ -177,7 +179,7 @@ int main(int argc, char *argv[])
     std::printf("open the window until its first chart: median %.1f ms, longest %.1f ms; GUI stall longest %.1f ms\n\n",
                 median(open), maximum(open), maximum(openStall));
 
-    HistoryWindow window(source, clock, 1);
+    HistoryWindow window(source, clock);
     window.resize(1000, 560);
     untilPresented(window, [&window] { window.show(); });
     const char *const viewNames[] = {"temperature", "humidity", "pressure", "wind", "direction", "rain"};
@@ -247,7 +249,7 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         QString error;
-        const QImage image = renderPlot(*source, options, now, 1, app.palette(), app.font(), &error);
+        const QImage image = renderPlot(*source, options, now, clock.timeZone(), app.palette(), app.font(), &error);
         QBuffer png;
         png.open(QIODevice::WriteOnly);
         image.save(&png, "png");

@@ -101,6 +101,8 @@ class TestInformationStrip : public QObject
 private slots:
     void textsAndPlaces();
     void afterARealSunComputation();
+    void timeZoneIsTheOffsetTheSunUsed_data();
+    void timeZoneIsTheOffsetTheSunUsed();
     void imageHoldsEveryText_data();
     void imageHoldsEveryText();
     void sharpAtRatioTwo();
@@ -149,6 +151,24 @@ void TestInformationStrip::afterARealSunComputation()
     // This month's rain is written as every rain is.
     QCOMPARE(informationStripTexts(QString(), QStringLiteral("WSW"), 40.84, Out).at(2).text,
              QStringLiteral("Rain:              40.8  [mm/month]"));
+}
+
+void TestInformationStrip::timeZoneIsTheOffsetTheSunUsed_data()
+{
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("summer time") << 2.0 << QStringLiteral("Time Zone: 2");
+    QTest::newRow("half an hour east") << 5.5 << QStringLiteral("Time Zone: 5.5");
+    QTest::newRow("half an hour west") << -3.5 << QStringLiteral("Time Zone: -3.5");
+    QTest::newRow("three quarters") << 5.75 << QStringLiteral("Time Zone: 5.75");
+}
+
+void TestInformationStrip::timeZoneIsTheOffsetTheSunUsed()
+{
+    QFETCH(double, offset);
+    const SunResult sun = sunFor(48.15, 17.11, offset, QDateTime(QDate(2026, 7, 15), QTime(12, 0)));
+    QCOMPARE(sun.timeZone, offset);
+    QTEST(informationStripTexts(QString(), QString(), 0.0, sun).at(5).text, "text");
 }
 
 void TestInformationStrip::imageHoldsEveryText_data()

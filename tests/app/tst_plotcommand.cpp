@@ -1,6 +1,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 // "orvanta --plot" as a script runs it: no display, a picture and status 0,
@@ -11,6 +12,8 @@ class TestPlotCommand : public QObject
 private slots:
     void run_data();
     void run();
+    void axisInTheComputersZone_data();
+    void axisInTheComputersZone();
 };
 
 void TestPlotCommand::run_data()
@@ -63,6 +66,75 @@ void TestPlotCommand::run()
     lines = lines.filter(QStringLiteral("orvanta: "));
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains(error), qPrintable(lines.first()));
+}
+
+void TestPlotCommand::axisInTheComputersZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("date");
+
+    // Dates of the demo's past year, as the computer's calendar has them.
+    const QTimeZone bratislava(QByteArrayLiteral("Europe/Bratislava"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QTest::newRow("yesterday in Bratislava") << QByteArray("Europe/Bratislava") << now.toTimeZone(bratislava).date().addDays(-1);
+    // A day of 23 or 25 hours.
+    const QDateTime change = bratislava.previousTransition(now).atUtc;
+    QVERIFY(change.isValid());
+    QTest::newRow("the last change of the clocks") << QByteArray("Europe/Bratislava") << change.toTimeZone(bratislava).date();
+    QTest::newRow("yesterday in Kolkata") << QByteArray("Asia/Kolkata")
+                                          << now.toTimeZone(QTimeZone(QByteArrayLiteral("Asia/Kolkata"))).date().addDays(-1);
+}
+
+void TestPlotCommand::axisInTheComputersZone()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, date);
+    const QTimeZone timeZone(zone);
+
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("chart.png"));
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvanta.history.debug=true"));
+    process.setProcessEnvironment(environment);
+    const QString day = date.toString(Qt::ISODate);
+    process.start(QStringLiteral(ORVANTA_EXECUTABLE), {"--demo", "--plot", "tout", "--from", day, "--to", day, "--output", output});
+    QVERIFY(process.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(errors));
+    QVERIFY(QFile::exists(output));
+
+    // "time axis in ZONE marks LABEL@ISO, ...": each mark at the round time
+    // of the computer's clock its label says, the day's start labelled with
+    // the date.
+    // The chart is laid out at the picture's size last.
+    const QStringList axes = errors.split(QLatin1Char('\n')).filter(QStringLiteral("time axis in "));
+    QVERIFY2(!axes.isEmpty(), qPrintable(errors));
+    const QString axis = axes.last();
+    QVERIFY2(axis.contains(QStringLiteral("time axis in ") + QString::fromLatin1(zone) + QStringLiteral(" marks ")),
+             qPrintable(axis));
+    const QStringList marks = axis.section(QStringLiteral(" marks "), 1).split(QStringLiteral(", "));
+    QVERIFY2(marks.size() >= 3, qPrintable(axis));
+    for (int i = 0; i < marks.size(); ++i) {
+        const QString label = marks.at(i).section(QLatin1Char('@'), 0, 0);
+        const QString iso = marks.at(i).section(QLatin1Char('@'), 1);
+        const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
+        QVERIFY2(at.isValid(), qPrintable(marks.at(i)));
+        // Told with the zone's own offset at that moment, summer time included.
+        QCOMPARE(at.offsetFromUtc(), timeZone.offsetFromUtc(at));
+        QCOMPARE(at.date(), date);
+        if (i == 0) {
+            QCOMPARE(at, date.startOfDay(timeZone));
+            QVERIFY2(!label.contains(QLatin1Char(':')), qPrintable(label));
+        } else {
+            QCOMPARE(at.time().toString(QStringLiteral("HH:mm")), label);
+            QCOMPARE(at.time().minute(), 0);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlotCommand)

@@ -89,6 +89,7 @@ private slots:
         for (const QString &d : QDir().entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             QDir(d).removeRecursively();
         clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0), Qt::UTC));
+        clock.setTimeZone(QTimeZone::utc());
     }
 
     void rainTotalsComeFromTheArchive()
@@ -171,6 +172,30 @@ private slots:
         r = ready.last().first().value<Reading>();
         QCOMPARE(r.rainToday, 3.0);
         QCOMPARE(r.rainThisMonth, 3.0);
+    }
+
+    void todayBeginsAtTheComputersMidnight()
+    {
+        // Summer in Bratislava: midnight is 22:00 UTC.
+        clock.setTimeZone(QTimeZone(QByteArrayLiteral("Europe/Bratislava")));
+        clock.set(QDateTime(QDate(2026, 7, 15), QTime(21, 30, 0), Qt::UTC));
+        auto engine = makeEngineWithRecord(stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 100));
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        engine->start();
+        QTRY_COMPARE(archivedRecords(), 1);
+        // 23:45 local: three counts today.
+        clock.set(QDateTime(QDate(2026, 7, 15), QTime(21, 45, 0), Qt::UTC));
+        station->setCurrentRecord(0x0110, stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 103));
+        engine->runCycle();
+        QCOMPARE(ready.last().first().value<Reading>().rainToday, 0.9);
+        // 00:10 local on the 16th: a new day, and the short step across
+        // midnight is its rain; the month goes on.
+        clock.set(QDateTime(QDate(2026, 7, 15), QTime(22, 10, 0), Qt::UTC));
+        station->setCurrentRecord(0x0120, stationRecord(43, 213, 87, -15, 10000, 34, 7, 5, 105));
+        engine->runCycle();
+        const Reading r = ready.last().first().value<Reading>();
+        QCOMPARE(r.rainToday, 0.6);
+        QCOMPARE(r.rainThisMonth, 1.5);
     }
 
     void historyIsArchivedAtStart()

@@ -84,6 +84,7 @@ private slots:
         for (const QString &d : QDir().entryList({QStringLiteral("*.txt")}, QDir::Dirs))
             QDir().rmdir(d);
         clock.set(QDateTime(QDate(2026, 12, 5), QTime(8, 59, 58)));
+        clock.setTimeZone(QTimeZone());   // the computer's
     }
 
     void readingCarriesTheDecodedValues()
@@ -359,6 +360,49 @@ private slots:
         }
         QCOMPARE(uploaded, (QList<int>{1, 7, 13}));
         QVERIFY(due.last().first().value<Reading>().fresh);
+    }
+
+    void sunFollowsTheComputersClock_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<QTime>("sunrise");   // as published for the place, local time
+        QTest::addColumn<QTime>("sunset");
+
+        // Bratislava, 48.15° N 17.11° E.
+        QTest::newRow("summer") << QByteArray("Europe/Bratislava") << QDateTime(QDate(2026, 7, 15), QTime(10, 0), Qt::UTC)
+                                << 2.0 << QTime(5, 7) << QTime(20, 42);
+        QTest::newRow("winter") << QByteArray("Europe/Bratislava") << QDateTime(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC)
+                                << 1.0 << QTime(7, 34) << QTime(16, 27);
+        // The same place on a clock half an hour off UTC.
+        QTest::newRow("half an hour") << QByteArray("Asia/Kolkata") << QDateTime(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC)
+                                      << 5.5 << QTime(12, 4) << QTime(20, 57);
+    }
+
+    void sunFollowsTheComputersClock()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, now);
+        QFETCH(double, offset);
+        QFETCH(QTime, sunrise);
+        QFETCH(QTime, sunset);
+        clock.setTimeZone(QTimeZone(zone));
+        clock.set(now);
+        SettingsData settings = seaLevel();
+        settings.timeZone = 0;   // the setting is only sent with the uploads
+        settings.latitudeInteger = QStringLiteral("48");
+        settings.latitudeFraction = QStringLiteral("15");
+        settings.longitudeInteger = QStringLiteral("17");
+        settings.longitudeFraction = QStringLiteral("11");
+        auto engine = makeEngine(stationRecord(43, 213, 87, -123, 9873, 34, 7), settings);
+        QSignalSpy ready(engine.get(), &ReadingEngine::readingReady);
+        engine->start();
+        QCOMPARE(ready.count(), 1);
+        const Reading r = ready.first().first().value<Reading>();
+        QCOMPARE(r.sun.timeZone, offset);
+        QVERIFY2(qAbs(sunriseQTime(r.sun).secsTo(sunrise)) <= 5 * 60, qPrintable(sunriseQTime(r.sun).toString()));
+        QVERIFY2(qAbs(sunsetQTime(r.sun).secsTo(sunset)) <= 5 * 60, qPrintable(sunsetQTime(r.sun).toString()));
     }
 
     void settingsTakeEffectAtOnce()

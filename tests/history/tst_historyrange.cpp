@@ -10,10 +10,18 @@ qint64 utc(int year, int month, int day, int hour, int minute = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
 }
 
+// A zone whole hours east of UTC, all year.
+QTimeZone hoursEast(int hours)
+{
+    return QTimeZone(hours * 3600);
+}
+
+const QTimeZone Bratislava(QByteArrayLiteral("Europe/Bratislava"));
+
 } // namespace
 
-// The ranges offered and the time axis: days and ticks in the configured
-// time zone, whatever the computer's own.
+// The ranges offered and the time axis: days and ticks in the zone given,
+// whatever the process's own, summer time included.
 class TestHistoryRange : public QObject
 {
     Q_OBJECT
@@ -24,6 +32,12 @@ private slots:
     void datesAreWholeDaysOfTheZone();
     void ticksFallOnRoundTimesOfTheZone_data();
     void ticksFallOnRoundTimesOfTheZone();
+    void datesInSummerAndWinter_data();
+    void datesInSummerAndWinter();
+    void ticksFollowTheClock_data();
+    void ticksFollowTheClock();
+    void dayTicksOnLocalMidnights_data();
+    void dayTicksOnLocalMidnights();
 };
 
 void TestHistoryRange::names()
@@ -45,7 +59,7 @@ void TestHistoryRange::lastRanges()
 
 void TestHistoryRange::datesAreWholeDaysOfTheZone_data()
 {
-    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("hours");
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
     QTest::newRow("UTC") << 0 << utc(2026, 5, 1, 0) << utc(2026, 5, 4, 0);
@@ -55,7 +69,8 @@ void TestHistoryRange::datesAreWholeDaysOfTheZone_data()
 
 void TestHistoryRange::datesAreWholeDaysOfTheZone()
 {
-    QFETCH(int, zone);
+    QFETCH(int, hours);
+    const QTimeZone zone = hoursEast(hours);
     const TimeRange range = datesRange(QDate(2026, 5, 1), QDate(2026, 5, 3), zone);
     QTEST(range.fromMs, "from");
     QTEST(range.toMs, "to");
@@ -68,7 +83,7 @@ void TestHistoryRange::ticksFallOnRoundTimesOfTheZone_data()
 {
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
-    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("hours");
     QTest::addColumn<int>("maxTicks");
     QTest::addColumn<qint64>("step");          // 0: months
     QTest::addColumn<QString>("firstLabel");
@@ -100,8 +115,9 @@ void TestHistoryRange::ticksFallOnRoundTimesOfTheZone()
 {
     QFETCH(qint64, from);
     QFETCH(qint64, to);
-    QFETCH(int, zone);
+    QFETCH(int, hours);
     QFETCH(int, maxTicks);
+    const QTimeZone zone = hoursEast(hours);
     QFETCH(qint64, step);
 
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
@@ -120,13 +136,121 @@ void TestHistoryRange::ticksFallOnRoundTimesOfTheZone()
             if (ticks.first().label.size() == 4)
                 QCOMPARE(tick.label, QString::number(local.date().year()));
         } else {
-            QCOMPARE((tick.ms + ZoneCalendar::offsetMs(zone)) % step, qint64(0));
+            QCOMPARE((tick.ms + hours * HourMs) % step, qint64(0));
             if (i > 0)
                 QCOMPARE(tick.ms - ticks.at(i - 1).ms, step);
         }
         // Midnight is labelled with its date.
         if (local.time() == QTime(0, 0) && step > 0 && step < DayMs)
             QCOMPARE(tick.label, english.toString(local.date(), QStringLiteral("d MMM")));
+    }
+}
+
+void TestHistoryRange::datesInSummerAndWinter_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<QString>("noon");   // 12:00 UTC of the date, as shown
+
+    QTest::newRow("summer") << QDate(2026, 7, 15) << utc(2026, 7, 14, 22) << utc(2026, 7, 15, 22)
+                            << QStringLiteral("15 Jul 2026 14:00");
+    QTest::newRow("winter") << QDate(2026, 1, 15) << utc(2026, 1, 14, 23) << utc(2026, 1, 15, 23)
+                            << QStringLiteral("15 Jan 2026 13:00");
+    QTest::newRow("23 hours") << QDate(2026, 3, 29) << utc(2026, 3, 28, 23) << utc(2026, 3, 29, 22)
+                              << QStringLiteral("29 Mar 2026 14:00");
+    QTest::newRow("25 hours") << QDate(2026, 10, 25) << utc(2026, 10, 24, 22) << utc(2026, 10, 25, 23)
+                              << QStringLiteral("25 Oct 2026 13:00");
+}
+
+void TestHistoryRange::datesInSummerAndWinter()
+{
+    QFETCH(QDate, date);
+    const TimeRange range = datesRange(date, date, Bratislava);
+    QTEST(range.fromMs, "from");
+    QTEST(range.toMs, "to");
+    QCOMPARE(ZoneCalendar::dayStartMs(range.toMs - 1, Bratislava), range.fromMs);
+    QCOMPARE(ZoneCalendar::monthStartMs(range.fromMs, Bratislava),
+             ZoneCalendar::startOfDateMs(QDate(date.year(), date.month(), 1), Bratislava));
+    QCOMPARE(ZoneCalendar::zoneTime(ZoneCalendar::addMonths(range.fromMs, 1, Bratislava), Bratislava),
+             QDateTime(QDate(date.year(), date.month() + 1, 1), QTime(0, 0), Bratislava));
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    QTEST(formatMoment(utc(date.year(), date.month(), date.day(), 12), Bratislava, english), "noon");
+}
+
+void TestHistoryRange::ticksFollowTheClock_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<int>("maxTicks");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<qint64>("midnight");   // the tick labelled with a date
+
+    QTest::newRow("summer") << utc(2026, 7, 15, 10, 17) << utc(2026, 7, 16, 10, 17) << 7
+                            << QStringList{"18:00", "16 Jul", "06:00", "12:00"} << utc(2026, 7, 15, 22);
+    QTest::newRow("winter") << utc(2026, 1, 15, 10, 17) << utc(2026, 1, 16, 10, 17) << 7
+                            << QStringList{"12:00", "18:00", "16 Jan", "06:00"} << utc(2026, 1, 15, 23);
+    // 23 hours: 03:00 comes two hours after midnight, and the marks after
+    // it stay on the clock's round hours.
+    QTest::newRow("clocks forward") << utc(2026, 3, 28, 23) << utc(2026, 3, 29, 22) << 9
+                                    << QStringList{"29 Mar", "03:00", "06:00", "09:00", "12:00", "15:00", "18:00", "21:00"}
+                                    << utc(2026, 3, 28, 23);
+    // 25 hours: 02:00 comes twice, with one mark.
+    QTest::newRow("clocks back") << utc(2026, 10, 24, 22) << utc(2026, 10, 25, 23) << 9
+                                 << QStringList{"25 Oct", "03:00", "06:00", "09:00", "12:00", "15:00", "18:00", "21:00"}
+                                 << utc(2026, 10, 24, 22);
+    QTest::newRow("hours across the change") << utc(2026, 3, 29, 0, 10) << utc(2026, 3, 29, 2, 10) << 4
+                                             << QStringList{"03:00", "04:00"} << qint64(-1);
+}
+
+void TestHistoryRange::ticksFollowTheClock()
+{
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(int, maxTicks);
+    QFETCH(QStringList, labels);
+    QFETCH(qint64, midnight);
+
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const QVector<TimeTick> ticks = timeTicks(TimeRange{from, to}, Bratislava, maxTicks, english);
+    QStringList shown;
+    for (const TimeTick &tick : ticks) {
+        shown << tick.label;
+        const QDateTime local = ZoneCalendar::zoneTime(tick.ms, Bratislava);
+        if (tick.ms == midnight)
+            QCOMPARE(local.time(), QTime(0, 0));
+        else
+            QCOMPARE(local.toString(QStringLiteral("HH:mm")), tick.label);
+    }
+    QCOMPARE(shown, labels);
+}
+
+void TestHistoryRange::dayTicksOnLocalMidnights_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<int>("days");
+
+    QTest::newRow("across 29 March") << utc(2026, 3, 25, 10) << 8;
+    QTest::newRow("across 25 October") << utc(2026, 10, 21, 10) << 8;
+    QTest::newRow("a month across 25 October") << utc(2026, 10, 10, 10) << 30;
+}
+
+void TestHistoryRange::dayTicksOnLocalMidnights()
+{
+    QFETCH(qint64, from);
+    QFETCH(int, days);
+
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const TimeRange range{from, from + days * DayMs};
+    const QVector<TimeTick> ticks = timeTicks(range, Bratislava, days + 1, english);
+    QCOMPARE(ticks.size(), days);
+    QDate expected = ZoneCalendar::zoneTime(from, Bratislava).date().addDays(1);
+    for (const TimeTick &tick : ticks) {
+        const QDateTime local = ZoneCalendar::zoneTime(tick.ms, Bratislava);
+        QCOMPARE(local.date(), expected);
+        QCOMPARE(local.time(), QTime(0, 0));
+        QCOMPARE(tick.label, english.toString(expected, QStringLiteral("d MMM")));
+        expected = expected.addDays(1);
     }
 }
 

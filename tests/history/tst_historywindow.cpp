@@ -34,16 +34,16 @@ qint64 nowMs()
     return Now.toMSecsSinceEpoch();
 }
 
-// A week of readings every minute, with a hole: the program was off from
-// 36 to 30 hours before now. Outdoors 15 °C, 5 °C at the coldest moment;
-// the rain count goes up by one an hour over the last day.
-std::shared_ptr<MemoryHistorySource> weekWithAHole()
+// A week of readings every minute up to now, with a hole: the program was
+// off from 36 to 30 hours before now. Outdoors 15 °C, 5 °C at the coldest
+// moment; the rain count goes up by one an hour over the last day.
+std::shared_ptr<MemoryHistorySource> weekWithAHole(qint64 now = nowMs())
 {
     auto source = std::make_shared<MemoryHistorySource>();
     int rain = 65530;
     int status = 0;
-    for (qint64 t = nowMs() - 7 * DayMs; t <= nowMs(); t += MinuteMs) {
-        const qint64 before = nowMs() - t;
+    for (qint64 t = now - 7 * DayMs; t <= now; t += MinuteMs) {
+        const qint64 before = now - t;
         if (before < 36 * HourMs && before > 30 * HourMs)
             continue;
         if (before < DayMs && (before % HourMs) == 0) {
@@ -118,6 +118,7 @@ private slots:
     void emptyHistorySaysNoReadingsYet();
     void unreadableHistorySaysSo();
     void chartIsCutAtTheGap();
+    void figuresBesideTheChart_data();
     void figuresBesideTheChart();
     void rangesAndViews();
     void zoomFetchesTheStretchShown();
@@ -140,6 +141,7 @@ private:
 void TestHistoryWindow::init()
 {
     clock.set(Now);
+    clock.setTimeZone(QTimeZone::utc());
 }
 
 void TestHistoryWindow::waitPresented(HistoryWindow &window)
@@ -149,7 +151,7 @@ void TestHistoryWindow::waitPresented(HistoryWindow &window)
 
 void TestHistoryWindow::emptyHistorySaysNoReadingsYet()
 {
-    HistoryWindow window(std::make_shared<MemoryHistorySource>(), clock, 0);
+    HistoryWindow window(std::make_shared<MemoryHistorySource>(), clock);
     QSignalSpy presented(&window, &HistoryWindow::presented);
     window.show();
     QVERIFY(presented.wait(5000));
@@ -166,7 +168,7 @@ void TestHistoryWindow::unreadableHistorySaysSo()
 {
     auto source = weekWithAHole();
     source->setFailure(QStringLiteral("database disk image is malformed"));
-    HistoryWindow window(source, clock, 0);
+    HistoryWindow window(source, clock);
     QSignalSpy presented(&window, &HistoryWindow::presented);
     window.show();
     QVERIFY(presented.wait(5000));
@@ -176,7 +178,7 @@ void TestHistoryWindow::unreadableHistorySaysSo()
 
 void TestHistoryWindow::chartIsCutAtTheGap()
 {
-    HistoryWindow window(weekWithAHole(), clock, 0);
+    HistoryWindow window(weekWithAHole(), clock);
     window.show();
     window.showRange(RangeKind::Week);
     QTRY_COMPARE(window.shownData().request.range.length(), 7 * DayMs + 1);
@@ -197,27 +199,69 @@ void TestHistoryWindow::chartIsCutAtTheGap()
     QCOMPARE(linesOf(chart, ChartStyle::seriesColour(HistoryQuantity::IndoorTemperature, window.palette())).size(), 2);
 }
 
+void TestHistoryWindow::figuresBesideTheChart_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("coldest");
+    QTest::addColumn<QString>("shownRange");
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<QString>("midnightLabel");
+    QTest::addColumn<QDateTime>("midnight");
+
+    // Europe/Bratislava. In summer (UTC+2) the coldest moment, 10 hours
+    // before noon UTC, is 04:00; a count an hour over the last day, across
+    // the wrap at 65536: 14 since midnight (22:00 UTC), 24 this month.
+    QTest::newRow("summer") << Now << QStringLiteral("15 Jun 2026 04:00")
+                            << QStringLiteral("14 Jun 2026 14:00 – 15 Jun 2026 14:00") << QStringLiteral("Today: 4.2 mm")
+                            << QStringLiteral("15 Jun") << QDateTime(QDate(2026, 6, 14), QTime(22, 0), Qt::UTC);
+    // In winter (UTC+1): 03:00, and 13 since midnight (23:00 UTC).
+    QTest::newRow("winter") << QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC) << QStringLiteral("15 Jan 2026 03:00")
+                            << QStringLiteral("14 Jan 2026 13:00 – 15 Jan 2026 13:00") << QStringLiteral("Today: 3.9 mm")
+                            << QStringLiteral("15 Jan") << QDateTime(QDate(2026, 1, 14), QTime(23, 0), Qt::UTC);
+}
+
 void TestHistoryWindow::figuresBesideTheChart()
 {
-    HistoryWindow window(weekWithAHole(), clock, 2);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, coldest);
+    QFETCH(QString, today);
+    QFETCH(QString, midnightLabel);
+    QFETCH(QDateTime, midnight);
+    clock.set(now);
+    clock.setTimeZone(QTimeZone(QByteArrayLiteral("Europe/Bratislava")));
+    HistoryWindow window(weekWithAHole(now.toMSecsSinceEpoch()), clock);
+    window.resize(1000, 600);
     window.show();
     waitPresented(window);
     const QString figures = window.findChild<QLabel *>(QStringLiteral("figures"))->text();
-    // The coldest moment, 10 hours ago, is 04:00 in zone +2.
     QVERIFY2(figures.contains(QStringLiteral("5.0 °C")), qPrintable(figures));
-    QVERIFY(figures.contains(QStringLiteral("15 Jun 2026 04:00")));
+    QVERIFY2(figures.contains(coldest), qPrintable(figures));
     QVERIFY(figures.contains(QStringLiteral("Mean")));
-    // A count an hour over the last day, across the wrap at 65536: 14 since
-    // midnight of zone +2 (22:00 UTC), 24 this month.
+    // The range shown ends at the panel's time, not an hour off it.
+    QTEST(window.findChild<QLabel *>(QStringLiteral("shownRange"))->text(), "shownRange");
     const QString rain = window.findChild<QLabel *>(QStringLiteral("rainTotals"))->text();
-    QVERIFY2(rain.contains(QStringLiteral("Today: 4.2 mm")), qPrintable(rain));
+    QVERIFY2(rain.contains(today), qPrintable(rain));
     QVERIFY(rain.contains(QStringLiteral("This month: 7.2 mm")));
     QVERIFY(rain.contains(QStringLiteral("Last hour: 0.3 mm")));
+
+    // The time axis marks local midnight with its date.
+    QCategoryAxis *x = nullptr;
+    for (QAbstractAxis *axis : window.chartView()->chart()->axes(Qt::Horizontal))
+        x = x ? x : qobject_cast<QCategoryAxis *>(axis);
+    QVERIFY(x);
+    bool marked = false;
+    for (const QString &label : x->categoriesLabels()) {
+        if (QString(label).remove(QChar(0x200B)) == midnightLabel) {
+            QCOMPARE(qint64(x->endValue(label)), midnight.toMSecsSinceEpoch());
+            marked = true;
+        }
+    }
+    QVERIFY2(marked, qPrintable(x->categoriesLabels().join(QLatin1Char(' '))));
 }
 
 void TestHistoryWindow::rangesAndViews()
 {
-    HistoryWindow window(weekWithAHole(), clock, 0);
+    HistoryWindow window(weekWithAHole(), clock);
     window.show();
     waitPresented(window);
     QCOMPARE(window.shownData().request.range, lastRange(RangeKind::Day, nowMs()));
@@ -225,7 +269,7 @@ void TestHistoryWindow::rangesAndViews()
     window.showRange(RangeKind::Year);
     QTRY_COMPARE(window.shownData().request.range, lastRange(RangeKind::Year, nowMs()));
     window.showDates(QDate(2026, 6, 10), QDate(2026, 6, 12));
-    QTRY_COMPARE(window.shownData().request.range, datesRange(QDate(2026, 6, 10), QDate(2026, 6, 12), 0));
+    QTRY_COMPARE(window.shownData().request.range, datesRange(QDate(2026, 6, 10), QDate(2026, 6, 12), QTimeZone::utc()));
     QCOMPARE(window.currentRange(), RangeKind::Dates);
 
     window.showRange(RangeKind::Week);
@@ -250,7 +294,7 @@ void TestHistoryWindow::rangesAndViews()
 
 void TestHistoryWindow::zoomFetchesTheStretchShown()
 {
-    HistoryWindow window(weekWithAHole(), clock, 0);
+    HistoryWindow window(weekWithAHole(), clock);
     window.show();
     window.showRange(RangeKind::Week);
     QTRY_COMPARE(window.shownData().request.range.length(), 7 * DayMs + 1);
@@ -298,7 +342,7 @@ void TestHistoryWindow::widestDatesShowTheData()
 
 void TestHistoryWindow::hoverTellsTimeAndValues()
 {
-    HistoryWindow window(weekWithAHole(), clock, 0);
+    HistoryWindow window(weekWithAHole(), clock);
     window.resize(1000, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -323,7 +367,7 @@ void TestHistoryWindow::hoverTellsTimeAndValues()
 void TestHistoryWindow::windowDoesNotWaitForTheHistory()
 {
     auto held = std::make_shared<HeldSource>(weekWithAHole());
-    HistoryWindow window(held, clock, 0);
+    HistoryWindow window(held, clock);
     window.show();
     QTRY_VERIFY(held->m_asked);
     QVERIFY(window.isLoading());
@@ -339,7 +383,7 @@ void TestHistoryWindow::windowDoesNotWaitForTheHistory()
 
 void TestHistoryWindow::followsThePalette()
 {
-    HistoryWindow window(weekWithAHole(), clock, 0);
+    HistoryWindow window(weekWithAHole(), clock);
     window.show();
     waitPresented(window);
     QPalette dark = window.palette();

@@ -192,7 +192,7 @@ void TestPlotRenderer::runPlotWritesThePicture()
     options.outputPath = dir.filePath(QStringLiteral("tout.png"));
     options.size = QSize(640, 320);
     QString message;
-    QCOMPARE(runPlot(options, source.get(), QString(), Now, 0, &message), 0);
+    QCOMPARE(runPlot(options, source.get(), QString(), Now, QTimeZone::utc(), &message), 0);
     QCOMPARE(QImageReader(options.outputPath).size(), QSize(640, 320));
     QCOMPARE(QImageReader(options.outputPath).format(), QByteArray("png"));
 
@@ -202,9 +202,14 @@ void TestPlotRenderer::runPlotWritesThePicture()
     options.to = QDate(2026, 6, 15);
     options.quantity = HistoryQuantity::Rain;
     options.outputPath = dir.filePath(QStringLiteral("rain.png"));
-    QCOMPARE(runPlot(options, source.get(), QString(), Now, 2, &message), 0);
+    const QTimeZone bratislava(QByteArrayLiteral("Europe/Bratislava"));
+    QCOMPARE(runPlot(options, source.get(), QString(), Now, bratislava, &message), 0);
     QVERIFY(QFile::exists(options.outputPath));
-    QCOMPARE(plotRange(options, Now, 2), datesRange(options.from, options.to, 2));
+    // From midnight of 14 June in summer time (22:00 UTC the day before) to the end of the 15th.
+    const TimeRange range = plotRange(options, Now, bratislava);
+    QCOMPARE(range, datesRange(options.from, options.to, bratislava));
+    QCOMPARE(range.fromMs, QDateTime(QDate(2026, 6, 13), QTime(22, 0), Qt::UTC).toMSecsSinceEpoch());
+    QCOMPARE(range.toMs, QDateTime(QDate(2026, 6, 15), QTime(22, 0), Qt::UTC).toMSecsSinceEpoch());
 }
 
 void TestPlotRenderer::unreadableHistoryIsAnError()
@@ -213,13 +218,13 @@ void TestPlotRenderer::unreadableHistoryIsAnError()
     PlotOptions options;
     options.outputPath = dir.filePath(QStringLiteral("x.png"));
     QString message;
-    QCOMPARE(runPlot(options, nullptr, QStringLiteral("there is no archive yet"), Now, 0, &message), 2);
+    QCOMPARE(runPlot(options, nullptr, QStringLiteral("there is no archive yet"), Now, QTimeZone::utc(), &message), 2);
     QVERIFY(message.startsWith(QStringLiteral("orvanta: ")));
     QVERIFY(message.contains(QStringLiteral("there is no archive yet")));
 
     MemoryHistorySource broken;
     broken.setFailure(QStringLiteral("database disk image is malformed"));
-    QCOMPARE(runPlot(options, &broken, QString(), Now, 0, &message), 2);
+    QCOMPARE(runPlot(options, &broken, QString(), Now, QTimeZone::utc(), &message), 2);
     QVERIFY(message.contains(QStringLiteral("malformed")));
     QVERIFY(!message.contains(QLatin1Char('\n')));
     QVERIFY(!QFile::exists(options.outputPath));
@@ -227,7 +232,7 @@ void TestPlotRenderer::unreadableHistoryIsAnError()
     // A file that cannot be written is told too.
     options.outputPath = dir.filePath(QStringLiteral("missing/dir/x.png"));
     const auto source = steppedDay();
-    QCOMPARE(runPlot(options, source.get(), QString(), Now, 0, &message), 2);
+    QCOMPARE(runPlot(options, source.get(), QString(), Now, QTimeZone::utc(), &message), 2);
     QVERIFY(message.contains(QStringLiteral("missing/dir/x.png")));
 }
 
@@ -264,7 +269,7 @@ void TestPlotRenderer::wideDatesFollowTheData()
 
     ChartRequest request;
     request.quantities = {quantity};
-    request.range = datesRange(first, last, 0);
+    request.range = datesRange(first, last, QTimeZone::utc());
     request.columns = 800;
     request.nowMs = Now;
     request.withRainTotals = false;
@@ -281,7 +286,7 @@ void TestPlotRenderer::wideDatesFollowTheData()
     look.palette = lightPalette();
     std::unique_ptr<QChart> chart(buildHistoryChart(data, look));
     chart->resize(800, 400);
-    setVisibleTimeRange(chart.get(), data.request.range, 0);
+    setVisibleTimeRange(chart.get(), data.request.range, QTimeZone::utc());
     if (data.kind != ChartKind::WindRose) {
         QCOMPARE(visibleTimeRange(chart.get()), data.request.range);
         const auto *axis = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
@@ -297,11 +302,11 @@ void TestPlotRenderer::wideDatesFollowTheData()
     options.from = first;
     options.to = last;
     QString error;
-    const QImage wide = renderPlot(*source, options, Now, 0, lightPalette(), QFont(), &error);
+    const QImage wide = renderPlot(*source, options, Now, QTimeZone::utc(), lightPalette(), QFont(), &error);
     QCOMPARE(wide.size(), options.size);
     if (overlaps) {
         options.from = options.to = QDate(2026, 6, 15);
-        QVERIFY(wide == renderPlot(*source, options, Now, 0, lightPalette(), QFont(), &error));
+        QVERIFY(wide == renderPlot(*source, options, Now, QTimeZone::utc(), lightPalette(), QFont(), &error));
     }
 }
 

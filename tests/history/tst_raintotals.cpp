@@ -22,27 +22,39 @@ int countsOf(const RainTotal &total)
     return total.known ? total.counts : -1;
 }
 
+// A zone whole hours east of UTC, all year.
+QTimeZone hoursEast(int hours)
+{
+    return QTimeZone(hours * 3600);
+}
+
+const QTimeZone Bratislava(QByteArrayLiteral("Europe/Bratislava"));
+
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<RainCount>)
 
 // Rain from the station's 16-bit count: the wrap, a reset, and days and
-// months that begin at midnight of the configured zone.
+// months that begin at midnight of the zone, summer time included.
 class TestRainTotals : public QObject
 {
     Q_OBJECT
 private slots:
     void totals_data();
     void totals();
+    void todayBeginsAtLocalMidnight_data();
+    void todayBeginsAtLocalMidnight();
     void bins_data();
     void bins();
+    void dayBinsAcrossAClockChange_data();
+    void dayBinsAcrossAClockChange();
 };
 
 void TestRainTotals::totals_data()
 {
     QTest::addColumn<QVector<RainCount>>("counts");
     QTest::addColumn<qint64>("now");
-    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("hours");
     QTest::addColumn<int>("lastHour");
     QTest::addColumn<int>("today");
     QTest::addColumn<int>("month");
@@ -117,7 +129,8 @@ void TestRainTotals::totals()
 {
     QFETCH(QVector<RainCount>, counts);
     QFETCH(qint64, now);
-    QFETCH(int, zone);
+    QFETCH(int, hours);
+    const QTimeZone zone = hoursEast(hours);
 
     const RainTotals totals = rainTotals(counts, now, zone, 45 * MinuteMs);
     QTEST(countsOf(totals.lastHour), "lastHour");
@@ -137,9 +150,45 @@ void TestRainTotals::totals()
     QCOMPARE(countsOf(fromAsked.thisMonth), countsOf(totals.thisMonth));
 }
 
+void TestRainTotals::todayBeginsAtLocalMidnight_data()
+{
+    QTest::addColumn<qint64>("midnight");   // the local midnight, UTC
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("month");
+
+    // Europe/Bratislava: UTC+2 in summer, UTC+1 in winter.
+    QTest::newRow("summer: 22:00 UTC the day before") << utc(2026, 7, 15, 22, 0) << utc(2026, 7, 15, 22, 30) << 3 << 6;
+    QTest::newRow("winter: 23:00 UTC the day before") << utc(2026, 1, 15, 23, 0) << utc(2026, 1, 15, 23, 30) << 3 << 6;
+    QTest::newRow("1 August") << utc(2026, 7, 31, 22, 0) << utc(2026, 7, 31, 22, 30) << 3 << 3;
+    QTest::newRow("1 February") << utc(2026, 1, 31, 23, 0) << utc(2026, 1, 31, 23, 30) << 3 << 3;
+    // Days of 23 and 25 hours: today began at the midnight before the change.
+    QTest::newRow("29 March, clocks forward at 02:00") << utc(2026, 3, 28, 23, 0) << utc(2026, 3, 29, 10, 0) << 3 << 6;
+    QTest::newRow("29 March, late") << utc(2026, 3, 28, 23, 0) << utc(2026, 3, 29, 21, 59) << 3 << 6;
+    QTest::newRow("25 October, clocks back at 03:00") << utc(2026, 10, 24, 22, 0) << utc(2026, 10, 25, 12, 0) << 3 << 6;
+    QTest::newRow("25 October, late") << utc(2026, 10, 24, 22, 0) << utc(2026, 10, 25, 22, 59) << 3 << 6;
+}
+
+void TestRainTotals::todayBeginsAtLocalMidnight()
+{
+    QFETCH(qint64, midnight);
+    QFETCH(qint64, now);
+
+    // 3 counts before midnight, 2 in ten minutes across it (the new day's),
+    // 1 after.
+    const QVector<RainCount> counts{rc(midnight - 20 * MinuteMs, 10), rc(midnight - 5 * MinuteMs, 13),
+                                    rc(midnight + 5 * MinuteMs, 15), rc(midnight + 20 * MinuteMs, 16)};
+    const RainTotals totals = rainTotals(counts, now, Bratislava, 45 * MinuteMs);
+    QTEST(countsOf(totals.today), "today");
+    QTEST(countsOf(totals.thisMonth), "month");
+    QCOMPARE(ZoneCalendar::dayStartMs(now, Bratislava), midnight);
+    QCOMPARE(ZoneCalendar::zoneTime(midnight, Bratislava).time(), QTime(0, 0));
+    QVERIFY(rainTotalsSourceRange(now, Bratislava, 45 * MinuteMs).contains(midnight - 20 * MinuteMs));
+}
+
 void TestRainTotals::bins_data()
 {
-    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("hours");
     QTest::addColumn<int>("size");
     QTest::addColumn<QVector<int>>("expected");   // counts per bin, -1 not known
 
@@ -150,7 +199,8 @@ void TestRainTotals::bins_data()
 
 void TestRainTotals::bins()
 {
-    QFETCH(int, zone);
+    QFETCH(int, hours);
+    const QTimeZone zone = hoursEast(hours);
     QFETCH(int, size);
     QFETCH(QVector<int>, expected);
 
@@ -182,6 +232,40 @@ void TestRainTotals::bins()
     QCOMPARE(countsOf(bins.at(2).total), 3);
     QCOMPARE(rainBinSizeFor(range), RainBinSize::Hour);
     QCOMPARE(rainBinSizeFor(TimeRange{0, 30 * DayMs}), RainBinSize::Day);
+}
+
+void TestRainTotals::dayBinsAcrossAClockChange_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<qint64>("lateOnSecondDay");   // 23:30 local of the second day, UTC
+    QTest::addColumn<int>("secondDayHours");
+
+    QTest::newRow("clocks forward") << QDate(2026, 3, 28) << utc(2026, 3, 29, 21, 30) << 23;
+    QTest::newRow("clocks back") << QDate(2026, 10, 24) << utc(2026, 10, 25, 22, 30) << 25;
+    QTest::newRow("summer") << QDate(2026, 7, 14) << utc(2026, 7, 15, 21, 30) << 24;
+}
+
+void TestRainTotals::dayBinsAcrossAClockChange()
+{
+    QFETCH(QDate, first);
+    QFETCH(qint64, lateOnSecondDay);
+    QFETCH(int, secondDayHours);
+
+    // Four counts in ten minutes at half past eleven at night, local time.
+    const QVector<RainStep> steps = rainSteps({rc(lateOnSecondDay - 10 * MinuteMs, 20), rc(lateOnSecondDay, 24)});
+    const TimeRange range{ZoneCalendar::startOfDateMs(first, Bratislava),
+                          ZoneCalendar::startOfDateMs(first.addDays(3), Bratislava)};
+    const QVector<RainBin> bins = rainBins(steps, range, RainBinSize::Day, Bratislava, 45 * MinuteMs);
+    QCOMPARE(bins.size(), 3);
+    for (int i = 0; i < bins.size(); ++i) {
+        QCOMPARE(bins.at(i).startMs, ZoneCalendar::startOfDateMs(first.addDays(i), Bratislava));
+        QCOMPARE(ZoneCalendar::zoneTime(bins.at(i).startMs, Bratislava).time(), QTime(0, 0));
+        QCOMPARE(bins.at(i).endMs, ZoneCalendar::startOfDateMs(first.addDays(i + 1), Bratislava));
+    }
+    QCOMPARE(bins.at(1).endMs - bins.at(1).startMs, secondDayHours * HourMs);
+    QCOMPARE(countsOf(bins.at(0).total), -1);
+    QCOMPARE(countsOf(bins.at(1).total), 4);
+    QCOMPARE(countsOf(bins.at(2).total), -1);
 }
 
 QTEST_GUILESS_MAIN(TestRainTotals)

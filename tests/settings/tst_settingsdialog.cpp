@@ -2,6 +2,7 @@
 #include "settings/messagebox.h"
 #include "settings/settings.h"
 #include "tests/support/boundedcall.h"
+#include "tests/support/manualclock.h"
 #include "tests/support/smalldisk.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ class TestSettingsDialog : public QObject
 
 private:
     UrlCatcher catcher;
+    ManualClock clock;
     std::unique_ptr<settings> dialog;
 
     template <typename T>
@@ -122,7 +124,7 @@ private:
 
     settings *open()
     {
-        dialog = std::make_unique<settings>();
+        dialog = std::make_unique<settings>(nullptr, clock);
         return dialog.get();
     }
 
@@ -146,6 +148,9 @@ private slots:
         // A box nobody expects must not block the run.
         MessageBox::setAutoAnswer(QMessageBox::Close);
         catcher.urls.clear();
+        // The computer's clock agrees with the default Time Zone, 0.
+        clock.set(QDateTime(QDate(2026, 6, 21), QTime(12, 0), Qt::UTC));
+        clock.setTimeZone(QTimeZone::utc());
         QDir().rmdir(QStringLiteral("settings.txt"));
         QFile::remove(QStringLiteral("settings.txt"));
     }
@@ -433,6 +438,67 @@ private slots:
         child<QSpinBox>("spinBox_2")->setValue(-3);
         QCOMPARE(s->ReadingTime(), 15);
         QCOMPARE(s->getTimeZone(), -3);
+    }
+
+    void zoneNote_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<QString>("note");
+
+        const QDateTime winter(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
+        const QDateTime summer(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC);
+        const QString tail = QStringLiteral("; times on screen follow the computer.");
+        QTest::newRow("winter, agreeing") << QByteArray("Europe/Bratislava") << winter << 1 << QString();
+        QTest::newRow("winter, set to summer time")
+            << QByteArray("Europe/Bratislava") << winter << 2
+            << "This computer's clock is UTC+1 now (summer time: UTC+2)" + tail;
+        QTest::newRow("summer, set to winter time")
+            << QByteArray("Europe/Bratislava") << summer << 1
+            << "This computer's clock is UTC+2 now (summer time; in winter UTC+1)" + tail;
+        QTest::newRow("summer, agreeing") << QByteArray("Europe/Bratislava") << summer << 2 << QString();
+        QTest::newRow("half an hour, no summer time")
+            << QByteArray("Asia/Kolkata") << summer << 5 << "This computer's clock is UTC+5:30 now" + tail;
+        QTest::newRow("west, half an hour")
+            << QByteArray("America/St_Johns") << winter << -3
+            << "This computer's clock is UTC-3:30 now (summer time: UTC-2:30)" + tail;
+        QTest::newRow("UTC") << QByteArray("UTC") << summer << -3 << "This computer's clock is UTC now" + tail;
+    }
+
+    void zoneNote()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, now);
+        QFETCH(int, setting);
+        QVERIFY(QTimeZone(zone).isValid());
+        QTEST(settings::zoneNote(setting, QTimeZone(zone), now), "note");
+    }
+
+    void zoneNoteFollowsTheFieldAndTheClock()
+    {
+        writeFile(fileWithLine(3, "1"));
+        clock.setTimeZone(QTimeZone(QByteArrayLiteral("Europe/Bratislava")));
+        clock.set(QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC));
+        settings *s = open();
+        auto *note = child<QLabel>("zoneNoteLabel");
+        QVERIFY(note->isVisibleTo(s));
+        QVERIFY2(note->text().contains(QStringLiteral("UTC+2 now")), qPrintable(note->text()));
+        child<QSpinBox>("spinBox_2")->setValue(2);
+        QVERIFY(!note->isVisibleTo(s));
+        QVERIFY(note->text().isEmpty());
+        // The setting is kept as it is and written as before.
+        child<QSpinBox>("spinBox_2")->setValue(1);
+        QVERIFY(note->isVisibleTo(s));
+        child<QPushButton>("applyButton")->click();
+        QCOMPARE(fileLines().at(2), QByteArray("1"));
+        QCOMPARE(s->value().timeZone, 1);
+        // By winter the computer's clock agrees with 1: the note goes when
+        // the dialog is opened again.
+        clock.set(QDateTime(QDate(2026, 11, 15), QTime(12, 0), Qt::UTC));
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QVERIFY(!note->isVisibleTo(s));
     }
 
     void okWritesBeforeSignal()
@@ -1091,6 +1157,8 @@ private slots:
     void widgetsFitTheirTabs()
     {
         writeFile(defaultFile);
+        // With the note beside the Time Zone: 0 is not the summer's UTC+2.
+        clock.setTimeZone(QTimeZone(QByteArrayLiteral("Europe/Bratislava")));
         settings *s = open();
         s->show();
         QVERIFY(QTest::qWaitForWindowExposed(s));

@@ -1,6 +1,7 @@
 #include "common/translation.h"
 #include "settings/messagebox.h"
 #include "settings/settings.h"
+#include "tests/support/manualclock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,8 +49,13 @@ private slots:
             QVERIFY(larger.fromString(font));
             QApplication::setFont(larger);
         }
-        auto dialog = std::make_unique<settings>();
+        // Summer in Bratislava, the Time Zone left at 0: the note beside it is shown.
+        ManualClock clock(QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC));
+        clock.setTimeZone(QTimeZone(QByteArrayLiteral("Europe/Bratislava")));
+        auto dialog = std::make_unique<settings>(nullptr, clock);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Nastavenia"));
+        auto *note = dialog->findChild<QLabel *>(QStringLiteral("zoneNoteLabel"));
+        QVERIFY(note->text().startsWith(QStringLiteral("Hodiny tohto počítača idú teraz podľa UTC+2 (letný čas; v zime UTC+1)")));
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
@@ -72,10 +78,15 @@ private slots:
                     if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
                         continue;
                     const QString shown = QString(label->text()).remove(QLatin1Char('&'));
-                    const int needed = label->fontMetrics().horizontalAdvance(shown);
-                    QVERIFY2(label->contentsRect().width() >= needed,
-                             qPrintable(QStringLiteral("\"%1\" is %2 wide, needs %3")
-                                            .arg(shown).arg(label->contentsRect().width()).arg(needed)));
+                    if (label->wordWrap()) {
+                        // A text that wraps needs the height of its lines.
+                        QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(shown));
+                    } else {
+                        const int needed = label->fontMetrics().horizontalAdvance(shown);
+                        QVERIFY2(label->contentsRect().width() >= needed,
+                                 qPrintable(QStringLiteral("\"%1\" is %2 wide, needs %3")
+                                                .arg(shown).arg(label->contentsRect().width()).arg(needed)));
+                    }
                     QVERIFY2(tabs->widget(page)->rect().contains(label->geometry().translated(
                                  label->parentWidget()->mapTo(tabs->widget(page), QPoint()))),
                              qPrintable(shown));

@@ -104,6 +104,7 @@ private slots:
     void imageFiles();
     void imageFileFollowed_data();
     void imageFileFollowed();
+    void imageAgeIsToldByTheClock();
     void imageCaughtMidRewriteIsNotServed();
     void demoWeatherOverTwoDays();
     void demoIsRepeatable();
@@ -830,6 +831,33 @@ void TestStationReader::imageFileFollowed()
     QVERIFY(connected);
     QCOMPARE(readings.indoorTemperature, adopted ? -1.2f : 22.5f);
     QCOMPARE(readings.outdoorHumidity, adopted ? 55.0 : 87.0);
+    QFile::remove(path);
+}
+
+void TestStationReader::imageAgeIsToldByTheClock()
+{
+    QByteArray image(0x200, '\0');
+    image[31] = 0x01;
+    image.replace(0x100, 16, RecordA);
+    const QString path = QStringLiteral("clocked.bin");
+    writeFileBytes(path, image);
+    // Modified an hour ago by the computer's clock, but a moment ago by the
+    // program's: not settled yet.
+    const QDateTime modified = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    ManualClock clock(QFileInfo(path).lastModified().addMSecs(100));
+    auto station = SimulatedStation::fromImageFile(path, nullptr, clock);
+    QVERIFY(station);
+    QCOMPARE(station->memory().count('\0'), 0x10000);
+
+    // Ten seconds later by the program's clock it is taken at the next look.
+    clock.advanceSecs(10);
+    QVERIFY(station->findStation());
+    QCOMPARE(station->memory().left(image.size()), image);
     QFile::remove(path);
 }
 

@@ -5,6 +5,8 @@
 #include <mutex>
 
 // A clock that stands still until a test moves it; safe across threads.
+// Its zone is the computer's unless a test gives it one; now() is then
+// told in that zone.
 class ManualClock : public Clock
 {
 public:
@@ -16,7 +18,12 @@ public:
     QDateTime now() const override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_now;
+        return m_zone.isValid() ? m_now.toTimeZone(m_zone) : m_now;
+    }
+    QTimeZone timeZone() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_zone.isValid() ? m_zone : Clock::timeZone();
     }
     void set(const QDateTime &when)
     {
@@ -28,8 +35,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_now = m_now.addSecs(seconds);
     }
+    void setTimeZone(const QTimeZone &zone)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_zone = zone;
+    }
 
 private:
     mutable std::mutex m_mutex;   // a standard mutex, so ThreadSanitizer sees it
     QDateTime m_now;
+    QTimeZone m_zone;
 };

@@ -20,11 +20,13 @@ namespace {
 class FixedClock : public Clock
 {
 public:
-    explicit FixedClock(const QDateTime &now) : m_now(now) {}
-    QDateTime now() const override { return m_now; }
+    FixedClock(const QDateTime &now, const QTimeZone &zone) : m_now(now), m_zone(zone) {}
+    QDateTime now() const override { return m_now.toTimeZone(m_zone); }
+    QTimeZone timeZone() const override { return m_zone; }
 
 private:
     QDateTime m_now;
+    QTimeZone m_zone;
 };
 
 QPalette darkPalette()
@@ -69,8 +71,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption views(QStringLiteral("views"), QStringLiteral("views by number (0 temperature ... 5 rain)"),
                                    QStringLiteral("LIST"));
     const QCommandLineOption ranges(QStringLiteral("ranges"), QStringLiteral("24h,7d,30d,1y"), QStringLiteral("LIST"));
-    const QCommandLineOption zone(QStringLiteral("zone"), QStringLiteral("hours east of UTC"), QStringLiteral("H"),
-                                  QStringLiteral("1"));
+    const QCommandLineOption zone(QStringLiteral("zone"), QStringLiteral("time zone (the computer's unless given)"),
+                                  QStringLiteral("Europe/Bratislava"));
     parser.addOptions({dark, views, ranges, zone});
     parser.addHelpOption();
     parser.process(app);
@@ -83,13 +85,21 @@ int main(int argc, char *argv[])
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(darkPalette());
     }
-    const FixedClock clock(QDateTime::currentDateTimeUtc());
+    QTimeZone timeZone = Clock::system().timeZone();
+    if (parser.isSet(zone)) {
+        timeZone = QTimeZone(parser.value(zone).toUtf8());
+        if (!timeZone.isValid()) {
+            std::fprintf(stderr, "unknown time zone %s\n", qPrintable(parser.value(zone)));
+            return 2;
+        }
+    }
+    const FixedClock clock(QDateTime::currentDateTimeUtc(), timeZone);
     QElapsedTimer timer;
     timer.start();
     auto source = demoHistory(clock.now().toMSecsSinceEpoch(), 366, 305.0);
     std::printf("demo history: %lld records in %lld ms\n", qint64(source->size()), timer.elapsed());
 
-    HistoryWindow window(source, clock, parser.value(zone).toInt());
+    HistoryWindow window(source, clock);
     window.resize(1100, 600);
     window.show();
     if (!waitShown(window))

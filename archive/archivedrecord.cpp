@@ -2,6 +2,8 @@
 
 #include "station/stationreader.h"
 
+#include "common/feelslike.h"
+
 #include <cmath>
 
 namespace {
@@ -13,6 +15,20 @@ double rounded(double value, int decimals)
 }
 
 } // namespace
+
+void setDerived(ArchivedRecord &record)
+{
+    const auto t = record.value(Quantity::OutdoorTemperature);
+    const auto h = record.value(Quantity::OutdoorHumidity);
+    const auto w = record.value(Quantity::WindSpeed);
+    auto put = [&record](Quantity q, std::optional<double> value) {
+        record.values[size_t(q)] = value ? std::optional<double>(rounded(*value, 1)) : std::nullopt;
+    };
+    put(Quantity::DewPoint, FeelsLike::dewPoint(t, h));
+    put(Quantity::WindChill, FeelsLike::windChill(t, w));
+    put(Quantity::HeatIndex, FeelsLike::heatIndex(t, h));
+    put(Quantity::FeelsLike, FeelsLike::apparentTemperature(t, h, w));
+}
 
 ArchivedRecord archivedRecord(const QByteArray &record16, double stationAltitude, qint64 time,
                               quint16 address, RecordSource source)
@@ -47,5 +63,6 @@ ArchivedRecord archivedRecord(const QByteArray &record16, double stationAltitude
     set(Quantity::Rain, RecordField::Rain, r.rain, 1);
     if (fields.testFlag(RecordField::WindDirection))
         record.windDirectionName = r.windDirectionName;
+    setDerived(record);
     return record;
 }

@@ -43,3 +43,7 @@ struct ArchivedRecord
 // (no float noise); the relative pressure keeps two decimals.
 ArchivedRecord archivedRecord(const QByteArray &record16, double stationAltitude, qint64 time,
                               quint16 address, RecordSource source);
+
+// Fills in the quantities worked out from the record's outdoor values (dew
+// point, wind chill, heat index, feels like); none where an input is missing.
+void setDerived(ArchivedRecord &record);

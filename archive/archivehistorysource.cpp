@@ -2,6 +2,8 @@
 
 #include "readingarchive.h"
 
+#include "history/raintotals.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -18,6 +20,10 @@ Quantity archiveColumn(HistoryQuantity quantity)
     case HistoryQuantity::WindGust: return Quantity::WindGust;
     case HistoryQuantity::Direction: return Quantity::WindDirection;
     case HistoryQuantity::Rain: return Quantity::Rain;
+    case HistoryQuantity::DewPoint: return Quantity::DewPoint;
+    case HistoryQuantity::WindChill: return Quantity::WindChill;
+    case HistoryQuantity::HeatIndex: return Quantity::HeatIndex;
+    case HistoryQuantity::FeelsLike: return Quantity::FeelsLike;
     }
     return Quantity::OutdoorTemperature;
 }
@@ -57,6 +63,15 @@ bool ArchiveHistorySource::span(TimeRange *span, QString *error) const
     return true;
 }
 
+bool ArchiveHistorySource::hasReadings(bool *any, QString *error) const
+{
+    *any = false;
+    if (!exists())
+        return true;
+    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    return archive.hasRecords(any, error);
+}
+
 bool ArchiveHistorySource::series(HistoryQuantity quantity, const TimeRange &range, int columns,
                                   QVector<Bucket> *buckets, QString *error) const
 {
@@ -64,10 +79,15 @@ bool ArchiveHistorySource::series(HistoryQuantity quantity, const TimeRange &ran
     if (!exists())
         return true;
     ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    const Quantity column = archiveColumn(quantity);
     QVector<ReadingArchive::ColumnValues> values;
-    if (!archive.columnValues(archiveColumn(quantity), range.fromMs, range.toMs, columns, &values, error))
+    if (!archive.columnValues(column, range.fromMs, range.toMs, columns, &values, error))
         return false;
     buckets->reserve(values.size());
+    // The range's extremes, as statisticsOf() picks them: the first column
+    // with the lowest and with the highest value.
+    int lowest = -1;
+    int highest = -1;
     for (const ReadingArchive::ColumnValues &v : values) {
         Bucket b;
         b.startMs = range.fromMs + qint64(v.column) * range.length() / columns;
@@ -76,12 +96,44 @@ bool ArchiveHistorySource::series(HistoryQuantity quantity, const TimeRange &ran
             b.min = v.minimum;
             b.max = v.maximum;
             b.mean = v.mean;
-            b.minTimeMs = v.minimumTimeMs;
-            b.maxTimeMs = v.maximumTimeMs;
             b.firstTimeMs = v.firstTimeMs;
             b.lastTimeMs = v.lastTimeMs;
+            // An extreme from the sums lies somewhere in its slot: drawn in
+            // the middle of the column's values until its time is looked up.
+            const qint64 middle = b.firstTimeMs + (b.lastTimeMs - b.firstTimeMs) / 2;
+            b.minTimeMs = v.minimumInSlot ? middle : v.minimumTimeMs;
+            b.maxTimeMs = v.maximumInSlot ? middle : v.maximumTimeMs;
+            if (lowest < 0 || b.min < buckets->at(lowest).min)
+                lowest = buckets->size();
+            if (highest < 0 || b.max > buckets->at(highest).max)
+                highest = buckets->size();
         }
         buckets->append(b);
+    }
+    // The time of each extreme of the range, from the rows of its slot:
+    // one look through the time index each.
+    auto exact = [&](int at, bool low) {
+        if (at < 0)
+            return true;
+        const ReadingArchive::ColumnValues &v = values.at(at);
+        if (!(low ? v.minimumInSlot : v.maximumInSlot))
+            return true;
+        const qint64 slotMs = (low ? v.minimumTimeMs : v.maximumTimeMs);
+        qint64 time = 0;
+        QString why;
+        if (archive.extremeTime(column, slotMs, slotMs + v.slotSeconds * 1000, low ? v.minimum : v.maximum, &time,
+                                &why)) {
+            Bucket &b = (*buckets)[at];
+            (low ? b.minTimeMs : b.maxTimeMs) = time;
+            return true;
+        }
+        if (error)
+            *error = why;
+        return why.isEmpty();
+    };
+    if (!exact(lowest, true) || !exact(highest, false)) {
+        buckets->clear();
+        return false;
     }
     return true;
 }
@@ -108,4 +160,29 @@ bool ArchiveHistorySource::windDirections(const TimeRange &range, QVector<WindDi
     return archive.forEachDirection(range.fromMs, range.toMs, [directions](qint64 timeMs, double degrees) {
         directions->append(WindDirectionSample{timeMs, degrees});
     }, error);
+}
+
+bool ArchiveHistorySource::rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
+                                         QString *error) const
+{
+    totals->clear();
+    if (!exists()) {
+        totals->resize(periods.size());
+        return true;
+    }
+    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    QVector<std::pair<qint64, qint64>> asked;
+    asked.reserve(periods.size());
+    for (const TimeRange &p : periods)
+        asked.append({p.fromMs, p.toMs});
+    QVector<ReadingArchive::RainSum> sums;
+    if (!archive.rainInPeriods(asked, slackMs, &sums, error))
+        return false;
+    for (const ReadingArchive::RainSum &sum : qAsConst(sums)) {
+        RainTotal total;
+        total.known = sum.known;
+        total.counts = int(sum.counts);
+        totals->append(total);
+    }
+    return true;
 }

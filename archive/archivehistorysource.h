@@ -16,7 +16,10 @@ public:
     bool span(TimeRange *span, QString *error) const override;
     bool series(HistoryQuantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
                 QString *error) const override;
+    bool hasReadings(bool *any, QString *error) const override;
     bool rainCounts(const TimeRange &range, QVector<RainCount> *counts, QString *error) const override;
+    bool rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
+                       QString *error) const override;
     bool windDirections(const TimeRange &range, QVector<WindDirectionSample> *directions,
                         QString *error) const override;
 

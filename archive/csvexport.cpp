@@ -46,7 +46,12 @@ QByteArray headerLine()
         if (q == Quantity::WindDirection)
             line += ",wind_direction";
     }
-    line += ",raw\n";
+    line += ",raw";
+    for (Quantity q : derivedQuantities()) {
+        line += ',';
+        line += quantityCsvName(q);
+    }
+    line += '\n';
     return line;
 }
 
@@ -68,6 +73,13 @@ QByteArray recordLine(const ArchivedRecord &record)
     }
     line += ',';
     line += record.raw.toHex();
+    // Worked out from the values before: after the record's own bytes, so
+    // the columns of earlier exports keep their places.
+    for (Quantity q : derivedQuantities()) {
+        line += ',';
+        if (const std::optional<double> value = record.value(q))
+            line += QByteArray::number(*value, 'f', quantityDecimals(q));
+    }
     line += '\n';
     return line;
 }

@@ -13,7 +13,8 @@ class ReadingArchive;
 // The archive as CSV: a header line, then one line per record, oldest first:
 // its time in ISO 8601 UTC, where it was read (live or history), its address
 // in the station's memory, every value (an empty field where the record has
-// none), the compass point and the 16 raw bytes in hex.
+// none), the compass point, the 16 raw bytes in hex, and then the dew point,
+// wind chill, heat index and feels-like temperature worked out from them.
 namespace CsvExport {
 
 QByteArray headerLine();

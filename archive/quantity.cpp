@@ -20,6 +20,10 @@ constexpr QuantityInfo infos[QuantityCount] = {
     {"wind_gust", "wind_gust_ms", 1},
     {"wind_direction", "wind_direction_deg", 1},
     {"rain", "rain_mm", 1},
+    {"dew_point", "dew_point_c", 1},
+    {"wind_chill", "wind_chill_c", 1},
+    {"heat_index", "heat_index_c", 1},
+    {"feels_like", "feels_like_c", 1},
 };
 
 } // namespace

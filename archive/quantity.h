@@ -4,7 +4,8 @@
 
 #include <array>
 
-// The values the archive keeps for each station record, one column each.
+// The values of each station record: those the station measures (decoded
+// from the record's bytes), then those worked out from them.
 enum class Quantity {
     IndoorTemperature,   // °C
     IndoorHumidity,      // %
@@ -16,11 +17,18 @@ enum class Quantity {
     WindGust,            // m/s
     WindDirection,       // degrees clockwise from north
     Rain,                // mm, the station's running total
+    // Worked out from the outdoor values (common/feelslike.h):
+    DewPoint,            // °C
+    WindChill,           // °C, the air temperature where the formula does not hold
+    HeatIndex,           // °C, likewise
+    FeelsLike,           // °C, the apparent temperature
 };
 
-constexpr int QuantityCount = 10;
+constexpr int MeasuredQuantityCount = 10;
+constexpr int QuantityCount = 14;
 
-constexpr std::array<Quantity, QuantityCount> allQuantities()
+// The measured ones, in the order of the CSV's columns.
+constexpr std::array<Quantity, MeasuredQuantityCount> allQuantities()
 {
     return {Quantity::IndoorTemperature, Quantity::IndoorHumidity, Quantity::OutdoorTemperature,
             Quantity::OutdoorHumidity,   Quantity::AbsolutePressure, Quantity::RelativePressure,
@@ -28,8 +36,13 @@ constexpr std::array<Quantity, QuantityCount> allQuantities()
             Quantity::Rain};
 }
 
-// The column of a quantity in the archive (a fixed name, never taken from
-// outside, so it may be written into a statement).
+constexpr std::array<Quantity, QuantityCount - MeasuredQuantityCount> derivedQuantities()
+{
+    return {Quantity::DewPoint, Quantity::WindChill, Quantity::HeatIndex, Quantity::FeelsLike};
+}
+
+// The name of a quantity in the archive's summaries (a fixed name, never
+// taken from outside, so it may be written into a statement).
 const char *quantityColumn(Quantity quantity);
 
 // The CSV header of a quantity: its column with the unit appended.

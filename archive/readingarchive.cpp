@@ -1,6 +1,7 @@
 #include "readingarchive.h"
 
 #include <QHash>
+#include <QMap>
 
 #include "archivelog.h"
 
@@ -35,10 +36,13 @@ constexpr int SqliteLocked = 6;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
 
-// Sums are kept for slots of these widths, so a wide chart or a year of
+// Sums are kept per hour and per (UTC) day, so a wide chart or a year of
 // daily figures never has to go through every reading.
-constexpr qint64 FineSlot = 600;
-constexpr qint64 CoarseSlot = 3600;
+constexpr qint64 HourSlot = 3600;
+constexpr qint64 DaySlot = 86400;
+// A rain step longer than this (seconds) is booked only in a period that
+// holds all of it; shorter ones where they end (HistorySource's continuity).
+constexpr qint64 LongRainSpan = 2700;
 
 constexpr qint64 NoTime = std::numeric_limits<qint64>::min();
 
@@ -84,8 +88,64 @@ const char *const SchemaVersion1[] = {
     nullptr,
 };
 
+// Schema 2: a compact archive. A row keeps the record's 16 bytes, from
+// which every value is decoded again (the relative pressure, which depends on
+// the altitude set when it was stored, is kept in hundredths of a hPa), and
+// the rain counted since the row before it with rain (rain_step counts over
+// rain_span seconds; none across a loss, a reset or an implausible rise).
+// The sums per hour and per day hold integers (tenths; hundredths of a hPa)
+// and are worked out in the program after these steps.
+const char *const SchemaVersion2[] = {
+    "CREATE TABLE compact ("
+    " id INTEGER PRIMARY KEY,"
+    " time INTEGER NOT NULL,"
+    " address INTEGER NOT NULL,"
+    " source INTEGER NOT NULL,"
+    " gap INTEGER NOT NULL DEFAULT 0,"
+    " relative_pressure INTEGER,"
+    " rain_step INTEGER, rain_span INTEGER,"
+    " raw BLOB NOT NULL)",
+    "INSERT INTO compact (id, time, address, source, gap, relative_pressure, raw)"
+    " SELECT id, time, address, source, gap, CAST(round(relative_pressure * 100) AS INTEGER), raw FROM readings",
+    "DROP TABLE readings",
+    "DROP TABLE summary",
+    "ALTER TABLE compact RENAME TO readings",
+    "CREATE INDEX readings_time ON readings (time)",
+    "CREATE INDEX readings_pending ON readings (gap) WHERE gap = 1",
+    "CREATE INDEX readings_long_rain ON readings (time) WHERE rain_span > 2700",
+    "CREATE TABLE hours ("
+    " start INTEGER PRIMARY KEY, records INTEGER NOT NULL, first INTEGER, last INTEGER,"
+    " rain INTEGER, rain_steps INTEGER,"
+    " indoor_temperature_n INTEGER, indoor_temperature_min INTEGER, indoor_temperature_max INTEGER, indoor_temperature_sum INTEGER,"
+    " indoor_humidity_n INTEGER, indoor_humidity_min INTEGER, indoor_humidity_max INTEGER, indoor_humidity_sum INTEGER,"
+    " outdoor_temperature_n INTEGER, outdoor_temperature_min INTEGER, outdoor_temperature_max INTEGER, outdoor_temperature_sum INTEGER,"
+    " outdoor_humidity_n INTEGER, outdoor_humidity_min INTEGER, outdoor_humidity_max INTEGER, outdoor_humidity_sum INTEGER,"
+    " relative_pressure_n INTEGER, relative_pressure_min INTEGER, relative_pressure_max INTEGER, relative_pressure_sum INTEGER,"
+    " wind_speed_n INTEGER, wind_speed_min INTEGER, wind_speed_max INTEGER, wind_speed_sum INTEGER,"
+    " wind_gust_n INTEGER, wind_gust_min INTEGER, wind_gust_max INTEGER, wind_gust_sum INTEGER,"
+    " dew_point_n INTEGER, dew_point_min INTEGER, dew_point_max INTEGER, dew_point_sum INTEGER,"
+    " wind_chill_n INTEGER, wind_chill_min INTEGER, wind_chill_max INTEGER, wind_chill_sum INTEGER,"
+    " heat_index_n INTEGER, heat_index_min INTEGER, heat_index_max INTEGER, heat_index_sum INTEGER,"
+    " feels_like_n INTEGER, feels_like_min INTEGER, feels_like_max INTEGER, feels_like_sum INTEGER)",
+    "CREATE TABLE days ("
+    " start INTEGER PRIMARY KEY, records INTEGER NOT NULL, first INTEGER, last INTEGER,"
+    " rain INTEGER, rain_steps INTEGER,"
+    " indoor_temperature_n INTEGER, indoor_temperature_min INTEGER, indoor_temperature_max INTEGER, indoor_temperature_sum INTEGER,"
+    " indoor_humidity_n INTEGER, indoor_humidity_min INTEGER, indoor_humidity_max INTEGER, indoor_humidity_sum INTEGER,"
+    " outdoor_temperature_n INTEGER, outdoor_temperature_min INTEGER, outdoor_temperature_max INTEGER, outdoor_temperature_sum INTEGER,"
+    " outdoor_humidity_n INTEGER, outdoor_humidity_min INTEGER, outdoor_humidity_max INTEGER, outdoor_humidity_sum INTEGER,"
+    " relative_pressure_n INTEGER, relative_pressure_min INTEGER, relative_pressure_max INTEGER, relative_pressure_sum INTEGER,"
+    " wind_speed_n INTEGER, wind_speed_min INTEGER, wind_speed_max INTEGER, wind_speed_sum INTEGER,"
+    " wind_gust_n INTEGER, wind_gust_min INTEGER, wind_gust_max INTEGER, wind_gust_sum INTEGER,"
+    " dew_point_n INTEGER, dew_point_min INTEGER, dew_point_max INTEGER, dew_point_sum INTEGER,"
+    " wind_chill_n INTEGER, wind_chill_min INTEGER, wind_chill_max INTEGER, wind_chill_sum INTEGER,"
+    " heat_index_n INTEGER, heat_index_min INTEGER, heat_index_max INTEGER, heat_index_sum INTEGER,"
+    " feels_like_n INTEGER, feels_like_min INTEGER, feels_like_max INTEGER, feels_like_sum INTEGER)",
+    nullptr,
+};
+
 // Steps from version n to n + 1, index n.
-const char *const *const Migrations[] = {SchemaVersion1};
+const char *const *const Migrations[] = {SchemaVersion1, SchemaVersion2};
 static_assert(sizeof(Migrations) / sizeof(Migrations[0]) == ReadingArchive::SchemaVersion,
               "one migration step for every schema version");
 
@@ -95,23 +155,176 @@ qint64 slotStart(qint64 time, qint64 width)
     return (time % width < 0 ? q - 1 : q) * width;
 }
 
-QString valueColumns()
-{
-    QStringList columns;
-    for (Quantity q : allQuantities())
-        columns << QLatin1String(quantityColumn(q));
-    return columns.join(QStringLiteral(", "));
-}
-
 QString selectColumns()
 {
-    return QStringLiteral("id, time, address, source, gap, ") + valueColumns()
-           + QStringLiteral(", wind_direction_name, raw");
+    return QStringLiteral("id, time, address, source, gap, relative_pressure, raw");
 }
 
-QVariant optionalValue(const std::optional<double> &value)
+// The quantities the sums per hour and per day keep, and the integers they
+// keep them in.
+constexpr Quantity SummedQuantities[] = {
+    Quantity::IndoorTemperature, Quantity::IndoorHumidity, Quantity::OutdoorTemperature, Quantity::OutdoorHumidity,
+    Quantity::RelativePressure,  Quantity::WindSpeed,      Quantity::WindGust,           Quantity::DewPoint,
+    Quantity::WindChill,         Quantity::HeatIndex,      Quantity::FeelsLike,
+};
+constexpr int SummedCount = int(sizeof(SummedQuantities) / sizeof(SummedQuantities[0]));
+
+int summedIndex(Quantity quantity)
 {
-    return value ? QVariant(*value) : QVariant(QVariant::Double);
+    for (int i = 0; i < SummedCount; ++i) {
+        if (SummedQuantities[i] == quantity)
+            return i;
+    }
+    return -1;
+}
+
+double scaleOf(Quantity quantity)
+{
+    return quantity == Quantity::RelativePressure ? 100.0 : 10.0;
+}
+
+QString sumColumns()
+{
+    QString columns = QStringLiteral("records, first, last, rain, rain_steps");
+    for (Quantity q : SummedQuantities)
+        columns += QStringLiteral(", %1_n, %1_min, %1_max, %1_sum").arg(QLatin1String(quantityColumn(q)));
+    return columns;
+}
+
+// What one slot (an hour, a day) sums up.
+struct SlotSums
+{
+    int records = 0;
+    qint64 first = 0;   // times of the first and the last record (seconds)
+    qint64 last = 0;
+    qint64 rain = 0;    // counts of the short rain steps ending in the slot
+    int rainSteps = 0;
+    struct Values
+    {
+        int n = 0;
+        qint64 min = 0;
+        qint64 max = 0;
+        qint64 sum = 0;
+    };
+    std::array<Values, SummedCount> values{};
+
+    bool empty() const { return records == 0 && rainSteps == 0; }
+
+    void addRecord(const ArchivedRecord &record)
+    {
+        if (records == 0 || record.time < first)
+            first = record.time;
+        if (records == 0 || record.time > last)
+            last = record.time;
+        ++records;
+        for (int i = 0; i < SummedCount; ++i) {
+            const std::optional<double> v = record.value(SummedQuantities[i]);
+            if (!v)
+                continue;
+            const qint64 scaled = std::llround(*v * scaleOf(SummedQuantities[i]));
+            add(values[size_t(i)], Values{1, scaled, scaled, scaled});
+        }
+    }
+    static void add(Values &to, const Values &from)
+    {
+        if (from.n == 0)
+            return;
+        to.min = to.n == 0 ? from.min : std::min(to.min, from.min);
+        to.max = to.n == 0 ? from.max : std::max(to.max, from.max);
+        to.sum += from.sum;
+        to.n += from.n;
+    }
+    void merge(const SlotSums &other)
+    {
+        if (other.records > 0) {
+            first = records == 0 ? other.first : std::min(first, other.first);
+            last = records == 0 ? other.last : std::max(last, other.last);
+            records += other.records;
+        }
+        rain += other.rain;
+        rainSteps += other.rainSteps;
+        for (int i = 0; i < SummedCount; ++i)
+            add(values[size_t(i)], other.values[size_t(i)]);
+    }
+    // From a row of `SELECT start, <sumColumns()>`.
+    static SlotSums fromQuery(const QSqlQuery &q)
+    {
+        SlotSums s;
+        const qint64 start = q.value(0).toLongLong();
+        s.records = q.value(1).toInt();
+        s.first = start + q.value(2).toLongLong();
+        s.last = start + q.value(3).toLongLong();
+        s.rain = q.value(4).toLongLong();
+        s.rainSteps = q.value(5).toInt();
+        for (int i = 0; i < SummedCount; ++i) {
+            Values &v = s.values[size_t(i)];
+            v.n = q.value(6 + 4 * i).toInt();
+            v.min = q.value(7 + 4 * i).toLongLong();
+            v.max = q.value(8 + 4 * i).toLongLong();
+            v.sum = q.value(9 + 4 * i).toLongLong();
+        }
+        return s;
+    }
+    // Binds start and every column of sumColumns(), in order.
+    void bind(QSqlQuery &q, qint64 start) const
+    {
+        q.addBindValue(start);
+        q.addBindValue(records);
+        q.addBindValue(records > 0 ? QVariant(first - start) : QVariant(QVariant::LongLong));
+        q.addBindValue(records > 0 ? QVariant(last - start) : QVariant(QVariant::LongLong));
+        q.addBindValue(rainSteps > 0 ? QVariant(rain) : QVariant(QVariant::LongLong));
+        q.addBindValue(rainSteps > 0 ? QVariant(rainSteps) : QVariant(QVariant::Int));
+        for (const Values &v : values) {
+            q.addBindValue(v.n > 0 ? QVariant(v.n) : QVariant(QVariant::Int));
+            for (qint64 x : {v.min, v.max, v.sum})
+                q.addBindValue(v.n > 0 ? QVariant(x) : QVariant(QVariant::LongLong));
+        }
+    }
+};
+
+// The rain count and status of a record that has a rain value.
+struct RainReading
+{
+    qint64 time = 0;
+    quint16 count = 0;
+    quint8 status = 0;
+};
+
+std::optional<RainReading> rainReading(const ArchivedRecord &record)
+{
+    if (!record.value(Quantity::Rain) || record.raw.size() < 16)
+        return std::nullopt;
+    const auto *b = reinterpret_cast<const quint8 *>(record.raw.constData());
+    return RainReading{record.time, quint16(b[13] | b[14] << 8), b[15]};
+}
+
+// The counts that fell between two records with rain, as the rain charts
+// count them (history/raintotals.cpp's rainSteps): none across a reset, nor
+// for a rise faster than any rain.
+std::optional<int> rainStep(const RainReading &before, const RainReading &after)
+{
+    int difference = int(after.count) - int(before.count);
+    if (difference < 0) {
+        if (!(after.status & 0x80))
+            return std::nullopt;
+        difference += 65536;
+    }
+    const qint64 minutes = std::max<qint64>(1, (after.time - before.time + 59) / 60);
+    if (qint64(difference) > 134 * minutes + 10)
+        return std::nullopt;
+    return difference;
+}
+
+QVariant pressureHundredths(const ArchivedRecord &row)
+{
+    const std::optional<double> p = row.value(Quantity::RelativePressure);
+    return p ? QVariant(qint64(std::llround(*p * 100.0))) : QVariant(QVariant::LongLong);
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // SQLite's own words ("database or disk is full"), without Qt's note of the step.
@@ -172,8 +385,8 @@ struct ReadingArchive::Statements
         , update(db)
         , updateKeepingGap(db)
         , match(db)
-        , slotDelete(db)
-        , slotInsert(db)
+        , hourRows(db)
+        , rainUpdate(db)
     {
     }
 
@@ -181,8 +394,8 @@ struct ReadingArchive::Statements
     QSqlQuery update;
     QSqlQuery updateKeepingGap;
     QSqlQuery match;
-    QSqlQuery slotDelete;
-    QSqlQuery slotInsert;
+    QSqlQuery hourRows;
+    QSqlQuery rainUpdate;
 };
 
 ReadingArchive::ReadingArchive(const QString &path, Mode mode, const Clock *clock)
@@ -392,36 +605,19 @@ bool ReadingArchive::openFile(QString *error, bool mayRetry)
         return false;
     }
     m_statements = std::make_unique<Statements>(m_db);
-    const QString columns = QStringLiteral("time, address, source, gap, ") + valueColumns()
-                            + QStringLiteral(", wind_direction_name, raw");
-    QString set;
-    for (Quantity q : allQuantities())
-        set += QLatin1String(quantityColumn(q)) + QStringLiteral(" = ?, ");
-    QString slotSelect;
-    QString slotColumns;
-    for (Quantity q : allQuantities()) {
-        const QString c = QLatin1String(quantityColumn(q));
-        slotColumns += QStringLiteral(", %1_min, %1_max, %1_sum, %1_n, %1_breaks").arg(c);
-        slotSelect += QStringLiteral(", MIN(%1), MAX(%1), SUM(%1), COUNT(%1), SUM(%1 IS NULL OR gap <> 0)").arg(c);
-    }
     Statements &s = *m_statements;
     const bool prepared =
-        s.insert.prepare(QStringLiteral("INSERT INTO readings (%1) VALUES (?, ?, ?, ?%2)")
-                             .arg(columns, QStringLiteral(", ?").repeated(QuantityCount + 2)))
-        && s.update.prepare(QStringLiteral("UPDATE readings SET time = ?, gap = ?, %1wind_direction_name = ?, raw = ? "
-                                           "WHERE id = ?")
-                                .arg(set))
-        && s.updateKeepingGap.prepare(QStringLiteral("UPDATE readings SET time = ?, %1wind_direction_name = ?, raw = ? "
-                                                     "WHERE id = ?")
-                                          .arg(set))
+        s.insert.prepare(QStringLiteral("INSERT INTO readings (time, address, source, gap, relative_pressure, raw) "
+                                        "VALUES (?, ?, ?, ?, ?, ?)"))
+        && s.update.prepare(QStringLiteral("UPDATE readings SET time = ?, gap = ?, relative_pressure = ?, raw = ? "
+                                           "WHERE id = ?"))
+        && s.updateKeepingGap.prepare(QStringLiteral("UPDATE readings SET time = ?, relative_pressure = ?, raw = ? "
+                                                     "WHERE id = ?"))
         && s.match.prepare(QStringLiteral("SELECT id, raw, gap FROM readings WHERE address = ? AND time BETWEEN ? AND ? "
                                           "ORDER BY abs(time - ?) LIMIT 1"))
-        && s.slotDelete.prepare(QStringLiteral("DELETE FROM summary WHERE width = ? AND start = ?"))
-        // Every row of one slot shares time / width: one group, or none when
-        // the slot is empty.
-        && s.slotInsert.prepare(QStringLiteral("INSERT INTO summary (width, start%1) SELECT ?, ?%2 FROM readings "
-                                               "WHERE time >= ? AND time < ? GROUP BY time / ?")
-                                    .arg(slotColumns, slotSelect));
+        && s.hourRows.prepare(QStringLiteral("SELECT %1, rain_step, rain_span FROM readings WHERE time >= ? AND time <= ? "
+                                             "ORDER BY time, id").arg(selectColumns()))
+        && s.rainUpdate.prepare(QStringLiteral("UPDATE readings SET rain_step = ?, rain_span = ? WHERE id = ?"));
     if (!prepared) {
         const QString reason = QStringLiteral("cannot open %1: %2").arg(m_path, reasonOf(m_db.lastError()));
         closeDatabase();
@@ -491,11 +687,11 @@ bool ReadingArchive::prepareSchema(QString *why, bool *damaged)
             return false;
         }
     }
-    // Both tables, and the newest row: a file whose pages are gone shows here.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('readings', 'summary')"))
+    // Every table, and the newest row: a file whose pages are gone shows here.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('readings', 'hours', 'days')"))
         || !q.next())
         return failed(q);
-    if (q.value(0).toInt() != 2) {
+    if (q.value(0).toInt() != 3) {
         *why = QStringLiteral("its tables are missing");
         *damaged = true;
         return false;
@@ -523,12 +719,89 @@ bool ReadingArchive::migrate(int from, QString *why)
             }
         }
     }
+    // Schema 2's rain steps and sums come from the rows brought over.
+    if (from < 2 && !rebuildSums()) {
+        *why = reasonOf(m_lastError);
+        q.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
     // The version is ours, not outside input: it cannot be a bound parameter here.
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion)) || !q.exec(QStringLiteral("COMMIT"))) {
         m_lastError = q.lastError();
         *why = reasonOf(m_lastError);
         q.exec(QStringLiteral("ROLLBACK"));
         return false;
+    }
+    // The pages the old layout took are given back once (a failure here
+    // costs only the space).
+    if (from == 1 && !q.exec(QStringLiteral("VACUUM")))
+        qCInfo(lcArchive).noquote() << m_path << "could not be compacted:" << reasonOf(q.lastError());
+    return true;
+}
+
+bool ReadingArchive::rebuildSums()
+{
+    QSqlQuery first(m_db);
+    if (!first.exec(QStringLiteral("SELECT min(time), max(time) FROM readings")) || !first.next()) {
+        m_lastError = first.lastError();
+        return false;
+    }
+    if (first.value(0).isNull())
+        return true;
+    QVector<qint64> changed;
+    if (!refreshRainSteps(first.value(0).toLongLong(), first.value(1).toLongLong(), &changed))
+        return false;
+    // One pass through the rows in time order: a record's values go to the
+    // hour it lies in, its rain step to the hour it closes.
+    QSqlQuery rows(m_db);
+    rows.setForwardOnly(true);
+    if (!rows.exec(QStringLiteral("SELECT %1, rain_step, rain_span FROM readings ORDER BY time, id").arg(selectColumns()))) {
+        m_lastError = rows.lastError();
+        return false;
+    }
+    QSqlQuery write(m_db);
+    write.prepare(QStringLiteral("INSERT OR REPLACE INTO hours (start, %1) VALUES (?%2)")
+                      .arg(sumColumns(), QStringLiteral(", ?").repeated(5 + 4 * SummedCount)));
+    QMap<qint64, SlotSums> open;
+    auto flushBefore = [&](qint64 hour) {
+        while (!open.isEmpty() && open.firstKey() < hour) {
+            open.first().bind(write, open.firstKey());
+            if (!run(write))
+                return false;
+            open.erase(open.begin());
+        }
+        return true;
+    };
+    while (rows.next()) {
+        const ArchivedRecord r = recordFromQuery(rows);
+        if (!flushBefore(slotStart(r.time - 1, HourSlot)))
+            return false;
+        open[slotStart(r.time, HourSlot)].addRecord(r);
+        if (!rows.value(7).isNull() && rows.value(8).toLongLong() <= LongRainSpan) {
+            SlotSums &closing = open[slotStart(r.time - 1, HourSlot)];
+            closing.rain += rows.value(7).toLongLong();
+            ++closing.rainSteps;
+        }
+    }
+    if (rows.lastError().isValid()) {
+        m_lastError = rows.lastError();
+        return false;
+    }
+    if (!flushBefore(std::numeric_limits<qint64>::max()))
+        return false;
+    // The days from the hours.
+    QSqlQuery hours(m_db);
+    hours.setForwardOnly(true);
+    if (!hours.exec(QStringLiteral("SELECT DISTINCT start - start % 86400 FROM hours ORDER BY 1"))) {
+        m_lastError = hours.lastError();
+        return false;
+    }
+    QVector<qint64> days;
+    while (hours.next())
+        days << hours.value(0).toLongLong();
+    for (qint64 day : qAsConst(days)) {
+        if (!refreshDay(day))
+            return false;
     }
     return true;
 }
@@ -630,7 +903,7 @@ bool ReadingArchive::writeTransaction(const char *doing, const std::function<boo
         m_touched.clear();
         const std::optional<LastRow> last = m_last;
         const bool lastLoaded = m_lastLoaded;
-        if (exec(QStringLiteral("BEGIN IMMEDIATE")) && work() && refreshSlots() && exec(QStringLiteral("COMMIT")))
+        if (exec(QStringLiteral("BEGIN IMMEDIATE")) && work() && refreshSums() && exec(QStringLiteral("COMMIT")))
             return true;
         const QSqlError failure = m_lastError;
         exec(QStringLiteral("ROLLBACK"));
@@ -659,31 +932,179 @@ void ReadingArchive::touch(qint64 time)
     m_touched << time;
 }
 
-bool ReadingArchive::refreshSlots()
+bool ReadingArchive::refreshSums()
 {
-    QVector<std::pair<qint64, qint64>> toRefresh;
-    for (qint64 time : qAsConst(m_touched)) {
-        for (qint64 width : {FineSlot, CoarseSlot})
-            toRefresh.append({width, slotStart(time, width)});
-    }
-    std::sort(toRefresh.begin(), toRefresh.end());
-    toRefresh.erase(std::unique(toRefresh.begin(), toRefresh.end()), toRefresh.end());
-    Statements &s = *m_statements;
-    for (const auto &[width, start] : qAsConst(toRefresh)) {
-        s.slotDelete.addBindValue(width);
-        s.slotDelete.addBindValue(start);
-        if (!run(s.slotDelete))
+    if (m_touched.isEmpty())
+        return true;
+    const auto [lo, hi] = std::minmax_element(m_touched.cbegin(), m_touched.cend());
+    QVector<qint64> times = m_touched;
+    if (!refreshRainSteps(*lo, *hi, &times))
+        return false;
+    QVector<qint64> hours;
+    for (qint64 time : qAsConst(times))
+        hours << slotStart(time, HourSlot) << slotStart(time - 1, HourSlot);
+    std::sort(hours.begin(), hours.end());
+    hours.erase(std::unique(hours.begin(), hours.end()), hours.end());
+    QVector<qint64> days;
+    for (qint64 hour : qAsConst(hours)) {
+        if (!refreshHour(hour))
             return false;
-        s.slotInsert.addBindValue(width);
-        s.slotInsert.addBindValue(start);
-        s.slotInsert.addBindValue(start);
-        s.slotInsert.addBindValue(start + width);
-        s.slotInsert.addBindValue(width);
-        if (!run(s.slotInsert))
+        if (days.isEmpty() || days.last() != slotStart(hour, DaySlot))
+            days << slotStart(hour, DaySlot);
+    }
+    for (qint64 day : qAsConst(days)) {
+        if (!refreshDay(day))
             return false;
     }
     m_touched.clear();
     return true;
+}
+
+bool ReadingArchive::refreshRainSteps(qint64 from, qint64 to, QVector<qint64> *changed)
+{
+    // From the last row with rain before from: the steps of every row up to
+    // and including the first one with rain after to follow from it.
+    std::optional<std::pair<qint64, qint64>> start;   // time and id
+    {
+        QSqlQuery back(m_db);
+        back.setForwardOnly(true);
+        back.prepare(QStringLiteral("SELECT %1 FROM readings WHERE time < ? ORDER BY time DESC, id DESC").arg(selectColumns()));
+        back.addBindValue(from);
+        if (!run(back))
+            return false;
+        while (back.next()) {
+            const ArchivedRecord r = recordFromQuery(back);
+            if (rainReading(r)) {
+                start = std::make_pair(r.time, r.id);
+                break;
+            }
+        }
+    }
+    QSqlQuery rows(m_db);
+    rows.setForwardOnly(true);
+    rows.prepare(QStringLiteral("SELECT %1, rain_step, rain_span FROM readings WHERE time >= ? ORDER BY time, id")
+                     .arg(selectColumns()));
+    rows.addBindValue(start ? start->first : from);
+    if (!run(rows))
+        return false;
+    struct Change
+    {
+        qint64 id;
+        QVariant step;
+        QVariant span;
+    };
+    QVector<Change> changes;
+    bool reached = !start;
+    std::optional<std::pair<qint64, quint16>> before;   // time and address of the row before
+    std::optional<RainReading> lastRain;
+    bool breakSince = false;
+    while (rows.next()) {
+        const ArchivedRecord r = recordFromQuery(rows);
+        if (!reached) {
+            if (r.id != start->second)
+                continue;
+            reached = true;
+            before = std::make_pair(r.time, r.address);
+            lastRain = rainReading(r);
+            continue;
+        }
+        bool broken = r.gapBefore == GapBefore::Lost;
+        if (before && !followsOn(before->second, before->first, r.address, r.time))
+            broken = true;
+        before = std::make_pair(r.time, r.address);
+        breakSince = breakSince || broken;
+        const std::optional<RainReading> rain = rainReading(r);
+        QVariant step(QVariant::Int);
+        QVariant span(QVariant::LongLong);
+        if (rain) {
+            if (lastRain && !breakSince) {
+                if (const std::optional<int> counts = rainStep(*lastRain, *rain)) {
+                    step = *counts;
+                    span = rain->time - lastRain->time;
+                }
+            }
+            lastRain = rain;
+            breakSince = false;
+        }
+        const QVariant oldStep = rows.value(7);
+        const QVariant oldSpan = rows.value(8);
+        if (oldStep.isNull() != step.isNull() || oldSpan.isNull() != span.isNull()
+            || (!step.isNull() && (oldStep.toLongLong() != step.toLongLong() || oldSpan.toLongLong() != span.toLongLong()))) {
+            changes.append(Change{r.id, step, span});
+            changed->append(r.time);
+        }
+        if (rain && r.time > to)
+            break;
+    }
+    if (rows.lastError().isValid()) {
+        m_lastError = rows.lastError();
+        return false;
+    }
+    rows.finish();
+    QSqlQuery update(m_db);
+    update.prepare(QStringLiteral("UPDATE readings SET rain_step = ?, rain_span = ? WHERE id = ?"));
+    for (const Change &c : qAsConst(changes)) {
+        update.addBindValue(c.step);
+        update.addBindValue(c.span);
+        update.addBindValue(c.id);
+        if (!run(update))
+            return false;
+    }
+    return true;
+}
+
+bool ReadingArchive::refreshHour(qint64 start)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1, rain_step, rain_span FROM readings WHERE time >= ? AND time <= ? "
+                             "ORDER BY time, id").arg(selectColumns()));
+    q.addBindValue(start);
+    q.addBindValue(start + HourSlot);
+    if (!run(q))
+        return false;
+    SlotSums sums;
+    while (q.next()) {
+        const qint64 time = q.value(1).toLongLong();
+        if (time < start + HourSlot)
+            sums.addRecord(recordFromQuery(q));
+        if (time > start && !q.value(7).isNull() && q.value(8).toLongLong() <= LongRainSpan) {
+            sums.rain += q.value(7).toLongLong();
+            ++sums.rainSteps;
+        }
+    }
+    return writeSums(QStringLiteral("hours"), start, &sums);
+}
+
+bool ReadingArchive::refreshDay(qint64 start)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT start, %1 FROM hours WHERE start >= ? AND start < ?").arg(sumColumns()));
+    q.addBindValue(start);
+    q.addBindValue(start + DaySlot);
+    if (!run(q))
+        return false;
+    SlotSums sums;
+    while (q.next())
+        sums.merge(SlotSums::fromQuery(q));
+    return writeSums(QStringLiteral("days"), start, &sums);
+}
+
+bool ReadingArchive::writeSums(const QString &table, qint64 start, const void *sumsOfSlot)
+{
+    const SlotSums &sums = *static_cast<const SlotSums *>(sumsOfSlot);
+    // The table is one of the archive's own two names.
+    QSqlQuery q(m_db);
+    if (sums.empty()) {
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE start = ?").arg(table));
+        q.addBindValue(start);
+    } else {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (start, %2) VALUES (?%3)")
+                      .arg(table, sumColumns(), QStringLiteral(", ?").repeated(5 + 4 * SummedCount)));
+        sums.bind(q, start);
+    }
+    return run(q);
 }
 
 bool ReadingArchive::storeRow(const ArchivedRecord &row, qint64 *id)
@@ -693,9 +1114,7 @@ bool ReadingArchive::storeRow(const ArchivedRecord &row, qint64 *id)
     q.addBindValue(int(row.address));
     q.addBindValue(int(row.source));
     q.addBindValue(int(row.gapBefore));
-    for (const std::optional<double> &value : row.values)
-        q.addBindValue(optionalValue(value));
-    q.addBindValue(row.windDirectionName.isEmpty() ? QVariant(QVariant::String) : QVariant(row.windDirectionName));
+    q.addBindValue(pressureHundredths(row));
     q.addBindValue(row.raw);
     if (!run(q))
         return false;
@@ -711,9 +1130,7 @@ bool ReadingArchive::updateRow(qint64 id, const ArchivedRecord &row, bool keepGa
     q.addBindValue(row.time);
     if (!keepGap)
         q.addBindValue(int(row.gapBefore));
-    for (const std::optional<double> &value : row.values)
-        q.addBindValue(optionalValue(value));
-    q.addBindValue(row.windDirectionName.isEmpty() ? QVariant(QVariant::String) : QVariant(row.windDirectionName));
+    q.addBindValue(pressureHundredths(row));
     q.addBindValue(row.raw);
     q.addBindValue(id);
     if (!run(q))
@@ -996,19 +1413,15 @@ bool ReadingArchive::closeGaps(const BackfillTarget &target, HistoryWalk::End en
 
 ArchivedRecord ReadingArchive::recordFromQuery(const QSqlQuery &q) const
 {
-    ArchivedRecord r;
+    // Every value comes from the record's own bytes, decoded as when it was
+    // stored; only the relative pressure depends on the altitude of then.
+    ArchivedRecord r = archivedRecord(q.value(6).toByteArray(), 0.0, q.value(1).toLongLong(),
+                                      quint16(q.value(2).toInt()), RecordSource(q.value(3).toInt()));
     r.id = q.value(0).toLongLong();
-    r.time = q.value(1).toLongLong();
-    r.address = quint16(q.value(2).toInt());
-    r.source = RecordSource(q.value(3).toInt());
     r.gapBefore = GapBefore(q.value(4).toInt());
-    for (int i = 0; i < QuantityCount; ++i) {
-        const QVariant v = q.value(5 + i);
-        if (!v.isNull())
-            r.values[size_t(i)] = v.toDouble();
-    }
-    r.windDirectionName = q.value(5 + QuantityCount).toString();
-    r.raw = q.value(6 + QuantityCount).toByteArray();
+    const QVariant pressure = q.value(5);
+    r.values[size_t(Quantity::RelativePressure)] =
+        pressure.isNull() ? std::nullopt : std::optional<double>(pressure.toLongLong() / 100.0);
     return r;
 }
 
@@ -1074,6 +1487,17 @@ QVector<ArchivedRecord> ReadingArchive::records(const QDateTime &from, const QDa
     return result;
 }
 
+namespace {
+
+// Seconds in the archive, milliseconds on a chart: the first second at or
+// after a time in ms, so [from, to) in ms keeps its meaning in seconds.
+qint64 ceilSeconds(qint64 ms)
+{
+    return -floorDiv(-ms, 1000);
+}
+
+} // namespace
+
 Series ReadingArchive::series(Quantity quantity, const QDateTime &from, const QDateTime &to, int buckets,
                               QString *error)
 {
@@ -1086,64 +1510,56 @@ Series ReadingArchive::series(Quantity quantity, const QDateTime &from, const QD
             *error = QStringLiteral("no time range for a series");
         return series;
     }
-    if (!open(error))
-        return series;
     const qint64 start = from.toSecsSinceEpoch();
     const qint64 end = to.toSecsSinceEpoch();
     const qint64 width = std::max<qint64>(1, (end - start + buckets - 1) / buckets);
     series.bucketSeconds = width;
-
-    const QString c = QLatin1String(quantityColumn(quantity));
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const qint64 slot = width >= CoarseSlot ? CoarseSlot : width >= FineSlot ? FineSlot : 0;
-    if (slot > 0) {
-        // A slot that began before the range still counts in the first bucket.
-        q.prepare(QStringLiteral("SELECT max(0, (start - ?) / ?), min(%1_min), max(%1_max), sum(%1_sum), sum(%1_n), "
-                                 "sum(%1_breaks) FROM summary WHERE width = ? AND start > ? AND start < ? "
-                                 "GROUP BY 1 ORDER BY 1")
-                      .arg(c));
-        q.addBindValue(start);
-        q.addBindValue(width);
-        q.addBindValue(slot);
-        q.addBindValue(start - slot);
-        q.addBindValue(end);
-    } else {
-        q.prepare(QStringLiteral("SELECT (time - ?) / ?, min(%1), max(%1), sum(%1), count(%1), "
-                                 "sum(%1 IS NULL OR gap <> 0) FROM readings WHERE time >= ? AND time < ? "
-                                 "GROUP BY 1 ORDER BY 1")
-                      .arg(c));
-        q.addBindValue(start);
-        q.addBindValue(width);
-        q.addBindValue(start);
-        q.addBindValue(end);
-    }
-    if (!run(q)) {
-        readFailure("read the series", error);
-        return series;
-    }
     // A break in a bucket keeps lines away from it on both sides: where in
     // the bucket it lies is not known.
+    struct Open
+    {
+        qint64 index = -1;
+        SeriesBucket bucket;
+        double sum = 0.0;
+        bool broken = false;
+    } open;
     bool breakSince = false;
-    while (q.next()) {
-        const qint64 index = q.value(0).toLongLong();
-        const int count = q.value(4).toInt();
-        const bool broken = q.value(5).toLongLong() > 0;
-        if (count == 0) {
-            breakSince = breakSince || broken;
-            continue;
+    auto close = [&] {
+        if (open.index < 0)
+            return;
+        if (open.bucket.count == 0) {
+            breakSince = breakSince || open.broken;
+        } else {
+            open.bucket.start = QDateTime::fromSecsSinceEpoch(start + open.index * width, Qt::UTC);
+            open.bucket.end = QDateTime::fromSecsSinceEpoch(std::min(end, start + (open.index + 1) * width), Qt::UTC);
+            open.bucket.mean = open.sum / open.bucket.count;
+            open.bucket.gapBefore = breakSince || open.broken;
+            breakSince = open.broken;
+            series.buckets << open.bucket;
         }
-        SeriesBucket b;
-        b.start = QDateTime::fromSecsSinceEpoch(start + index * width, Qt::UTC);
-        b.end = QDateTime::fromSecsSinceEpoch(std::min(end, start + (index + 1) * width), Qt::UTC);
-        b.minimum = q.value(1).toDouble();
-        b.maximum = q.value(2).toDouble();
-        b.mean = q.value(3).toDouble() / count;
-        b.count = count;
-        b.gapBefore = breakSince || broken;
-        breakSince = broken;
-        series.buckets << b;
-    }
+        open = Open();
+    };
+    const bool read = forEachRecord(from, to, [&](const ArchivedRecord &r) {
+        const qint64 index = (r.time - start) / width;
+        if (index != open.index) {
+            close();
+            open.index = index;
+        }
+        const std::optional<double> v = r.value(quantity);
+        if (!v || r.gapBefore != GapBefore::None)
+            open.broken = true;
+        if (v) {
+            SeriesBucket &b = open.bucket;
+            b.minimum = b.count == 0 ? *v : std::min(b.minimum, *v);
+            b.maximum = b.count == 0 ? *v : std::max(b.maximum, *v);
+            ++b.count;
+            open.sum += *v;
+        }
+        return true;
+    }, error);
+    if (!read)
+        return series;
+    close();
     return series;
 }
 
@@ -1162,110 +1578,69 @@ QVector<DailySummary> ReadingArchive::dailySummaries(Quantity quantity, const QD
     QVector<qint64> bounds;
     for (QDate d = first; d <= last.addDays(1); d = d.addDays(1))
         bounds << QDateTime(d, QTime(0, 0), zone).toSecsSinceEpoch();
-    qint64 slot = CoarseSlot;
-    for (qint64 b : qAsConst(bounds)) {
-        if (slotStart(b, CoarseSlot) != b)
-            slot = FineSlot;
-    }
-    for (qint64 b : qAsConst(bounds)) {
-        if (slotStart(b, FineSlot) != b)
-            slot = 0;
-    }
+    const int index = summedIndex(quantity);
+    bool hourly = index >= 0;
+    for (qint64 b : qAsConst(bounds))
+        hourly = hourly && slotStart(b, HourSlot) == b;
 
-    const QString c = QLatin1String(quantityColumn(quantity));
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool evenDays = slot > 0;
-    for (int i = 1; i < bounds.size(); ++i)
-        evenDays = evenDays && bounds.at(i) - bounds.at(i - 1) == 86400;
-    if (evenDays) {
-        // No change of the clock in the range: the database sums up the days.
-        q.prepare(QStringLiteral("SELECT (start - ?) / 86400, min(%1_min), max(%1_max), sum(%1_sum), sum(%1_n) "
-                                 "FROM summary WHERE width = ? AND start >= ? AND start < ? AND %1_n > 0 "
-                                 "GROUP BY 1 ORDER BY 1")
-                      .arg(c));
-        q.addBindValue(bounds.first());
-        q.addBindValue(slot);
-        q.addBindValue(bounds.first());
-        q.addBindValue(bounds.last());
-        if (!run(q)) {
-            readFailure("sum up the days", error);
-            return days;
-        }
-        while (q.next()) {
-            DailySummary d;
-            d.date = first.addDays(q.value(0).toLongLong());
-            d.minimum = q.value(1).toDouble();
-            d.maximum = q.value(2).toDouble();
-            d.count = q.value(4).toInt();
-            d.mean = q.value(3).toDouble() / d.count;
-            days << d;
-        }
-        return days;
-    }
-    if (slot > 0) {
-        q.prepare(QStringLiteral("SELECT start, %1_min, %1_max, %1_sum, %1_n FROM summary "
-                                 "WHERE width = ? AND start >= ? AND start < ? AND %1_n > 0 ORDER BY start")
-                      .arg(c));
-        q.addBindValue(slot);
-    } else {
-        q.prepare(QStringLiteral("SELECT time, %1, %1, %1, 1 FROM readings "
-                                 "WHERE time >= ? AND time < ? AND %1 IS NOT NULL ORDER BY time")
-                      .arg(c));
-    }
-    q.addBindValue(bounds.first());
-    q.addBindValue(bounds.last());
-    if (!run(q)) {
-        readFailure("sum up the days", error);
-        return days;
-    }
     int day = 0;
     DailySummary current;
-    double sum = 0.0;
+    SlotSums::Values values;
+    const double scale = scaleOf(quantity);
     auto flush = [&] {
-        if (current.count > 0) {
-            current.mean = sum / current.count;
+        if (values.n > 0) {
+            current.date = first.addDays(day);
+            current.minimum = values.min / scale;
+            current.maximum = values.max / scale;
+            current.count = values.n;
+            current.mean = double(values.sum) / values.n / scale;
             days << current;
         }
         current = DailySummary();
-        sum = 0.0;
+        values = SlotSums::Values();
     };
-    while (q.next()) {
-        const qint64 time = q.value(0).toLongLong();
+    auto advanceTo = [&](qint64 time) {
         while (day + 1 < bounds.size() && time >= bounds.at(day + 1)) {
             flush();
             ++day;
         }
-        const double minimum = q.value(1).toDouble();
-        const double maximum = q.value(2).toDouble();
-        const int count = q.value(4).toInt();
-        if (current.count == 0) {
-            current.date = first.addDays(day);
-            current.minimum = minimum;
-            current.maximum = maximum;
-        } else {
-            current.minimum = std::min(current.minimum, minimum);
-            current.maximum = std::max(current.maximum, maximum);
+    };
+    if (hourly) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT start, %1_n, %1_min, %1_max, %1_sum FROM hours "
+                                 "WHERE start >= ? AND start < ? AND %1_n > 0 ORDER BY start")
+                      .arg(QLatin1String(quantityColumn(quantity))));
+        q.addBindValue(bounds.first());
+        q.addBindValue(bounds.last());
+        if (!run(q)) {
+            readFailure("sum up the days", error);
+            return QVector<DailySummary>();
         }
-        current.count += count;
-        sum += q.value(3).toDouble();
+        while (q.next()) {
+            advanceTo(q.value(0).toLongLong());
+            SlotSums::add(values, SlotSums::Values{q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                                                   q.value(4).toLongLong()});
+        }
+    } else {
+        const bool read = forEachRecord(QDateTime::fromSecsSinceEpoch(bounds.first(), Qt::UTC),
+                                        QDateTime::fromSecsSinceEpoch(bounds.last(), Qt::UTC),
+                                        [&](const ArchivedRecord &r) {
+            advanceTo(r.time);
+            if (const std::optional<double> v = r.value(quantity)) {
+                const qint64 scaled = std::llround(*v * scale);
+                SlotSums::add(values, SlotSums::Values{1, scaled, scaled, scaled});
+            }
+            return true;
+        }, error);
+        if (!read)
+            return QVector<DailySummary>();
     }
     flush();
     return days;
 }
 
 // ---- what a chart reads -------------------------------------------------------
-
-namespace {
-
-// Seconds in the archive, milliseconds on a chart: the first second at or
-// after a time in ms, so [from, to) in ms keeps its meaning in seconds.
-qint64 ceilSeconds(qint64 ms)
-{
-    return ms >= 0 ? (ms + 999) / 1000 : -((-ms) / 1000);
-}
-
-} // namespace
 
 bool ReadingArchive::columnValues(Quantity quantity, qint64 fromMs, qint64 toMs, int columns,
                                   QVector<ColumnValues> *result, QString *error)
@@ -1275,66 +1650,134 @@ bool ReadingArchive::columnValues(Quantity quantity, qint64 fromMs, qint64 toMs,
         return true;
     if (!open(error))
         return false;
-    // The column name is one of the archive's own, never outside text.
-    const QString c = QString::fromLatin1(quantityColumn(quantity));
-    const QString column = QStringLiteral("((time * 1000 - :from) * :columns / :span)");
-    const QString where = QStringLiteral(" FROM readings WHERE time >= :first AND time < :last");
-    const auto bind = [&](QSqlQuery &q) {
-        q.bindValue(QStringLiteral(":from"), fromMs);
-        q.bindValue(QStringLiteral(":columns"), columns);
-        q.bindValue(QStringLiteral(":span"), toMs - fromMs);
-        q.bindValue(QStringLiteral(":first"), ceilSeconds(fromMs));
-        q.bindValue(QStringLiteral(":last"), ceilSeconds(toMs));
-    };
-
-    // Counts, mean and the first and last value of each column...
-    QSqlQuery totals(m_db);
-    totals.setForwardOnly(true);
-    totals.prepare(QStringLiteral("SELECT %1 AS col, COUNT(*), COUNT(%2), AVG(%2),"
-                                  " MIN(CASE WHEN %2 IS NOT NULL THEN time END),"
-                                  " MAX(CASE WHEN %2 IS NOT NULL THEN time END)")
-                       .arg(column, c)
-                   + where + QStringLiteral(" GROUP BY col ORDER BY col"));
-    bind(totals);
-    if (!run(totals))
-        return readFailure("read a series", error);
-    QHash<int, int> index;
-    while (totals.next()) {
-        ColumnValues v;
-        v.column = totals.value(0).toInt();
-        v.records = totals.value(1).toInt();
-        v.count = totals.value(2).toInt();
-        v.mean = totals.value(3).toDouble();
-        v.firstTimeMs = totals.value(4).toLongLong() * 1000;
-        v.lastTimeMs = totals.value(5).toLongLong() * 1000;
-        index.insert(v.column, result->size());
-        result->append(v);
+    const qint64 span = toMs - fromMs;
+    const qint64 first = ceilSeconds(fromMs);
+    const qint64 last = ceilSeconds(toMs);
+    // The coarsest sums that still give a value per column, for the whole
+    // slots inside the range; the rows themselves at its ragged ends.
+    const int index = summedIndex(quantity);
+    qint64 slot = 0;
+    if (index >= 0)
+        slot = span / columns >= DaySlot * 1000 ? DaySlot : span / columns >= HourSlot * 1000 ? HourSlot : 0;
+    qint64 inner = first;
+    qint64 outer = first;
+    if (slot > 0) {
+        inner = -floorDiv(-first, slot) * slot;
+        outer = floorDiv(last, slot) * slot;
+        if (outer <= inner)
+            inner = outer = first;
     }
-    // ...then each extreme with the time of a record that holds it (SQLite
-    // takes a bare column from the row of the one MIN or MAX in a query).
-    for (const bool lowest : {true, false}) {
+    QMap<int, ColumnValues> byColumn;
+    auto columnOf = [&](qint64 seconds) { return int((seconds * 1000 - fromMs) * columns / span); };
+    auto addRow = [&](const ArchivedRecord &r) {
+        const int c = columnOf(r.time);
+        auto it = byColumn.find(c);
+        if (it == byColumn.end()) {
+            it = byColumn.insert(c, ColumnValues());
+            it->column = c;
+        }
+        ColumnValues &v = *it;
+        ++v.records;
+        const std::optional<double> value = r.value(quantity);
+        if (!value)
+            return true;
+        const qint64 t = r.time * 1000;
+        if (v.count == 0 || *value < v.minimum || (*value == v.minimum && t < v.minimumTimeMs)) {
+            v.minimum = *value;
+            v.minimumTimeMs = t;
+            v.minimumInSlot = false;
+        }
+        if (v.count == 0 || *value > v.maximum || (*value == v.maximum && t < v.maximumTimeMs)) {
+            v.maximum = *value;
+            v.maximumTimeMs = t;
+            v.maximumInSlot = false;
+        }
+        v.firstTimeMs = v.count == 0 ? t : std::min(v.firstTimeMs, t);
+        v.lastTimeMs = v.count == 0 ? t : std::max(v.lastTimeMs, t);
+        v.mean = (v.mean * v.count + *value) / (v.count + 1);
+        ++v.count;
+        return true;
+    };
+    auto rawPart = [&](qint64 from, qint64 to) {
+        return from >= to
+               || forEachRecord(QDateTime::fromSecsSinceEpoch(from, Qt::UTC), QDateTime::fromSecsSinceEpoch(to, Qt::UTC),
+                                addRow, error);
+    };
+    if (!rawPart(first, inner))
+        return false;
+    if (outer > inner) {
+        const QString c = QLatin1String(quantityColumn(quantity));
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT %1 AS col, %2(%3), time").arg(column, lowest ? QStringLiteral("MIN") : QStringLiteral("MAX"), c)
-                  + where + QStringLiteral(" AND %1 IS NOT NULL GROUP BY col").arg(c));
-        bind(q);
+        q.prepare(QStringLiteral("SELECT start, records, first, last, %1_n, %1_min, %1_max, %1_sum FROM %2 "
+                                 "WHERE start >= ? AND start < ? AND records > 0 ORDER BY start")
+                      .arg(c, slot == DaySlot ? QStringLiteral("days") : QStringLiteral("hours")));
+        q.addBindValue(inner);
+        q.addBindValue(outer);
         if (!run(q))
             return readFailure("read a series", error);
+        const double scale = scaleOf(quantity);
         while (q.next()) {
-            const auto it = index.constFind(q.value(0).toInt());
-            if (it == index.constEnd())
-                continue;
-            ColumnValues &v = (*result)[*it];
-            if (lowest) {
-                v.minimum = q.value(1).toDouble();
-                v.minimumTimeMs = q.value(2).toLongLong() * 1000;
-            } else {
-                v.maximum = q.value(1).toDouble();
-                v.maximumTimeMs = q.value(2).toLongLong() * 1000;
+            const qint64 start = q.value(0).toLongLong();
+            const int col = columnOf(start);
+            auto it = byColumn.find(col);
+            if (it == byColumn.end()) {
+                it = byColumn.insert(col, ColumnValues());
+                it->column = col;
             }
+            ColumnValues &v = *it;
+            v.slotSeconds = slot;
+            v.records += q.value(1).toInt();
+            const int n = q.value(4).toInt();
+            if (n == 0)
+                continue;
+            const double minimum = q.value(5).toLongLong() / scale;
+            const double maximum = q.value(6).toLongLong() / scale;
+            const double sum = q.value(7).toLongLong() / scale;
+            const qint64 firstMs = (start + q.value(2).toLongLong()) * 1000;
+            const qint64 lastMs = (start + q.value(3).toLongLong()) * 1000;
+            // The extremes lie somewhere in the slot: at its start, until
+            // someone asks for the exact time (extremeTime).
+            if (v.count == 0 || minimum < v.minimum) {
+                v.minimum = minimum;
+                v.minimumTimeMs = start * 1000;
+                v.minimumInSlot = true;
+            }
+            if (v.count == 0 || maximum > v.maximum) {
+                v.maximum = maximum;
+                v.maximumTimeMs = start * 1000;
+                v.maximumInSlot = true;
+            }
+            v.firstTimeMs = v.count == 0 ? firstMs : std::min(v.firstTimeMs, firstMs);
+            v.lastTimeMs = v.count == 0 ? lastMs : std::max(v.lastTimeMs, lastMs);
+            v.mean = (v.mean * v.count + sum) / (v.count + n);
+            v.count += n;
         }
     }
+    if (!rawPart(std::max(inner, outer), last))
+        return false;
+    result->reserve(byColumn.size());
+    for (const ColumnValues &v : qAsConst(byColumn))
+        result->append(v);
     return true;
+}
+
+bool ReadingArchive::extremeTime(Quantity quantity, qint64 fromMs, qint64 toMs, double value, qint64 *timeMs,
+                                 QString *error)
+{
+    bool found = false;
+    const bool read = forEachRecord(QDateTime::fromSecsSinceEpoch(ceilSeconds(fromMs), Qt::UTC),
+                                    QDateTime::fromSecsSinceEpoch(ceilSeconds(toMs), Qt::UTC),
+                                    [&](const ArchivedRecord &r) {
+        const std::optional<double> v = r.value(quantity);
+        if (v && std::abs(*v - value) < 1e-9) {
+            *timeMs = r.time * 1000;
+            found = true;
+            return false;
+        }
+        return true;
+    }, error);
+    return read && found;
 }
 
 bool ReadingArchive::timeSpan(qint64 *oldestMs, qint64 *newestMs, QString *error)
@@ -1342,47 +1785,139 @@ bool ReadingArchive::timeSpan(qint64 *oldestMs, qint64 *newestMs, QString *error
     *oldestMs = *newestMs = 0;
     if (!open(error))
         return false;
+    // Both ends from the time index, whatever the archive's size.
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT MIN(time), MAX(time), COUNT(*) FROM readings"));
-    if (!run(q) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT time FROM readings ORDER BY time LIMIT 1")))
         return readFailure("read the archive's span", error);
-    if (q.value(2).toLongLong() == 0)
+    if (!q.next())
         return false;
     *oldestMs = q.value(0).toLongLong() * 1000;
-    *newestMs = q.value(1).toLongLong() * 1000;
+    if (!q.exec(QStringLiteral("SELECT time FROM readings ORDER BY time DESC LIMIT 1")) || !q.next())
+        return readFailure("read the archive's span", error);
+    *newestMs = q.value(0).toLongLong() * 1000;
+    return true;
+}
+
+bool ReadingArchive::hasRecords(bool *any, QString *error)
+{
+    *any = false;
+    if (!open(error))
+        return false;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM readings)")) || !q.next())
+        return readFailure("look into the archive", error);
+    *any = q.value(0).toBool();
     return true;
 }
 
 bool ReadingArchive::forEachRainCount(qint64 fromMs, qint64 toMs,
                                       const std::function<void(qint64, quint16, quint8, bool)> &visit, QString *error)
 {
-    if (!open(error))
-        return false;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
     // Every row, those without rain too: a loss or a break in the station's
     // order there still parts the counts on either side.
-    q.prepare(QStringLiteral("SELECT time, substr(raw, 14, 3), gap, address, rain IS NOT NULL FROM readings"
-                             " WHERE time >= ? AND time < ? ORDER BY time, id"));
-    q.addBindValue(ceilSeconds(fromMs));
-    q.addBindValue(ceilSeconds(toMs));
-    if (!run(q))
-        return readFailure("read the rain counts", error);
     bool breakSince = false;
     std::optional<std::pair<qint64, quint16>> before;   // time and address of the row before
-    while (q.next()) {
-        const qint64 time = q.value(0).toLongLong();
-        const quint16 address = quint16(q.value(3).toInt());
-        bool broken = GapBefore(q.value(2).toInt()) == GapBefore::Lost;
-        if (before && !followsOn(before->second, before->first, address, time))
+    return forEachRecord(QDateTime::fromSecsSinceEpoch(ceilSeconds(fromMs), Qt::UTC),
+                         QDateTime::fromSecsSinceEpoch(ceilSeconds(toMs), Qt::UTC), [&](const ArchivedRecord &r) {
+        bool broken = r.gapBefore == GapBefore::Lost;
+        if (before && !followsOn(before->second, before->first, r.address, r.time))
             broken = true;
-        before = std::make_pair(time, address);
+        before = std::make_pair(r.time, r.address);
         breakSince = breakSince || broken;
-        const QByteArray b = q.value(1).toByteArray();
-        if (!q.value(4).toBool() || b.size() < 3)
-            continue;
-        visit(time * 1000, quint16(quint8(b[0]) | quint8(b[1]) << 8), quint8(b[2]), breakSince);
-        breakSince = false;
+        if (const std::optional<RainReading> rain = rainReading(r)) {
+            visit(r.time * 1000, rain->count, rain->status, breakSince);
+            breakSince = false;
+        }
+        return true;
+    }, error);
+}
+
+bool ReadingArchive::rainInPeriods(const QVector<std::pair<qint64, qint64>> &periodsMs, qint64 slackMs,
+                                   QVector<RainSum> *sums, QString *error)
+{
+    sums->clear();
+    if (!open(error))
+        return false;
+    // Steps of at most LongRainSpan are summed per hour and per day; with
+    // another slack every step is looked at in the rows.
+    const bool summed = slackMs == LongRainSpan * 1000;
+    QSqlQuery rows(m_db);
+    rows.prepare(summed ? QStringLiteral("SELECT total(rain_step), count(rain_step) FROM readings "
+                                         "WHERE time > ? AND time <= ? AND rain_span <= 2700")
+                        : QStringLiteral("SELECT total(rain_step), count(rain_step) FROM readings "
+                                         "WHERE time > ? AND time <= ? AND rain_span * 1000 <= ?"));
+    QSqlQuery hours(m_db);
+    hours.prepare(QStringLiteral("SELECT total(rain), total(rain_steps) FROM hours WHERE start >= ? AND start < ?"));
+    QSqlQuery days(m_db);
+    days.prepare(QStringLiteral("SELECT total(rain), total(rain_steps) FROM days WHERE start >= ? AND start < ?"));
+    // A longer step counts only where all of it lies in the period.
+    QSqlQuery longer(m_db);
+    longer.prepare(summed ? QStringLiteral("SELECT total(rain_step), count(*) FROM readings "
+                                           "WHERE rain_span > 2700 AND time > ? AND time <= ? AND time - rain_span >= ?")
+                          : QStringLiteral("SELECT total(rain_step), count(*) FROM readings "
+                                           "WHERE rain_span * 1000 > ? AND time > ? AND time <= ? AND time - rain_span >= ?"));
+    bool ok = true;
+    auto add = [&](QSqlQuery &q, RainSum &sum) {
+        if (!run(q) || !q.next()) {
+            ok = false;
+            return;
+        }
+        sum.counts += qint64(q.value(0).toDouble());
+        sum.known = sum.known || q.value(1).toDouble() > 0;
+        q.finish();
+    };
+    auto table = [&](QSqlQuery &q, qint64 from, qint64 to, RainSum &sum) {
+        if (from >= to)
+            return;
+        q.addBindValue(from);
+        q.addBindValue(to);
+        add(q, sum);
+    };
+    for (const auto &[fromMs, toMs] : periodsMs) {
+        RainSum sum;
+        // (from, to] in whole seconds: a record at t is in it when t * 1000 is.
+        const qint64 from = floorDiv(fromMs, 1000);
+        const qint64 to = floorDiv(toMs, 1000);
+        auto raw = [&](qint64 a, qint64 b) {
+            if (a >= b)
+                return;
+            rows.addBindValue(a);
+            rows.addBindValue(b);
+            if (!summed)
+                rows.addBindValue(slackMs);
+            add(rows, sum);
+        };
+        if (summed) {
+            // (from, a] and (b, to] from the rows, the whole hours and days between from the sums.
+            const qint64 a = -floorDiv(-from, HourSlot) * HourSlot;
+            const qint64 b = floorDiv(to, HourSlot) * HourSlot;
+            if (a >= b) {
+                raw(from, to);
+            } else {
+                raw(from, a);
+                raw(b, to);
+                const qint64 da = -floorDiv(-a, DaySlot) * DaySlot;
+                const qint64 db = floorDiv(b, DaySlot) * DaySlot;
+                if (da < db) {
+                    table(hours, a, da, sum);
+                    table(days, da, db, sum);
+                    table(hours, db, b, sum);
+                } else {
+                    table(hours, a, b, sum);
+                }
+            }
+        } else {
+            raw(from, to);
+        }
+        if (!summed)
+            longer.addBindValue(slackMs);
+        longer.addBindValue(from);
+        longer.addBindValue(to);
+        longer.addBindValue(ceilSeconds(fromMs));
+        add(longer, sum);
+        if (!ok)
+            return readFailure("sum up the rain", error);
+        sums->append(sum);
     }
     return true;
 }
@@ -1401,17 +1936,10 @@ bool ReadingArchive::followsOn(quint16 fromAddress, qint64 fromTime, quint16 toA
 bool ReadingArchive::forEachDirection(qint64 fromMs, qint64 toMs, const std::function<void(qint64, double)> &visit,
                                       QString *error)
 {
-    if (!open(error))
-        return false;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT time, wind_direction FROM readings"
-                             " WHERE time >= ? AND time < ? AND wind_direction IS NOT NULL ORDER BY time, id"));
-    q.addBindValue(ceilSeconds(fromMs));
-    q.addBindValue(ceilSeconds(toMs));
-    if (!run(q))
-        return readFailure("read the wind directions", error);
-    while (q.next())
-        visit(q.value(0).toLongLong() * 1000, q.value(1).toDouble());
-    return true;
+    return forEachRecord(QDateTime::fromSecsSinceEpoch(ceilSeconds(fromMs), Qt::UTC),
+                         QDateTime::fromSecsSinceEpoch(ceilSeconds(toMs), Qt::UTC), [&](const ArchivedRecord &r) {
+        if (const std::optional<double> degrees = r.value(Quantity::WindDirection))
+            visit(r.time * 1000, *degrees);
+        return true;
+    }, error);
 }

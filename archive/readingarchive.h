@@ -74,7 +74,7 @@ struct DailySummary
 class ReadingArchive
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int BusyTimeoutMs = 200;
     static QString defaultPath() { return QStringLiteral("archive.sqlite"); }
 
@@ -185,13 +185,13 @@ public:
     QVector<ArchivedRecord> records(const QDateTime &from, const QDateTime &to, QString *error = nullptr);
 
     // The quantity from from up to to in at most buckets buckets of equal
-    // width (whole seconds). Wide buckets (10 minutes and more) are taken from
-    // sums kept per 10 minutes and per hour, so their edges fall on those.
+    // width (whole seconds), from the records themselves.
     Series series(Quantity quantity, const QDateTime &from, const QDateTime &to, int buckets,
                   QString *error = nullptr);
 
     // Minimum, maximum and mean of the quantity for each day from first to
-    // last (inclusive) that has a value, days counted in zone.
+    // last (inclusive) that has a value, days counted in zone: from the sums
+    // per hour where the zone's days begin on the hour, else from the records.
     QVector<DailySummary> dailySummaries(Quantity quantity, const QDate &first, const QDate &last,
                                          const QTimeZone &zone = QTimeZone::utc(), QString *error = nullptr);
 
@@ -203,6 +203,14 @@ public:
     // lost or out of contact there), and of the values the extremes with the
     // time of each, the mean and the first and last time. Columns without
     // records are left out.
+    //
+    // Where a column is an hour wide or more, the whole hours (or days) in
+    // the range come from the archive's sums, which every quantity of
+    // History has (not the absolute pressure, the direction or the rain
+    // count); such a column holds the slots that begin in it. The time of
+    // an extreme that came from a sum is only known to lie in the slot
+    // (slotSeconds long) that begins at minimumTimeMs / maximumTimeMs:
+    // extremeTime() finds it.
     struct ColumnValues
     {
         int column = 0;
@@ -215,12 +223,35 @@ public:
         qint64 maximumTimeMs = 0;
         qint64 firstTimeMs = 0;
         qint64 lastTimeMs = 0;
+        qint64 slotSeconds = 0;
+        bool minimumInSlot = false;
+        bool maximumInSlot = false;
     };
     bool columnValues(Quantity quantity, qint64 fromMs, qint64 toMs, int columns, QVector<ColumnValues> *result,
                       QString *error = nullptr);
 
-    // The oldest and newest record's times (ms); false with no error when empty.
+    // The time of the first record in [fromMs, toMs) whose value of quantity
+    // is value; false when there is none.
+    bool extremeTime(Quantity quantity, qint64 fromMs, qint64 toMs, double value, qint64 *timeMs,
+                     QString *error = nullptr);
+
+    // The oldest and newest record's times (ms), from the time index; false
+    // with no error when empty.
     bool timeSpan(qint64 *oldestMs, qint64 *newestMs, QString *error = nullptr);
+    bool hasRecords(bool *any, QString *error = nullptr);
+
+    // The rain of each period (fromMs, toMs], booked as the rain charts book
+    // it (history/raintotals.h): a step between two records with rain counts
+    // where it ends if it lasts at most slackMs, else only where all of it
+    // lies in the period. Summed in the database (per hour and per day where
+    // slackMs is the History's 45 minutes), never read row by row.
+    struct RainSum
+    {
+        bool known = false;   // a step was booked in the period
+        qint64 counts = 0;    // of 0.3 mm
+    };
+    bool rainInPeriods(const QVector<std::pair<qint64, qint64>> &periodsMs, qint64 slackMs, QVector<RainSum> *sums,
+                       QString *error = nullptr);
 
     // The raw bytes 13-15 (rain count, status) of every record with a rain
     // value, and the direction of every record with one, oldest first.
@@ -271,7 +302,16 @@ private:
     bool storeRow(const ArchivedRecord &row, qint64 *id);
     bool storeHistoryRows(const QVector<HistoryRecord> &oldestFirst, double stationAltitude, bool markOldestAsGap);
     bool updateRow(qint64 id, const ArchivedRecord &row, bool keepGap);
-    bool refreshSlots();
+    // The rain steps and sums of the rows written in this transaction.
+    bool refreshSums();
+    // The rain steps of the rows from from to the first row with rain after
+    // to; the times of the rows whose step changed are added to changed.
+    bool refreshRainSteps(qint64 from, qint64 to, QVector<qint64> *changed);
+    bool refreshHour(qint64 start);
+    bool refreshDay(qint64 start);
+    bool writeSums(const QString &table, qint64 start, const void *sumsOfSlot);
+    // Every rain step and sum again (schema 2's migration).
+    bool rebuildSums();
     void touch(qint64 time);
     bool loadLast();
     ArchivedRecord recordFromQuery(const QSqlQuery &query) const;

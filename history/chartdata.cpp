@@ -1,5 +1,7 @@
 #include "chartdata.h"
 
+#include "zonecalendar.h"
+
 #include <algorithm>
 
 ChartKind chartKindFor(const QVector<HistoryQuantity> &quantities)
@@ -83,14 +85,17 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
         data.rainBinSize = rainBinSizeFor(range);
         if (!overlapsData)
             break;   // no bin for every day of a range without a record
-        // The record before the range's start gives its first interval.
-        QVector<RainCount> counts;
-        const TimeRange asked{range.fromMs - continuity, range.toMs};
-        if (!source.rainCounts(asked, &counts, &error))
+        // Summed by the source per bar: what a chart holds does not grow
+        // with its range.
+        data.rainBins = rainBinFrames(range, data.rainBinSize, request.zone);
+        QVector<TimeRange> periods = rainBinPeriods(data.rainBins);
+        periods.append(range);
+        QVector<RainTotal> totals;
+        if (!source.rainInPeriods(periods, continuity, &totals, &error) || totals.size() != periods.size())
             return fail(error);
-        const QVector<RainStep> steps = rainSteps(counts);
-        data.rainBins = rainBins(steps, range, data.rainBinSize, request.zone, continuity);
-        data.rainInRange = rainInPeriod(steps, range, continuity);
+        for (int i = 0; i < data.rainBins.size(); ++i)
+            data.rainBins[i].total = totals.at(i);
+        data.rainInRange = totals.last();
         break;
     }
     case ChartKind::WindRose: {
@@ -103,10 +108,16 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
     }
 
     if (request.withRainTotals) {
-        QVector<RainCount> counts;
-        if (!source.rainCounts(rainTotalsSourceRange(request.nowMs, request.zone, continuity), &counts, &error))
+        const qint64 now = request.nowMs;
+        const QVector<TimeRange> periods{TimeRange{now - HourMs, now},
+                                         TimeRange{ZoneCalendar::dayStartMs(now, request.zone), now},
+                                         TimeRange{ZoneCalendar::monthStartMs(now, request.zone), now}};
+        QVector<RainTotal> totals;
+        if (!source.rainInPeriods(periods, continuity, &totals, &error) || totals.size() != periods.size())
             return fail(error);
-        data.rainTotals = rainTotals(counts, request.nowMs, request.zone, continuity);
+        data.rainTotals.lastHour = totals.at(0);
+        data.rainTotals.today = totals.at(1);
+        data.rainTotals.thisMonth = totals.at(2);
     }
     return data;
 }

@@ -27,6 +27,10 @@ const Shades Colours[HistoryQuantityCount] = {
     {0xc25e00, 0xffab40},   // windgust
     {0x3f51b5, 0x8c9eff},   // direction
     {0x1565c0, 0x5cb3ff},   // rain
+    {0x00838f, 0x4dd0e1},   // dewpoint
+    {0x455a64, 0xb0bec5},   // windchill
+    {0xad1457, 0xf48fb1},   // heatindex
+    {0x6d4c41, 0xd7a98c},   // feelslike
 };
 
 } // namespace

@@ -6,6 +6,7 @@ namespace {
 
 const char *const Names[HistoryQuantityCount] = {
     "tout", "tin", "hout", "hin", "pressure", "windspeed", "windgust", "direction", "rain",
+    "dewpoint", "windchill", "heatindex", "feelslike",
 };
 
 } // namespace
@@ -53,6 +54,14 @@ QString historyQuantityTitle(HistoryQuantity quantity)
         return QCoreApplication::translate("History", "Wind direction");
     case HistoryQuantity::Rain:
         return QCoreApplication::translate("History", "Rain");
+    case HistoryQuantity::DewPoint:
+        return QCoreApplication::translate("History", "Dew point");
+    case HistoryQuantity::WindChill:
+        return QCoreApplication::translate("History", "Wind chill");
+    case HistoryQuantity::HeatIndex:
+        return QCoreApplication::translate("History", "Heat index");
+    case HistoryQuantity::FeelsLike:
+        return QCoreApplication::translate("History", "Feels like");
     }
     return QString();
 }
@@ -62,6 +71,10 @@ QString historyQuantityUnit(HistoryQuantity quantity)
     switch (quantity) {
     case HistoryQuantity::OutdoorTemperature:
     case HistoryQuantity::IndoorTemperature:
+    case HistoryQuantity::DewPoint:
+    case HistoryQuantity::WindChill:
+    case HistoryQuantity::HeatIndex:
+    case HistoryQuantity::FeelsLike:
         return QStringLiteral("°C");
     case HistoryQuantity::OutdoorHumidity:
     case HistoryQuantity::IndoorHumidity:

@@ -17,12 +17,18 @@ enum class HistoryQuantity {
     WindGust,             // windgust, m/s
     Direction,            // direction, degrees clockwise from north
     Rain,                 // rain, the station's 16-bit rain count
+    // Worked out from the outdoor temperature, humidity and wind of each
+    // record (common/feelslike.h), never from a missing one:
+    DewPoint,             // dewpoint, °C
+    WindChill,            // windchill, °C (the air temperature above 10 °C or in a calm)
+    HeatIndex,            // heatindex, °C (the air temperature below 26.7 °C)
+    FeelsLike,            // feelslike, °C, the apparent temperature
 };
 
-constexpr int HistoryQuantityCount = 9;
+constexpr int HistoryQuantityCount = 13;
 
 // "tout", "tin", "hout", "hin", "pressure", "windspeed", "windgust",
-// "direction", "rain".
+// "direction", "rain", "dewpoint", "windchill", "heatindex", "feelslike".
 QString historyQuantityName(HistoryQuantity quantity);
 QStringList historyQuantityNames();
 std::optional<HistoryQuantity> historyQuantityFromName(const QString &name);

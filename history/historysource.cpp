@@ -1,5 +1,9 @@
 #include "historysource.h"
 
+#include "raintotals.h"
+
+#include <algorithm>
+
 HistorySource::~HistorySource() = default;
 
 bool HistorySource::hasReadings(bool *any, QString *error) const
@@ -14,4 +18,27 @@ bool HistorySource::hasReadings(bool *any, QString *error) const
 qint64 HistorySource::continuityMs() const
 {
     return DefaultContinuityMs;
+}
+
+bool HistorySource::rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
+                                  QString *error) const
+{
+    totals->clear();
+    if (periods.isEmpty())
+        return true;
+    qint64 from = periods.first().fromMs;
+    qint64 to = periods.first().toMs;
+    for (const TimeRange &p : periods) {
+        from = std::min(from, p.fromMs);
+        to = std::max(to, p.toMs);
+    }
+    // The record before the first period gives its first step; one at the
+    // last period's end still closes it.
+    QVector<RainCount> counts;
+    if (!rainCounts(TimeRange{from - slackMs, to + 1}, &counts, error))
+        return false;
+    const QVector<RainStep> steps = rainSteps(counts);
+    for (const TimeRange &p : periods)
+        totals->append(rainInPeriod(steps, p, slackMs));
+    return true;
 }

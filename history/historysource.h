@@ -48,6 +48,8 @@ struct WindDirectionSample
     double degrees = 0.0;   // clockwise from north, steps of 22.5
 };
 
+struct RainTotal;
+
 // Where the History window and the chart renderer read the past from: the
 // archive in the program, a list in memory in the tests and the demo.
 //
@@ -78,6 +80,13 @@ public:
 
     // Every record in range that holds a rain count, in time order.
     virtual bool rainCounts(const TimeRange &range, QVector<RainCount> *counts, QString *error) const = 0;
+
+    // The rain of each period (fromMs, toMs], booked as rainInPeriod()
+    // (raintotals.h) books it with slackMs. The default reads the counts
+    // (rainCounts); a source that can sum them without loading each one
+    // (the archive) does better, so that a year costs what a day does.
+    virtual bool rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
+                               QString *error) const;
 
     // Every record in range that holds a wind direction, in time order.
     virtual bool windDirections(const TimeRange &range, QVector<WindDirectionSample> *directions,

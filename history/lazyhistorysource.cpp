@@ -43,3 +43,9 @@ qint64 LazyHistorySource::continuityMs() const
 {
     return source().continuityMs();
 }
+
+bool LazyHistorySource::rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
+                                      QString *error) const
+{
+    return source().rainInPeriods(periods, slackMs, totals, error);
+}

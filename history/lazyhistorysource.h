@@ -19,6 +19,8 @@ public:
     bool series(HistoryQuantity quantity, const TimeRange &range, int columns, QVector<Bucket> *buckets,
                 QString *error) const override;
     bool rainCounts(const TimeRange &range, QVector<RainCount> *counts, QString *error) const override;
+    bool rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
+                       QString *error) const override;
     bool windDirections(const TimeRange &range, QVector<WindDirectionSample> *directions,
                         QString *error) const override;
     qint64 continuityMs() const override;

@@ -2,6 +2,8 @@
 
 #include "downsample.h"
 
+#include "common/feelslike.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +12,25 @@ void MemoryHistorySource::add(const Record &record)
     // Mostly appended in order; a record out of order is put in its place.
     const int at = int(std::upper_bound(m_times.begin(), m_times.end(), record.timeMs) - m_times.begin());
     m_times.insert(at, record.timeMs);
+    // What is worked out from the outdoor values, as the archive does.
+    Record r = record;
+    auto value = [&r](HistoryQuantity q) {
+        const float v = r.values[size_t(q)];
+        return std::isnan(v) ? std::optional<double>() : std::optional<double>(v);
+    };
+    auto derive = [&r](HistoryQuantity q, std::optional<double> v) {
+        if (std::isnan(r.values[size_t(q)]))
+            r.values[size_t(q)] = v ? float(std::round(*v * 10.0) / 10.0) : NoValue;
+    };
+    const auto t = value(HistoryQuantity::OutdoorTemperature);
+    const auto h = value(HistoryQuantity::OutdoorHumidity);
+    const auto w = value(HistoryQuantity::WindSpeed);
+    derive(HistoryQuantity::DewPoint, FeelsLike::dewPoint(t, h));
+    derive(HistoryQuantity::WindChill, FeelsLike::windChill(t, w));
+    derive(HistoryQuantity::HeatIndex, FeelsLike::heatIndex(t, h));
+    derive(HistoryQuantity::FeelsLike, FeelsLike::apparentTemperature(t, h, w));
     for (int q = 0; q < HistoryQuantityCount; ++q)
-        m_values[size_t(q)].insert(at, q == int(HistoryQuantity::Rain) ? NoValue : record.values[size_t(q)]);
+        m_values[size_t(q)].insert(at, q == int(HistoryQuantity::Rain) ? NoValue : r.values[size_t(q)]);
     if (record.hasRain) {
         const auto rainAt = std::upper_bound(m_rain.begin(), m_rain.end(), record.timeMs,
                                              [](qint64 t, const RainCount &c) { return t < c.timeMs; });

@@ -79,15 +79,47 @@ TimeRange rainTotalsSourceRange(qint64 nowMs, const QTimeZone &zone, qint64 slac
 
 RainBinSize rainBinSizeFor(const TimeRange &range)
 {
-    return range.length() <= 7 * DayMs + HourMs ? RainBinSize::Hour : RainBinSize::Day;
+    if (range.length() <= 7 * DayMs + HourMs)
+        return RainBinSize::Hour;
+    return range.length() <= 92 * DayMs + HourMs ? RainBinSize::Day : RainBinSize::Month;
 }
 
-QVector<RainBin> rainBins(const QVector<RainStep> &steps, const TimeRange &range, RainBinSize size,
-                          const QTimeZone &zone, qint64 slackMs)
+QVector<TimeRange> rainBinPeriods(const QVector<RainBin> &bins)
+{
+    QVector<TimeRange> periods;
+    periods.reserve(bins.size());
+    for (const RainBin &bin : bins)
+        periods.append(TimeRange{bin.startMs, bin.endMs});
+    return periods;
+}
+
+QVector<RainTotal> runningTotals(const QVector<RainBin> &bins)
+{
+    QVector<RainTotal> totals;
+    RainTotal running;
+    for (const RainBin &bin : bins) {
+        if (bin.total.known) {
+            running.known = true;
+            running.counts += bin.total.counts;
+        }
+        totals.append(running);
+    }
+    return totals;
+}
+
+QVector<RainBin> rainBinFrames(const TimeRange &range, RainBinSize size, const QTimeZone &zone)
 {
     QVector<RainBin> bins;
     if (range.isEmpty())
         return bins;
+    if (size == RainBinSize::Month) {
+        for (qint64 start = ZoneCalendar::monthStartMs(range.fromMs, zone); start < range.toMs;) {
+            const qint64 end = ZoneCalendar::addMonths(start, 1, zone);
+            bins.append(RainBin{start, end, RainTotal()});
+            start = end;
+        }
+        return bins;
+    }
     // Days from one midnight of the zone to the next; hours counted from the
     // day's start (a zone half an hour off UTC has its hours on the half hour).
     const QDate firstDay = ZoneCalendar::zoneTime(range.fromMs, zone).date();
@@ -103,7 +135,13 @@ QVector<RainBin> rainBins(const QVector<RainStep> &steps, const TimeRange &range
             start = end;
         }
     }
+    return bins;
+}
 
+QVector<RainBin> rainBins(const QVector<RainStep> &steps, const TimeRange &range, RainBinSize size,
+                          const QTimeZone &zone, qint64 slackMs)
+{
+    QVector<RainBin> bins = rainBinFrames(range, size, zone);
     for (const RainStep &step : steps) {
         // The bin the step ends in: (startMs, endMs].
         const auto after = std::lower_bound(bins.begin(), bins.end(), step.toMs,

@@ -57,17 +57,24 @@ RainTotals rainTotals(const QVector<RainCount> &counts, qint64 nowMs, const QTim
 // The records rainTotals() needs: from slackMs before the month's start to now.
 TimeRange rainTotalsSourceRange(qint64 nowMs, const QTimeZone &zone, qint64 slackMs);
 
-// Bars of rain per hour or per day of the zone (a day from one midnight to
-// the next, 23 or 25 hours where the clocks change).
-enum class RainBinSize { Hour, Day };
+// Bars of rain per hour, per day or per month of the zone (a day from one
+// midnight to the next, 23 or 25 hours where the clocks change).
+enum class RainBinSize { Hour, Day, Month };
 struct RainBin
 {
     qint64 startMs = 0;
     qint64 endMs = 0;
     RainTotal total;
 };
-// Hours up to a week, days beyond.
+// Hours up to a week, days up to a quarter of a year, months beyond.
 RainBinSize rainBinSizeFor(const TimeRange &range);
+// The bins that cover range, each still without rain.
+QVector<RainBin> rainBinFrames(const TimeRange &range, RainBinSize size, const QTimeZone &zone);
+// The periods of the bins (what HistorySource::rainInPeriods() takes).
+QVector<TimeRange> rainBinPeriods(const QVector<RainBin> &bins);
+// The running total at the end of each bin: the rain of the bins up to it,
+// unknown until a bin's rain is known.
+QVector<RainTotal> runningTotals(const QVector<RainBin> &bins);
 // The bins that cover range, each with what is booked in it as rainInPeriod() books.
 QVector<RainBin> rainBins(const QVector<RainStep> &steps, const TimeRange &range, RainBinSize size,
                           const QTimeZone &zone, qint64 slackMs);

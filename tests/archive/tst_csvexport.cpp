@@ -61,7 +61,8 @@ private slots:
         QCOMPARE(CsvExport::headerLine(),
                  QByteArray("time_utc,source,address,indoor_temperature_c,indoor_humidity_pct,outdoor_temperature_c,"
                             "outdoor_humidity_pct,absolute_pressure_hpa,relative_pressure_hpa,wind_speed_ms,"
-                            "wind_gust_ms,wind_direction_deg,wind_direction,rain_mm,raw\n"));
+                            "wind_gust_ms,wind_direction_deg,wind_direction,rain_mm,raw,"
+                            "dew_point_c,wind_chill_c,heat_index_c,feels_like_c\n"));
     }
 
     void everything()
@@ -74,10 +75,14 @@ private slots:
         const QList<QByteArray> lines = out.data().split('\n');
         QCOMPARE(lines.size(), 6);   // the header, four records, the end
         QCOMPARE(lines.at(1), QByteArray("2026-06-20T23:59:59Z,history,0100,21.3,43,-12.3,87,987.3,1015.0,3.4,6.1,"
-                                         "112.5,ESE,2.1,052bd500577b809126223d0005070000"));
-        // The lost sensor's values and the direction that is no sector: empty, never zero.
+                                         "112.5,ESE,2.1,052bd500577b809126223d0005070000,"
+                                         // -12.3 °C, 87 %, 3.4 m/s (12.2 km/h): the wind chill holds, the
+                                         // heat index is the air temperature.
+                                         "-14.0,-18.8,-12.3,-18.0"));
+        // The lost sensor's values and the direction that is no sector: empty,
+        // never zero; and nothing worked out from them.
         QCOMPARE(lines.at(2), QByteArray("2026-06-21T00:00:00Z,history,0110,21.3,43,,,987.3,1015.0,3.4,0.7,,,0.0,"
-                                         "052bd500ffffff912622070011000000"));
+                                         "052bd500ffffff912622070011000000,,,,"));
         QCOMPARE(lines.last(), QByteArray());
     }
 

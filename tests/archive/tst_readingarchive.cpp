@@ -1,3 +1,4 @@
+#include "archive/csvexport.h"
 #include "archive/readingarchive.h"
 #include "tests/support/historyimage.h"
 #include "tests/support/manualclock.h"
@@ -5,7 +6,9 @@
 #include "tests/support/stationrecord.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -152,6 +155,74 @@ private slots:
         QCOMPARE(archive.recordCount(), 0);
     }
 
+    void schemaOneArchiveIsBroughtForward()
+    {
+        // An archive the previous version wrote (tests/archive/makeschema1fixture.cpp)
+        // and its export then: every row comes over, and every value the
+        // export gave comes out the same, the worked-out ones after them.
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_FIXTURES_DIR "/archive-schema1.sqlite"), QStringLiteral("archive.sqlite")));
+        QFile::setPermissions(QStringLiteral("archive.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
+        {
+            ReadingArchive reader(ReadingArchive::defaultPath(), ReadingArchive::Mode::ReadOnly);
+            QString error;
+            QVERIFY(!reader.open(&error));   // a reader leaves it to the monitor
+            QVERIFY2(error.contains(QLatin1String("older")), qPrintable(error));
+        }
+        ReadingArchive archive;
+        QString error;
+        QVERIFY2(archive.open(&error), qPrintable(error));
+        QCOMPARE(archive.recordCount(), 69);
+        {
+            RawLook look(QStringLiteral("archive.sqlite"));
+            QCOMPARE(look.value(QStringLiteral("PRAGMA user_version")).toInt(), ReadingArchive::SchemaVersion);
+            QCOMPARE(look.value(QStringLiteral("SELECT count(*) FROM readings WHERE gap = 2")).toInt(), 1);
+            QVERIFY(look.value(QStringLiteral("SELECT count(*) FROM hours")).toInt() >= 6);
+            QCOMPARE(look.value(QStringLiteral("SELECT sum(records) FROM days")).toInt(), 69);
+        }
+        // The old layout's pages were given back.
+        {
+            RawLook look(QStringLiteral("archive.sqlite"));
+            QCOMPARE(look.value(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        }
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(CsvExport::write(archive, out, QDateTime(), QDateTime()));
+        const QList<QByteArray> now = out.data().split('\n');
+        const QList<QByteArray> then = readFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/archive-schema1.csv")).split('\n');
+        QCOMPARE(now.size(), then.size());
+        for (int i = 0; i < then.size() - 1; ++i) {
+            QVERIFY2(now.at(i).startsWith(then.at(i) + ','), now.at(i).constData());
+            QCOMPARE(now.at(i).count(','), then.at(i).count(',') + 4);
+        }
+        // And it goes on: a new record after the migrated ones.
+        QByteArray r = stationRecord(44, 222, 61, 170, 10112, 15, 40, 3, 40, 0);
+        r[0] = char(0);
+        QVERIFY(archive.storeLive(live(T0 + 8 * 3600, 0x0600, r)));
+        QCOMPARE(archive.recordCount(), 70);
+    }
+
+    void sumsFollowEveryWrite()
+    {
+        // A live record brought up to date, a record of the history put in
+        // before it and a gap marked: the sums of the hour follow each.
+        ReadingArchive archive;
+        QVERIFY(archive.storeLive(live(T0 + 600, 0x0110, withDelay(stationRecord(43, 213, 87, 100, 9873, 34, 7), 0))));
+        QVERIFY(archive.storeLive(live(T0 + 660, 0x0110, withDelay(stationRecord(43, 213, 87, 250, 9873, 34, 7), 1))));
+        QVERIFY(archive.storeHistory({HistoryRecord{0x0100, T0 + 300, withDelay(stationRecord(43, 213, 87, -50, 9873, 34, 7), 5)}},
+                                     Altitude, false));
+        RawLook look(QStringLiteral("archive.sqlite"));
+        auto hour = [&](const char *column) {
+            return look.value(QStringLiteral("SELECT %1 FROM hours WHERE start = %2").arg(QLatin1String(column)).arg(T0));
+        };
+        QCOMPARE(hour("records").toInt(), 2);
+        QCOMPARE(hour("outdoor_temperature_n").toInt(), 2);
+        QCOMPARE(hour("outdoor_temperature_min").toInt(), -50);
+        QCOMPARE(hour("outdoor_temperature_max").toInt(), 250);
+        QCOMPARE(hour("outdoor_temperature_sum").toInt(), 200);
+        QCOMPARE(look.value(QStringLiteral("SELECT outdoor_temperature_max FROM days WHERE start = %1")
+                                .arg(T0 - T0 % 86400)).toInt(), 250);
+    }
+
     void liveRecordIsUpdatedUntilTheStationMovesOn()
     {
         ReadingArchive archive;
@@ -240,10 +311,12 @@ private slots:
         QCOMPARE(row.value(Quantity(quantity)).has_value(), expected.has_value());
         if (expected)
             QCOMPARE(*row.value(Quantity(quantity)), *expected);
-        // And in the file itself: NULL, not a zero.
+        // And in the file itself: the record's bytes as read (each value is
+        // decoded from them again), no relative pressure where it measured none.
         RawLook look(QStringLiteral("archive.sqlite"));
-        const QVariant stored = look.value(QStringLiteral("SELECT %1 FROM readings").arg(QLatin1String(quantityColumn(Quantity(quantity)))));
-        QCOMPARE(stored.isNull(), !expected.has_value());
+        QCOMPARE(look.value(QStringLiteral("SELECT raw FROM readings")).toByteArray(), record);
+        QCOMPARE(look.value(QStringLiteral("SELECT relative_pressure FROM readings")).isNull(),
+                 !row.value(Quantity::RelativePressure).has_value());
     }
 
     void historyOverlappingTheArchiveIsStoredOnce()

@@ -151,6 +151,11 @@ AppOptions parseAppOptions(const QStringList &arguments)
     const PlotParserOptions plotOptions;
     plotOptions.addTo(parser);
     parser.addOption(exportCsv);
+    const QCommandLineOption plotAll(QStringLiteral("plot-all"),
+                                     QStringLiteral("Write the charts of the last day, week, month and year to DIR, "
+                                                    "with an index.html, and exit."),
+                                     QStringLiteral("DIR"));
+    parser.addOption(plotAll);
 
     QStringList all = arguments;
     all.prepend(QStringLiteral("orvanta"));
@@ -173,12 +178,15 @@ AppOptions parseAppOptions(const QStringList &arguments)
             "  --station-image FILE    Serve the bytes of FILE as the station's memory (up to 65536 bytes).\n"
             "  --plot QUANTITY         Draw a chart of the history to a PNG file and exit (no display needed).\n"
             "                          QUANTITY: tout, tin, hout, hin, pressure, windspeed, windgust,\n"
-            "                          direction or rain.\n"
+            "                          direction, rain, dewpoint, windchill, heatindex or feelslike.\n"
             "  --range RANGE           With --plot: the last 24h, 7d, 30d or 1y (default 24h).\n"
             "  --from DATE --to DATE   With --plot: the first and the last day shown; with --export-csv:\n"
             "                          only records of those days (UTC), each end optional. YYYY-MM-DD.\n"
             "  --output FILE           With --plot: the PNG file to write.\n"
             "  --size WxH              With --plot: the picture's size in pixels (default 800x400).\n"
+            "  --plot-all DIR          Write the charts of temperature (with dew point), humidity,\n"
+            "                          pressure, wind and rain for the last day, week, month and year\n"
+            "                          to DIR as PNG files, with an index.html that shows them, and exit.\n"
             "  --export-csv FILE       Write the archive (archive.sqlite) as CSV to FILE ('-': standard\n"
             "                          output) and exit, without a window.\n"
             "\n"
@@ -235,6 +243,20 @@ AppOptions parseAppOptions(const QStringList &arguments)
         return result;
     }
     result.demo = parser.isSet(demo);
+    if (parser.isSet(plotAll)) {
+        for (const QCommandLineOption *chartOption : {&plotOptions.plot, &plotOptions.range, &plotOptions.output,
+                                                      &plotOptions.from, &plotOptions.to, &plotOptions.size}) {
+            if (parser.isSet(*chartOption))
+                return error(QStringLiteral("--plot-all cannot be used with --%1").arg(chartOption->names().first()));
+        }
+        if (parser.isSet(image))
+            return error(QStringLiteral("--plot-all cannot be used with --station-image"));
+        if (parser.value(plotAll).isEmpty())
+            return error(QStringLiteral("--plot-all wants a folder"));
+        result.action = AppOptions::Action::PlotAll;
+        result.plotAllDir = parser.value(plotAll);
+        return result;
+    }
     if (plotOptions.read(parser, result))
         return result;
     if (parser.isSet(plotOptions.from) || parser.isSet(plotOptions.to))

@@ -11,12 +11,13 @@
 // are taken by QApplication before these are parsed.
 struct AppOptions
 {
-    enum class Action { Run, Help, Version, Error, Plot, ExportCsv };
+    enum class Action { Run, Help, Version, Error, Plot, PlotAll, ExportCsv };
     Action action = Action::Run;
     bool demo = false;
     QString stationImagePath;
     QString message;           // the help text, the version line or the one-line error
     PlotOptions plot;          // Action::Plot: the chart to draw
+    QString plotAllDir;        // Action::PlotAll: the folder the charts and index.html go to
     QString exportPath;        // ExportCsv: the file, "-" for standard output
     QDate exportFrom;          // ExportCsv: the first and last day (UTC); invalid: open
     QDate exportTo;

@@ -90,6 +90,38 @@ int plot(int argc, char *argv[], const AppOptions &options)
     return status;
 }
 
+// "--plot-all DIR": every chart of a small web page, in one process over one
+// connection to the archive.
+int plotAll(int argc, char *argv[], const AppOptions &options)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanta"));
+    installTranslations(&app);
+    const Clock &clock = Clock::system();
+    const qint64 now = clock.now().toMSecsSinceEpoch();
+    const QTimeZone zone = clock.timeZone();
+    std::shared_ptr<const HistorySource> source;
+    if (options.demo) {
+        QString error;
+        source = openHistory(true, settingsFromFile(), &error);
+    } else {
+        const QFileInfo archiveFile(ReadingArchive::defaultPath());
+        if (!archiveFile.exists() && !archiveFile.isSymLink()) {
+            std::fprintf(stderr, "orvanta: the history cannot be read: there is no %s in this folder\n",
+                         qPrintable(ReadingArchive::defaultPath()));
+            return 2;
+        }
+        source = std::make_shared<ArchiveHistorySource>(ReadingArchive::defaultPath(),
+                                                        ArchiveHistorySource::Connection::Kept);
+    }
+    QString message;
+    const int status = runPlotAll(*source, options.plotAllDir, now, zone, &message);
+    if (status != 0)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -110,6 +142,8 @@ int main(int argc, char *argv[])
         return 2;
     case AppOptions::Action::Plot:
         return plot(argc, argv, options);
+    case AppOptions::Action::PlotAll:
+        return plotAll(argc, argv, options);
     case AppOptions::Action::ExportCsv: {
         // No display: the SQL driver needs only the core application.
         QCoreApplication app(argc, argv);

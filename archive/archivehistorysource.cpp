@@ -3,6 +3,7 @@
 #include "readingarchive.h"
 
 #include "history/raintotals.h"
+#include "history/windrose.h"
 
 #include <QFileInfo>
 
@@ -30,9 +31,20 @@ Quantity archiveColumn(HistoryQuantity quantity)
 
 } // namespace
 
-ArchiveHistorySource::ArchiveHistorySource(const QString &path)
-    : m_path(path)
+ArchiveHistorySource::ArchiveHistorySource(const QString &path, Connection connection)
+    : m_path(path), m_connection(connection)
 {
+}
+
+ArchiveHistorySource::~ArchiveHistorySource() = default;
+
+std::shared_ptr<ReadingArchive> ArchiveHistorySource::archive() const
+{
+    if (m_connection == Connection::PerQuery)
+        return std::make_shared<ReadingArchive>(m_path, ReadingArchive::Mode::ReadOnly);
+    if (!m_kept)
+        m_kept = std::make_shared<ReadingArchive>(m_path, ReadingArchive::Mode::ReadOnly);
+    return m_kept;
 }
 
 bool ArchiveHistorySource::exists() const
@@ -48,7 +60,8 @@ bool ArchiveHistorySource::span(TimeRange *span, QString *error) const
     *span = TimeRange();
     if (!exists())
         return true;
-    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    const std::shared_ptr<ReadingArchive> kept = this->archive();
+    ReadingArchive &archive = *kept;
     qint64 oldest = 0;
     qint64 newest = 0;
     QString why;
@@ -68,7 +81,8 @@ bool ArchiveHistorySource::hasReadings(bool *any, QString *error) const
     *any = false;
     if (!exists())
         return true;
-    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    const std::shared_ptr<ReadingArchive> kept = this->archive();
+    ReadingArchive &archive = *kept;
     return archive.hasRecords(any, error);
 }
 
@@ -78,7 +92,8 @@ bool ArchiveHistorySource::series(HistoryQuantity quantity, const TimeRange &ran
     buckets->clear();
     if (!exists())
         return true;
-    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    const std::shared_ptr<ReadingArchive> kept = this->archive();
+    ReadingArchive &archive = *kept;
     const Quantity column = archiveColumn(quantity);
     QVector<ReadingArchive::ColumnValues> values;
     if (!archive.columnValues(column, range.fromMs, range.toMs, columns, &values, error))
@@ -143,7 +158,8 @@ bool ArchiveHistorySource::rainCounts(const TimeRange &range, QVector<RainCount>
     counts->clear();
     if (!exists())
         return true;
-    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    const std::shared_ptr<ReadingArchive> kept = this->archive();
+    ReadingArchive &archive = *kept;
     return archive.forEachRainCount(range.fromMs, range.toMs,
                                     [counts](qint64 timeMs, quint16 count, quint8 status, bool breakBefore) {
         counts->append(RainCount{timeMs, count, status, breakBefore});
@@ -156,7 +172,8 @@ bool ArchiveHistorySource::windDirections(const TimeRange &range, QVector<WindDi
     directions->clear();
     if (!exists())
         return true;
-    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    const std::shared_ptr<ReadingArchive> kept = this->archive();
+    ReadingArchive &archive = *kept;
     return archive.forEachDirection(range.fromMs, range.toMs, [directions](qint64 timeMs, double degrees) {
         directions->append(WindDirectionSample{timeMs, degrees});
     }, error);
@@ -170,7 +187,8 @@ bool ArchiveHistorySource::rainInPeriods(const QVector<TimeRange> &periods, qint
         totals->resize(periods.size());
         return true;
     }
-    ReadingArchive archive(m_path, ReadingArchive::Mode::ReadOnly);
+    const std::shared_ptr<ReadingArchive> kept = this->archive();
+    ReadingArchive &archive = *kept;
     QVector<std::pair<qint64, qint64>> asked;
     asked.reserve(periods.size());
     for (const TimeRange &p : periods)
@@ -184,5 +202,18 @@ bool ArchiveHistorySource::rainInPeriods(const QVector<TimeRange> &periods, qint
         total.counts = int(sum.counts);
         totals->append(total);
     }
+    return true;
+}
+
+bool ArchiveHistorySource::windRose(const TimeRange &range, WindRose *rose, QString *error) const
+{
+    *rose = WindRose();
+    if (!exists())
+        return true;
+    const std::shared_ptr<ReadingArchive> kept = this->archive();
+    if (!kept->directionCounts(range.fromMs, range.toMs, &rose->counts, error))
+        return false;
+    for (int count : rose->counts)
+        rose->total += count;
     return true;
 }

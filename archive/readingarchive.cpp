@@ -116,6 +116,7 @@ const char *const SchemaVersion2[] = {
     "CREATE TABLE hours ("
     " start INTEGER PRIMARY KEY, records INTEGER NOT NULL, first INTEGER, last INTEGER,"
     " rain INTEGER, rain_steps INTEGER,"
+    " dir_0 INTEGER, dir_1 INTEGER, dir_2 INTEGER, dir_3 INTEGER, dir_4 INTEGER, dir_5 INTEGER, dir_6 INTEGER, dir_7 INTEGER, dir_8 INTEGER, dir_9 INTEGER, dir_10 INTEGER, dir_11 INTEGER, dir_12 INTEGER, dir_13 INTEGER, dir_14 INTEGER, dir_15 INTEGER,"
     " indoor_temperature_n INTEGER, indoor_temperature_min INTEGER, indoor_temperature_max INTEGER, indoor_temperature_sum INTEGER,"
     " indoor_humidity_n INTEGER, indoor_humidity_min INTEGER, indoor_humidity_max INTEGER, indoor_humidity_sum INTEGER,"
     " outdoor_temperature_n INTEGER, outdoor_temperature_min INTEGER, outdoor_temperature_max INTEGER, outdoor_temperature_sum INTEGER,"
@@ -130,6 +131,7 @@ const char *const SchemaVersion2[] = {
     "CREATE TABLE days ("
     " start INTEGER PRIMARY KEY, records INTEGER NOT NULL, first INTEGER, last INTEGER,"
     " rain INTEGER, rain_steps INTEGER,"
+    " dir_0 INTEGER, dir_1 INTEGER, dir_2 INTEGER, dir_3 INTEGER, dir_4 INTEGER, dir_5 INTEGER, dir_6 INTEGER, dir_7 INTEGER, dir_8 INTEGER, dir_9 INTEGER, dir_10 INTEGER, dir_11 INTEGER, dir_12 INTEGER, dir_13 INTEGER, dir_14 INTEGER, dir_15 INTEGER,"
     " indoor_temperature_n INTEGER, indoor_temperature_min INTEGER, indoor_temperature_max INTEGER, indoor_temperature_sum INTEGER,"
     " indoor_humidity_n INTEGER, indoor_humidity_min INTEGER, indoor_humidity_max INTEGER, indoor_humidity_sum INTEGER,"
     " outdoor_temperature_n INTEGER, outdoor_temperature_min INTEGER, outdoor_temperature_max INTEGER, outdoor_temperature_sum INTEGER,"
@@ -186,6 +188,8 @@ double scaleOf(Quantity quantity)
 QString sumColumns()
 {
     QString columns = QStringLiteral("records, first, last, rain, rain_steps");
+    for (int sector = 0; sector < 16; ++sector)
+        columns += QStringLiteral(", dir_%1").arg(sector);
     for (Quantity q : SummedQuantities)
         columns += QStringLiteral(", %1_n, %1_min, %1_max, %1_sum").arg(QLatin1String(quantityColumn(q)));
     return columns;
@@ -207,6 +211,7 @@ struct SlotSums
         qint64 sum = 0;
     };
     std::array<Values, SummedCount> values{};
+    std::array<int, 16> directions{};   // records with the wind from each sector, N first
 
     bool empty() const { return records == 0 && rainSteps == 0; }
 
@@ -217,6 +222,8 @@ struct SlotSums
         if (records == 0 || record.time > last)
             last = record.time;
         ++records;
+        if (const std::optional<double> degrees = record.value(Quantity::WindDirection))
+            ++directions[size_t(int(std::lround(*degrees / 22.5)) % 16)];
         for (int i = 0; i < SummedCount; ++i) {
             const std::optional<double> v = record.value(SummedQuantities[i]);
             if (!v)
@@ -243,6 +250,8 @@ struct SlotSums
         }
         rain += other.rain;
         rainSteps += other.rainSteps;
+        for (int sector = 0; sector < 16; ++sector)
+            directions[size_t(sector)] += other.directions[size_t(sector)];
         for (int i = 0; i < SummedCount; ++i)
             add(values[size_t(i)], other.values[size_t(i)]);
     }
@@ -256,12 +265,14 @@ struct SlotSums
         s.last = start + q.value(3).toLongLong();
         s.rain = q.value(4).toLongLong();
         s.rainSteps = q.value(5).toInt();
+        for (int sector = 0; sector < 16; ++sector)
+            s.directions[size_t(sector)] = q.value(6 + sector).toInt();
         for (int i = 0; i < SummedCount; ++i) {
             Values &v = s.values[size_t(i)];
-            v.n = q.value(6 + 4 * i).toInt();
-            v.min = q.value(7 + 4 * i).toLongLong();
-            v.max = q.value(8 + 4 * i).toLongLong();
-            v.sum = q.value(9 + 4 * i).toLongLong();
+            v.n = q.value(22 + 4 * i).toInt();
+            v.min = q.value(23 + 4 * i).toLongLong();
+            v.max = q.value(24 + 4 * i).toLongLong();
+            v.sum = q.value(25 + 4 * i).toLongLong();
         }
         return s;
     }
@@ -274,6 +285,8 @@ struct SlotSums
         q.addBindValue(records > 0 ? QVariant(last - start) : QVariant(QVariant::LongLong));
         q.addBindValue(rainSteps > 0 ? QVariant(rain) : QVariant(QVariant::LongLong));
         q.addBindValue(rainSteps > 0 ? QVariant(rainSteps) : QVariant(QVariant::Int));
+        for (int count : directions)
+            q.addBindValue(count > 0 ? QVariant(count) : QVariant(QVariant::Int));
         for (const Values &v : values) {
             q.addBindValue(v.n > 0 ? QVariant(v.n) : QVariant(QVariant::Int));
             for (qint64 x : {v.min, v.max, v.sum})
@@ -761,7 +774,7 @@ bool ReadingArchive::rebuildSums()
     }
     QSqlQuery write(m_db);
     write.prepare(QStringLiteral("INSERT OR REPLACE INTO hours (start, %1) VALUES (?%2)")
-                      .arg(sumColumns(), QStringLiteral(", ?").repeated(5 + 4 * SummedCount)));
+                      .arg(sumColumns(), QStringLiteral(", ?").repeated(5 + 16 + 4 * SummedCount)));
     QMap<qint64, SlotSums> open;
     auto flushBefore = [&](qint64 hour) {
         while (!open.isEmpty() && open.firstKey() < hour) {
@@ -1101,7 +1114,7 @@ bool ReadingArchive::writeSums(const QString &table, qint64 start, const void *s
         q.addBindValue(start);
     } else {
         q.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (start, %2) VALUES (?%3)")
-                      .arg(table, sumColumns(), QStringLiteral(", ?").repeated(5 + 4 * SummedCount)));
+                      .arg(table, sumColumns(), QStringLiteral(", ?").repeated(5 + 16 + 4 * SummedCount)));
         sums.bind(q, start);
     }
     return run(q);
@@ -1920,6 +1933,53 @@ bool ReadingArchive::rainInPeriods(const QVector<std::pair<qint64, qint64>> &per
         sums->append(sum);
     }
     return true;
+}
+
+bool ReadingArchive::directionCounts(qint64 fromMs, qint64 toMs, std::array<int, 16> *counts, QString *error)
+{
+    counts->fill(0);
+    if (!open(error))
+        return false;
+    const qint64 first = ceilSeconds(fromMs);
+    const qint64 last = ceilSeconds(toMs);
+    // The rows at the ragged ends, the whole hours and days between from the sums.
+    qint64 a = -floorDiv(-first, HourSlot) * HourSlot;
+    qint64 b = floorDiv(last, HourSlot) * HourSlot;
+    if (a >= b)
+        a = b = last;
+    auto rows = [&](qint64 from, qint64 to) {
+        return from >= to
+               || forEachRecord(QDateTime::fromSecsSinceEpoch(from, Qt::UTC), QDateTime::fromSecsSinceEpoch(to, Qt::UTC),
+                                [counts](const ArchivedRecord &r) {
+                                    if (const std::optional<double> degrees = r.value(Quantity::WindDirection))
+                                        ++(*counts)[size_t(int(std::lround(*degrees / 22.5)) % 16)];
+                                    return true;
+                                }, error);
+    };
+    QString sums;
+    for (int sector = 0; sector < 16; ++sector)
+        sums += QStringLiteral("%1total(dir_%2)").arg(sector ? QStringLiteral(", ") : QString()).arg(sector);
+    auto table = [&](const QString &name, qint64 from, qint64 to) {
+        if (from >= to)
+            return true;
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE start >= ? AND start < ?").arg(sums, name));
+        q.addBindValue(from);
+        q.addBindValue(to);
+        if (!run(q) || !q.next())
+            return readFailure("count the wind directions", error);
+        for (int sector = 0; sector < 16; ++sector)
+            (*counts)[size_t(sector)] += int(q.value(sector).toDouble());
+        return true;
+    };
+    if (!rows(first, a) || !rows(b, last))
+        return false;
+    const qint64 da = -floorDiv(-a, DaySlot) * DaySlot;
+    const qint64 db = floorDiv(b, DaySlot) * DaySlot;
+    if (da < db)
+        return table(QStringLiteral("hours"), a, da) && table(QStringLiteral("days"), da, db)
+               && table(QStringLiteral("hours"), db, b);
+    return table(QStringLiteral("hours"), a, b);
 }
 
 bool ReadingArchive::followsOn(quint16 fromAddress, qint64 fromTime, quint16 toAddress, qint64 toTime)

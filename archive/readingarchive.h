@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -264,6 +265,9 @@ public:
     // Whether the station can have stored the record at toAddress after the
     // one at fromAddress in the time between the two rows.
     static bool followsOn(quint16 fromAddress, qint64 fromTime, quint16 toAddress, qint64 toTime);
+    // How many records in [fromMs, toMs) had the wind from each of the 16
+    // sectors (N first), from the sums per hour and per day where they serve.
+    bool directionCounts(qint64 fromMs, qint64 toMs, std::array<int, 16> *counts, QString *error = nullptr);
     bool forEachDirection(qint64 fromMs, qint64 toMs, const std::function<void(qint64 timeMs, double degrees)> &visit,
                           QString *error = nullptr);
 

@@ -99,10 +99,8 @@ ChartData loadChartData(const HistorySource &source, const ChartRequest &request
         break;
     }
     case ChartKind::WindRose: {
-        QVector<WindDirectionSample> directions;
-        if (!source.windDirections(range, &directions, &error))
+        if (!source.windRose(range, &data.rose, &error))
             return fail(error);
-        data.rose = windRoseOf(directions);
         break;
     }
     }

@@ -227,13 +227,43 @@ void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
     };
     addBars(unknown, 0.0, QCoreApplication::translate("History", "No record"), QStringLiteral("noRecord"),
             ChartStyle::noRecordColour(look.palette), Qt::NoPen);
-    const qint64 width = data.rainBinSize == RainBinSize::Hour ? HourMs : DayMs;
+    const qint64 width = data.rainBinSize == RainBinSize::Hour ? HourMs
+                         : data.rainBinSize == RainBinSize::Day ? DayMs
+                                                                : 30 * DayMs;
     const QColor colour = ChartStyle::seriesColour(HistoryQuantity::Rain, look.palette);
-    const QString name = data.rainBinSize == RainBinSize::Hour ? QCoreApplication::translate("History", "Rain per hour")
-                                                                : QCoreApplication::translate("History", "Rain per day");
+    const QString name = data.rainBinSize == RainBinSize::Hour  ? QCoreApplication::translate("History", "Rain per hour")
+                         : data.rainBinSize == RainBinSize::Day ? QCoreApplication::translate("History", "Rain per day")
+                                                                : QCoreApplication::translate("History", "Rain per month");
     if (bars.isEmpty())
         bars.append({{data.request.range.fromMs, data.request.range.fromMs}, 0.0});   // the legend's entry
     addBars(bars, width * 0.08, name, QStringLiteral("rainBars"), colour, QPen(colour, 1.0));
+
+    // The rain since the range's start, on an axis of its own at the right:
+    // a step at the end of each bar once anything is known.
+    const QVector<RainTotal> running = runningTotals(data.rainBins);
+    if (!running.isEmpty() && running.last().known) {
+        auto *total = new QValueAxis;
+        total->setObjectName(QStringLiteral("runningTotalAxis"));
+        ChartStyle::applyToAxis(total, look.palette, look.font);
+        total->setTitleText(QCoreApplication::translate("History", "Total (mm)"));
+        total->setRange(0.0, std::max(1.0, running.last().millimetres() * 1.12));
+        total->applyNiceNumbers();
+        total->setLabelFormat(total->max() >= 5.0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+        chart->addAxis(total, Qt::AlignRight);
+        auto *line = new QLineSeries;
+        line->setName(QCoreApplication::translate("History", "Total"));
+        line->setObjectName(QStringLiteral("runningTotal"));
+        QColor lineColour = ChartStyle::seriesColour(HistoryQuantity::Rain, look.palette).darker(150);
+        line->setPen(QPen(lineColour, 2.0));
+        QVector<QPointF> points;
+        for (int i = 0; i < data.rainBins.size(); ++i) {
+            if (!running.at(i).known)
+                continue;
+            points << QPointF(double(data.rainBins.at(i).endMs), running.at(i).millimetres());
+        }
+        line->replace(points);
+        attach(chart, line, x, total);
+    }
     chart->legend()->setVisible(true);
 }
 
@@ -363,6 +393,10 @@ QString formatValue(HistoryQuantity quantity, double value)
         switch (quantity) {
         case HistoryQuantity::OutdoorTemperature:
         case HistoryQuantity::IndoorTemperature:
+        case HistoryQuantity::DewPoint:
+        case HistoryQuantity::WindChill:
+        case HistoryQuantity::HeatIndex:
+        case HistoryQuantity::FeelsLike:
             return ShownKind::Temperature;
         case HistoryQuantity::OutdoorHumidity:
         case HistoryQuantity::IndoorHumidity:

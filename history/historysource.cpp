@@ -1,6 +1,7 @@
 #include "historysource.h"
 
 #include "raintotals.h"
+#include "windrose.h"
 
 #include <algorithm>
 
@@ -40,5 +41,14 @@ bool HistorySource::rainInPeriods(const QVector<TimeRange> &periods, qint64 slac
     const QVector<RainStep> steps = rainSteps(counts);
     for (const TimeRange &p : periods)
         totals->append(rainInPeriod(steps, p, slackMs));
+    return true;
+}
+
+bool HistorySource::windRose(const TimeRange &range, WindRose *rose, QString *error) const
+{
+    QVector<WindDirectionSample> directions;
+    if (!windDirections(range, &directions, error))
+        return false;
+    *rose = windRoseOf(directions);
     return true;
 }

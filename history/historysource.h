@@ -49,6 +49,7 @@ struct WindDirectionSample
 };
 
 struct RainTotal;
+struct WindRose;
 
 // Where the History window and the chart renderer read the past from: the
 // archive in the program, a list in memory in the tests and the demo.
@@ -87,6 +88,10 @@ public:
     // (the archive) does better, so that a year costs what a day does.
     virtual bool rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
                                QString *error) const;
+
+    // How often the wind came from each sector in range. The default reads
+    // every direction (windDirections); the archive counts them from its sums.
+    virtual bool windRose(const TimeRange &range, WindRose *rose, QString *error) const;
 
     // Every record in range that holds a wind direction, in time order.
     virtual bool windDirections(const TimeRange &range, QVector<WindDirectionSample> *directions,

@@ -96,6 +96,9 @@ QVector<HistoryQuantity> HistoryWindow::quantitiesOf(View view)
         return {HistoryQuantity::Direction};
     case Rain:
         return {HistoryQuantity::Rain};
+    case FeelsLike:
+        return {HistoryQuantity::FeelsLike, HistoryQuantity::DewPoint, HistoryQuantity::WindChill,
+                HistoryQuantity::HeatIndex};
     }
     return {};
 }
@@ -120,6 +123,7 @@ HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const 
     m_tabs->addTab(tr("Wind"));
     m_tabs->addTab(tr("Wind direction"));
     m_tabs->addTab(tr("Rain"));
+    m_tabs->addTab(tr("Feels like"));
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { showView(View(index)); });
 
     auto *rangeRow = new QHBoxLayout;

@@ -30,7 +30,7 @@ class HistoryWindow : public QWidget
 
 public:
     // The views offered, in the order of the tabs.
-    enum View { Temperature, Humidity, Pressure, Wind, Direction, Rain };
+    enum View { Temperature, Humidity, Pressure, Wind, Direction, Rain, FeelsLike };
     static QVector<HistoryQuantity> quantitiesOf(View view);
 
     // Times are shown in the clock's zone, as it is at each query. The clock

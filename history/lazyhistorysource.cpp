@@ -49,3 +49,8 @@ bool LazyHistorySource::rainInPeriods(const QVector<TimeRange> &periods, qint64 
 {
     return source().rainInPeriods(periods, slackMs, totals, error);
 }
+
+bool LazyHistorySource::windRose(const TimeRange &range, WindRose *rose, QString *error) const
+{
+    return source().windRose(range, rose, error);
+}

@@ -21,6 +21,7 @@ public:
     bool rainCounts(const TimeRange &range, QVector<RainCount> *counts, QString *error) const override;
     bool rainInPeriods(const QVector<TimeRange> &periods, qint64 slackMs, QVector<RainTotal> *totals,
                        QString *error) const override;
+    bool windRose(const TimeRange &range, WindRose *rose, QString *error) const override;
     bool windDirections(const TimeRange &range, QVector<WindDirectionSample> *directions,
                         QString *error) const override;
     qint64 continuityMs() const override;

@@ -1,11 +1,13 @@
 #include "plotrenderer.h"
 
 #include "historyrange.h"
+#include "zonecalendar.h"
 
 #include "common/safefile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QtCharts/QChart>
@@ -116,6 +118,80 @@ int runPlot(const PlotOptions &options, const HistorySource *source, const QStri
     }
     if (!SafeFile::writeImage(options.outputPath, image, "png", -1, &error)) {
         *message = QStringLiteral("orvanta: %1 not written: %2").arg(options.outputPath, error);
+        return 2;
+    }
+    return 0;
+}
+
+int runPlotAll(const HistorySource &source, const QString &dir, qint64 nowMs, const QTimeZone &zone, QString *message)
+{
+    if (!QDir().mkpath(dir)) {
+        *message = QStringLiteral("orvanta: cannot make the folder %1").arg(dir);
+        return 2;
+    }
+    const struct
+    {
+        const char *file;
+        QVector<HistoryQuantity> quantities;
+    } charts[] = {
+        {"temperature", {HistoryQuantity::OutdoorTemperature, HistoryQuantity::DewPoint}},
+        {"humidity", {HistoryQuantity::OutdoorHumidity}},
+        {"pressure", {HistoryQuantity::Pressure}},
+        {"wind", {HistoryQuantity::WindSpeed, HistoryQuantity::WindGust}},
+        {"rain", {HistoryQuantity::Rain}},
+    };
+    const struct
+    {
+        const char *file;
+        RangeKind range;
+    } ranges[] = {{"day", RangeKind::Day}, {"week", RangeKind::Week}, {"month", RangeKind::Month},
+                  {"year", RangeKind::Year}};
+    const QSize size(800, 400);
+    ChartLook look;
+    look.palette = QApplication::palette();
+    look.font = QApplication::font();
+    look.zone = zone;
+    QString rows;
+    for (const auto &range : ranges) {
+        rows += QStringLiteral("<h2>%1</h2>\n").arg(rangeTitle(range.range).toHtmlEscaped());
+        for (const auto &chart : charts) {
+            ChartRequest request;
+            request.quantities = chart.quantities;
+            request.range = lastRange(range.range, nowMs);
+            request.columns = size.width();
+            request.zone = zone;
+            request.nowMs = nowMs;
+            request.withRainTotals = false;
+            const ChartData data = loadChartData(source, request);
+            if (!data.error.isEmpty()) {
+                *message = QStringLiteral("orvanta: the history cannot be read: %1").arg(data.error);
+                return 2;
+            }
+            look.title = chartTitle(data, rangeTitle(range.range) + QStringLiteral(": ")
+                                              + formatRange(data.request.range, zone), zone);
+            const QString name = QStringLiteral("%1-%2.png").arg(QLatin1String(chart.file), QLatin1String(range.file));
+            QString error;
+            if (!SafeFile::writeImage(QDir(dir).filePath(name), renderChartImage(data, look, size), "png", -1, &error)) {
+                *message = QStringLiteral("orvanta: %1 not written: %2").arg(QDir(dir).filePath(name), error);
+                return 2;
+            }
+            rows += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\">\n")
+                        .arg(name)
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(look.title.toHtmlEscaped());
+        }
+    }
+    const QString when = ZoneCalendar::zoneTime(nowMs, zone).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                                        "<title>%1</title>\n<style>body{font-family:sans-serif;margin:1em}"
+                                        "img{max-width:100%;height:auto;margin:0 0.5em 0.5em 0}</style></head>\n"
+                                        "<body><h1>%1</h1>\n<p>%2</p>\n%3</body></html>\n")
+                             .arg(QCoreApplication::translate("History", "Weather history").toHtmlEscaped(),
+                                  QCoreApplication::translate("History", "Made %1").arg(when).toHtmlEscaped(), rows);
+    QString error;
+    if (!SafeFile::write(QDir(dir).filePath(QStringLiteral("index.html")), html.toUtf8(), &error)) {
+        *message = QStringLiteral("orvanta: %1 not written: %2").arg(QDir(dir).filePath(QStringLiteral("index.html")), error);
         return 2;
     }
     return 0;

@@ -29,5 +29,13 @@ QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint6
 // options name, as PNG. source may be null (no history to read: sourceError
 // says why). Returns the exit status, 0 or 2 with a one-line message. Needs a
 // QApplication (the offscreen platform will do).
+// "orvanta --plot-all DIR": the charts of temperature (with the dew point),
+// humidity, pressure, wind and rain for the last 24 hours, 7 and 30 days and
+// the year, from the one source (one connection), as DIR/<chart>-<range>.png
+// with DIR/index.html showing them. Returns the exit status, 0 or 2 with a
+// one-line message.
+int runPlotAll(const HistorySource &source, const QString &dir, qint64 nowMs, const QTimeZone &zone,
+               QString *message);
+
 int runPlot(const PlotOptions &options, const HistorySource *source, const QString &sourceError, qint64 nowMs,
             const QTimeZone &zone, QString *message);

@@ -5,6 +5,7 @@
 #include "tests/support/stationrecord.h"
 #include "history/chartdata.h"
 #include "history/raintotals.h"
+#include "history/windrose.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -224,6 +225,35 @@ private slots:
             known += counted.at(i).counts > 0;
         }
         QVERIFY(known > 2);   // rain fell in several of them
+    }
+
+    void windRoseFromTheSumsMatchesTheRows_data()
+    {
+        QTest::addColumn<qint64>("fromMs");
+        QTest::addColumn<qint64>("toMs");
+        QTest::newRow("three days and more") << T0Ms - DayMs << T0Ms + 4 * DayMs;
+        QTest::newRow("ragged ends over days") << T0Ms + 1234567 << T0Ms + 2 * DayMs + 7654321;
+        QTest::newRow("within an hour") << T0Ms + 60000 << T0Ms + 1800000;
+    }
+
+    void windRoseFromTheSumsMatchesTheRows()
+    {
+        QFETCH(qint64, fromMs);
+        QFETCH(qint64, toMs);
+        const QString file = scratch.filePath(QStringLiteral("rose.sqlite"));
+        if (!QFile::exists(file)) {
+            ReadingArchive archive(file);
+            QVERIFY(archive.storeHistory(threeDays(T0), 0.0, false));
+        }
+        const ArchiveHistorySource source(file);
+        WindRose summed;
+        WindRose counted;
+        QString error;
+        QVERIFY2(source.windRose(TimeRange{fromMs, toMs}, &summed, &error), qPrintable(error));
+        QVERIFY2(source.HistorySource::windRose(TimeRange{fromMs, toMs}, &counted, &error), qPrintable(error));
+        QVERIFY(counted.total > 0);
+        QCOMPARE(summed.total, counted.total);
+        QVERIFY(summed.counts == counted.counts);
     }
 
     void schemaOneArchiveChartsTheSameValues()

@@ -57,6 +57,31 @@ void damageMiddlePages(const QString &path)
     f.write(QByteArray(int(pages / 3) * 4096, char(0xA5)));
 }
 
+// Leaves of the oldest third of the rows turned to noise: pages a write of a
+// new reading never reads (the sums and the index stay sound).
+void damageOldRows(const QString &path)
+{
+    QVector<qint64> pages;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'readings' AND pagetype = 'leaf' "
+                                      "ORDER BY path")));
+        while (q.next())
+            pages << q.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+    QVERIFY(pages.size() > 20);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    for (qint64 page : pages.mid(pages.size() / 10, pages.size() / 3)) {
+        QVERIFY(f.seek((page - 1) * 4096));
+        f.write(QByteArray(4096, char(0xA5)));
+    }
+}
+
 // A look at the file through a connection of the test's own.
 class RawLook
 {
@@ -613,7 +638,7 @@ private slots:
         QFETCH(bool, journalLeft);
         QFETCH(bool, setAside);
         fillArchive(QStringLiteral("archive.sqlite"), 3000);
-        damageMiddlePages(QStringLiteral("archive.sqlite"));
+        damageOldRows(QStringLiteral("archive.sqlite"));
         if (journalLeft) {
             // A journal with a page in it (the pages of a writer that was
             // killed are no longer in the file by the time it is looked at).

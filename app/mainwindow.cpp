@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "common/feelslike.h"
 #include "common/handover.h"
 #include "station/stationreader.h"
 #include "ui_mainwindow.h"
@@ -428,6 +429,18 @@ void MainWindow::pridaj()
     updateTrayToolTip();
 }
 
+QString MainWindow::derivedLines() const
+{
+    // Only from what the station measured this time: a lost sensor gives "--".
+    const CurrentReadings &current = reading.values;
+    const auto measured = [this](double v, RecordField field) {
+        return reading.isCurrent(field) ? std::optional<double>(v) : std::nullopt;
+    };
+    return FeelsLike::tooltipLines(measured(current.outdoorTemperature, RecordField::OutdoorTemperature),
+                                   measured(current.outdoorHumidity, RecordField::OutdoorHumidity),
+                                   measured(current.windSpeed, RecordField::WindSpeed));
+}
+
 void MainWindow::updateTrayToolTip()
 {
     const CurrentReadings &current = reading.values;
@@ -462,6 +475,7 @@ void MainWindow::updateTrayToolTip()
                          + QStringLiteral("\n") + tr("Wind: ")
                          + value(current.windSpeed, RecordField::WindSpeed, ShownKind::WindSpeed)
                          + QStringLiteral("   ") + direction
+                         + QStringLiteral("\n") + derivedLines()
                          + QStringLiteral("\n") + QLocale().toString(when.date(), QLocale::ShortFormat)
                          + QStringLiteral("   ") + Panel::clockText(when.time())
                          + (reading.outdoorContactLost ? QLatin1Char('\n') + tr("Outdoor sensors: contact lost") : QString())

@@ -193,6 +193,8 @@ private slots:
 
 private:
     void updateTrayToolTip();
+    // Dew point, feels like, wind chill and heat index of this reading.
+    QString derivedLines() const;
     // Gauges whose field is not current say so on their face.
     void markNotCurrentGauges();
     // The tooltip's line of rain today and this month; empty when unknown.

@@ -1,5 +1,9 @@
 #include "feelslike.h"
 
+#include "shownnumbers.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +59,26 @@ std::optional<double> apparentTemperature(std::optional<double> temperature, std
     const double t = *temperature;
     const double e = *humidity / 100.0 * 6.105 * std::exp(17.27 * t / (237.7 + t));
     return t + 0.33 * e - 0.70 * *windSpeed - 4.00;
+}
+
+QString tooltipLines(std::optional<double> temperature, std::optional<double> humidity,
+                     std::optional<double> windSpeed)
+{
+    const auto shown = [](std::optional<double> v) {
+        return v ? shownValue(*v, ShownKind::Temperature) : QStringLiteral("--");
+    };
+    QString text = QCoreApplication::translate("FeelsLike", "Dew point: %1").arg(shown(dewPoint(temperature, humidity)))
+                   + QLatin1Char('\n')
+                   + QCoreApplication::translate("FeelsLike", "Feels like: %1")
+                         .arg(shown(apparentTemperature(temperature, humidity, windSpeed)));
+    // Where it is the air temperature itself, it tells nothing more.
+    const std::optional<double> chill = windChill(temperature, windSpeed);
+    if (chill && temperature && *chill != *temperature)
+        text += QLatin1Char('\n') + QCoreApplication::translate("FeelsLike", "Wind chill: %1").arg(shown(chill));
+    const std::optional<double> heat = heatIndex(temperature, humidity);
+    if (heat && temperature && *heat != *temperature)
+        text += QLatin1Char('\n') + QCoreApplication::translate("FeelsLike", "Heat index: %1").arg(shown(heat));
+    return text;
 }
 
 } // namespace FeelsLike

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 // Temperatures worked out from the air temperature (°C), the relative
@@ -29,5 +31,11 @@ std::optional<double> heatIndex(std::optional<double> temperature, std::optional
 // (RH / 100 * 6.105 * exp(17.27 T / (237.7 + T))), v the wind in m/s.
 std::optional<double> apparentTemperature(std::optional<double> temperature, std::optional<double> humidity,
                                           std::optional<double> windSpeed);
+
+// Lines for a tooltip: "Dew point: 12.3 °C", "Feels like: ...", and the
+// wind chill and heat index where their formula holds; "--" for what cannot
+// be worked out. Each number as the gauges write it (common/shownnumbers).
+QString tooltipLines(std::optional<double> temperature, std::optional<double> humidity,
+                     std::optional<double> windSpeed);
 
 } // namespace FeelsLike

@@ -1,5 +1,6 @@
 #include "panel/panel.h"
 
+#include "common/feelslike.h"
 #include "common/datafile.h"
 #include "common/textrules.h"
 
@@ -185,6 +186,14 @@ void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values,
         return current.testFlag(field) ? shownFigure(v, kind) : QStringLiteral("--");
     };
     ui->label_3->setText(shown(values.outdoorTemperature, RecordField::OutdoorTemperature, ShownKind::Temperature));
+    const auto measured = [current](double v, RecordField field) {
+        return current.testFlag(field) ? std::optional<double>(v) : std::nullopt;
+    };
+    const QString derived = FeelsLike::tooltipLines(measured(values.outdoorTemperature, RecordField::OutdoorTemperature),
+                                                    measured(values.outdoorHumidity, RecordField::OutdoorHumidity),
+                                                    measured(values.windSpeed, RecordField::WindSpeed));
+    for (QLabel *label : {ui->label_2, ui->label_3})
+        label->setToolTip(derived);
     ui->label_5->setText(shown(values.indoorTemperature, RecordField::IndoorTemperature, ShownKind::Temperature));
     ui->label_10->setText(shown(values.outdoorHumidity, RecordField::OutdoorHumidity, ShownKind::Humidity));
     ui->label_11->setText(shown(values.indoorHumidity, RecordField::IndoorHumidity, ShownKind::Humidity));

@@ -253,7 +253,9 @@ void TestMainWindow::tooltipShowsTheReadings()
     QVERIFY(window->isStationConnected());
     QCOMPARE(window->tray()->toolTip(),
              QStringLiteral("Out T: -3.7 °C   In T: 22.4 °C\nOut H: 87 %   In H: 43 %\nPressure: 1015.0 hPa\n"
-                            "Wind: 3.4 m/s   ESE\n")
+                            "Wind: 3.4 m/s   ESE\n"
+                            // Worked out from -3.7 °C, 87 % and 3.4 m/s (12.2 km/h).
+                            "Dew point: -5.5 °C\nFeels like: -8.7 °C\nWind chill: -8.3 °C\n")
                  + QLocale().toString(clock.now().date(), QLocale::ShortFormat) + QStringLiteral("   ")
                  + Panel::clockText(clock.now().time()));
 

@@ -6,6 +6,7 @@
 // and "orvanta --plot" of a year: in this process (query, chart, PNG) and as
 // a whole process with the demo station's year. Figures only.
 //   QT_QPA_PLATFORM=offscreen orvanta-bench-history [--rounds N]
+#include "archive/archivehistorysource.h"
 #include "history/historychartview.h"
 #include "history/historywindow.h"
 #include "history/memoryhistorysource.h"
@@ -150,16 +151,35 @@ int main(int argc, char *argv[])
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("rounds of each figure"),
                                           QStringLiteral("N"), QStringLiteral("5"));
     parser.addOption(roundsOption);
+    const QCommandLineOption archiveOption(QStringLiteral("archive"),
+                                           QStringLiteral("an archive (orvanta-bench-scale --generate) in place of "
+                                                          "the year in memory"),
+                                           QStringLiteral("FILE"));
+    parser.addOption(archiveOption);
     parser.process(app);
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
 
-    const FixedClock clock(QDateTime(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC));
+    // Noon of 2026-06-15, or the hour after an archive's newest record.
+    QDateTime fixedNow(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);
+    if (parser.isSet(archiveOption)) {
+        TimeRange span;
+        if (ArchiveHistorySource(parser.value(archiveOption)).span(&span, nullptr) && !span.isEmpty())
+            fixedNow = QDateTime::fromMSecsSinceEpoch((span.toMs / HourMs + 1) * HourMs, Qt::UTC);
+    }
+    const FixedClock clock(fixedNow);
     const qint64 now = clock.now().toMSecsSinceEpoch();
     QElapsedTimer timer;
     timer.start();
-    const std::shared_ptr<MemoryHistorySource> source = yearOfMinutes(now);
-    std::printf("a year of readings every minute: %lld records, built in %lld ms\n\n", qint64(source->size()),
-                timer.elapsed());
+    std::shared_ptr<const HistorySource> source;
+    if (parser.isSet(archiveOption)) {
+        source = std::make_shared<ArchiveHistorySource>(parser.value(archiveOption));
+        std::printf("the archive %s, through ArchiveHistorySource\n\n", qPrintable(parser.value(archiveOption)));
+    } else {
+        const std::shared_ptr<MemoryHistorySource> memory = yearOfMinutes(now);
+        std::printf("a year of readings every minute: %lld records, built in %lld ms\n\n", qint64(memory->size()),
+                    timer.elapsed());
+        source = memory;
+    }
 
     StallMeter stalls;
     // Opening: construction, show, the first chart (the last 24 hours).

@@ -1,7 +1,7 @@
 // What the archive costs at scale, on archives this program writes itself:
 //   orvanta-bench-scale --generate FILE --days N --interval MINUTES
-//       a station's records every MINUTES for N days up to 2026-06-15 12:00
-//       UTC (daily and yearly swings, showers, the odd hour without records),
+//       a station's records every MINUTES for N days up to the last full hour
+//       (or --now SECONDS; daily and yearly swings, showers, the odd hour without records),
 //       stored as the backfill stores them
 //   orvanta-bench-scale --measure FILE [--rounds N]
 //       its size a record, and what the History window's worker, "--plot"
@@ -17,6 +17,7 @@
 #include "history/historyrange.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -29,7 +30,9 @@
 
 namespace {
 
-constexpr qint64 Now = 1781524800;   // 2026-06-15 12:00 UTC
+// Up to the last full hour (so that "orvanta --plot" of the last 24 hours
+// finds the records), or as --now says; --measure takes the newest record's.
+qint64 Now = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
 
 QByteArray record(int inHum, int inTemp, int outHum, int outTemp, int pressure, int speed, int gust, int sector,
                   int rain, int status, int delay)
@@ -120,6 +123,10 @@ ChartRequest request(const QVector<HistoryQuantity> &quantities, RangeKind range
 int measure(const QString &path, int rounds)
 {
     ReadingArchive archive(path, ReadingArchive::Mode::ReadOnly);
+    qint64 oldest = 0;
+    qint64 newest = 0;
+    if (archive.timeSpan(&oldest, &newest))
+        Now = newest / 1000 / 3600 * 3600 + 3600;
     const int records = archive.recordCount();
     const qint64 size = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
     std::printf("%s: %d records, %.1f MB, %.1f bytes a record\n", qPrintable(QFileInfo(path).fileName()), records,
@@ -185,6 +192,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--now")))
+        Now = args.at(args.indexOf(QStringLiteral("--now")) + 1).toLongLong();
     auto value = [&args](const char *name, const QString &fallback = QString()) {
         const int at = args.indexOf(QLatin1String(name));
         return at > 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
@@ -197,6 +206,13 @@ int main(int argc, char *argv[])
     const int chart = args.indexOf(QStringLiteral("--chart"));
     if (chart > 0 && chart + 3 < args.size()) {
         const ArchiveHistorySource source(args.at(chart + 1));
+        {
+            ReadingArchive archive(args.at(chart + 1), ReadingArchive::Mode::ReadOnly);
+            qint64 oldest = 0;
+            qint64 newest = 0;
+            if (archive.timeSpan(&oldest, &newest))
+                Now = newest / 1000 / 3600 * 3600 + 3600;
+        }
         const auto quantity = historyQuantityFromName(args.at(chart + 2));
         const auto range = rangeKindFromName(args.at(chart + 3));
         if (!quantity || !range)

@@ -36,6 +36,10 @@ void TestAppOptions::parse_data()
     QTest::newRow("unknown") << QStringList{"--bogus"} << error << false << QString() << "orvanta: Unknown option 'bogus'";
     QTest::newRow("image without file") << QStringList{"--station-image"} << error << false << QString() << "orvanta: Missing value";
     QTest::newRow("stray word") << QStringList{"extra"} << error << false << QString() << "orvanta: unexpected argument 'extra'";
+    QTest::newRow("plot-all with a chart's option") << QStringList{"--plot-all", "web", "--range", "1y"} << error << false
+                                                  << QString() << "orvanta: --plot-all cannot be used with --range";
+    QTest::newRow("plot-all") << QStringList{"--plot-all", "web"} << int(AppOptions::Action::PlotAll) << false
+                              << QString() << QString();
     QTest::newRow("both stations") << QStringList{"--demo", "--station-image", "a"} << error << true << QString() << "orvanta: --demo and --station-image";
 }
 
@@ -54,6 +58,8 @@ void TestAppOptions::parse()
         QCOMPARE(options.stationImagePath, image);
     } else {
         QVERIFY2(options.message.startsWith(messageStart), qPrintable(options.message));
+        if (options.action == AppOptions::Action::PlotAll)
+            QCOMPARE(options.plotAllDir, QStringLiteral("web"));
         if (options.action == AppOptions::Action::Error)
             QVERIFY(!options.message.contains(QLatin1Char('\n')));
     }

@@ -96,6 +96,7 @@ private slots:
     void emptyHistoryDrawsNoSeries();
     void runPlotWritesThePicture();
     void unreadableHistoryIsAnError();
+    void plotAllWritesEveryChartAndThePage();
     void wideDatesFollowTheData_data();
     void wideDatesFollowTheData();
 };
@@ -210,6 +211,33 @@ void TestPlotRenderer::runPlotWritesThePicture()
     QCOMPARE(range, datesRange(options.from, options.to, bratislava));
     QCOMPARE(range.fromMs, QDateTime(QDate(2026, 6, 13), QTime(22, 0), Qt::UTC).toMSecsSinceEpoch());
     QCOMPARE(range.toMs, QDateTime(QDate(2026, 6, 15), QTime(22, 0), Qt::UTC).toMSecsSinceEpoch());
+}
+
+void TestPlotRenderer::plotAllWritesEveryChartAndThePage()
+{
+    QTemporaryDir dir;
+    const auto source = steppedDay();
+    const QString web = dir.filePath(QStringLiteral("web"));
+    QString message;
+    QCOMPARE(runPlotAll(*source, web, Now, QTimeZone::utc(), &message), 0);
+    QFile index(web + QStringLiteral("/index.html"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(index.readAll());
+    int pictures = 0;
+    for (const char *chart : {"temperature", "humidity", "pressure", "wind", "rain"}) {
+        for (const char *range : {"day", "week", "month", "year"}) {
+            const QString name = QStringLiteral("%1-%2.png").arg(QLatin1String(chart), QLatin1String(range));
+            QVERIFY2(page.contains(QStringLiteral("src=\"%1\"").arg(name)), qPrintable(name));
+            QCOMPARE(QImageReader(web + QLatin1Char('/') + name).size(), QSize(800, 400));
+            ++pictures;
+        }
+    }
+    QCOMPARE(page.count(QStringLiteral("<img ")), pictures);
+
+    MemoryHistorySource broken;
+    broken.setFailure(QStringLiteral("database disk image is malformed"));
+    QCOMPARE(runPlotAll(broken, dir.filePath(QStringLiteral("other")), Now, QTimeZone::utc(), &message), 2);
+    QVERIFY(message.contains(QStringLiteral("malformed")));
 }
 
 void TestPlotRenderer::unreadableHistoryIsAnError()

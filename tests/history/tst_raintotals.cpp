@@ -48,6 +48,7 @@ private slots:
     void bins();
     void dayBinsAcrossAClockChange_data();
     void dayBinsAcrossAClockChange();
+    void monthBinsWithTheRunningTotal();
 };
 
 void TestRainTotals::totals_data()
@@ -232,6 +233,33 @@ void TestRainTotals::bins()
     QCOMPARE(countsOf(bins.at(2).total), 3);
     QCOMPARE(rainBinSizeFor(range), RainBinSize::Hour);
     QCOMPARE(rainBinSizeFor(TimeRange{0, 30 * DayMs}), RainBinSize::Day);
+}
+
+void TestRainTotals::monthBinsWithTheRunningTotal()
+{
+    // A year is shown by the month of the zone, months of 28 to 31 days
+    // beginning at its midnight (summer time or not).
+    const QTimeZone zone(QByteArrayLiteral("Europe/Bratislava"));
+    const TimeRange year{utc(2025, 6, 15, 12, 0), utc(2026, 6, 15, 12, 0)};
+    QCOMPARE(rainBinSizeFor(year), RainBinSize::Month);
+    QCOMPARE(rainBinSizeFor(TimeRange{0, 90 * DayMs}), RainBinSize::Day);
+    QVector<RainBin> bins = rainBinFrames(year, RainBinSize::Month, zone);
+    QCOMPARE(bins.size(), 13);   // June 2025 to June 2026, both in part
+    for (int i = 0; i < bins.size(); ++i) {
+        QCOMPARE(bins.at(i).startMs, ZoneCalendar::startOfDateMs(QDate(2025, 6, 1).addMonths(i), zone));
+        QCOMPARE(bins.at(i).endMs, ZoneCalendar::startOfDateMs(QDate(2025, 6, 1).addMonths(i + 1), zone));
+    }
+    // The running total: unknown until a month's rain is known, then the sum so far.
+    bins[1].total = RainTotal{true, 5};
+    bins[2].total = RainTotal{true, 0};
+    bins[4].total = RainTotal{true, 10};
+    const QVector<RainTotal> running = runningTotals(bins);
+    QCOMPARE(running.size(), bins.size());
+    QCOMPARE(countsOf(running.at(0)), -1);
+    QCOMPARE(countsOf(running.at(1)), 5);
+    QCOMPARE(countsOf(running.at(3)), 5);
+    QCOMPARE(countsOf(running.at(4)), 15);
+    QCOMPARE(countsOf(running.last()), 15);
 }
 
 void TestRainTotals::dayBinsAcrossAClockChange_data()

@@ -1074,6 +1074,35 @@ QVector<ArchivedRecord> ReadingArchive::records(const QDateTime &from, const QDa
     return result;
 }
 
+std::optional<ArchivedRecord> ReadingArchive::oldestRecordWith(const QVector<Quantity> &quantities, qint64 from,
+                                                               qint64 until, QString *error)
+{
+    if (error)
+        error->clear();
+    if (!open(error))
+        return std::nullopt;
+    QString valued;
+    for (const Quantity quantity : quantities)
+        valued += QStringLiteral(" AND %1 IS NOT NULL").arg(QLatin1String(quantityColumn(quantity)));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM readings WHERE time >= ? AND time <= ?%2 ORDER BY time, id LIMIT 1")
+                  .arg(selectColumns(), valued));
+    q.addBindValue(from);
+    q.addBindValue(until);
+    if (!run(q)) {
+        readFailure("look for a record to send again", error);
+        return std::nullopt;
+    }
+    if (q.next())
+        return recordFromQuery(q);
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError();
+        readFailure("look for a record to send again", error);
+    }
+    return std::nullopt;
+}
+
 Series ReadingArchive::series(Quantity quantity, const QDateTime &from, const QDateTime &to, int buckets,
                               QString *error)
 {

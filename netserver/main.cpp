@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -131,10 +132,17 @@ int serve(const ServerOptions &options)
             status = 1;
         } else {
             server.stopOnSignals();
+            // A public URL made from "--listen ADDRESS:0" names the port taken,
+            // so the configuration the desktop downloads can be adopted.
+            QUrl publicUrl(options.publicUrl);
+            if (publicUrl.port() == 0) {
+                publicUrl.setPort(server.port());
+                server.setSetServerBody(setServerBody(publicUrl.toString()));
+            }
             netLog(QStringLiteral("start: listening on %1:%2, database %3, public URL %4")
                        .arg(options.listenHost)
                        .arg(server.port())
-                       .arg(options.database.displayName(), options.publicUrl));
+                       .arg(options.database.displayName(), publicUrl.toString()));
             server.run();
         }
         // Queued uploads are committed (and their answers dropped with the

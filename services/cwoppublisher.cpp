@@ -45,7 +45,7 @@ void CwopPublisher::armSlot()
     const QDateTime now = m_clock.now();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     const qint64 slot = ServicePacer::nextSlot(nowMs + 1);
-    m_nextSlot = QDateTime::fromMSecsSinceEpoch(slot, now.timeZone());
+    m_nextSlot = now.addMSecs(slot - nowMs);
     m_slotTimer->start(int(qMax<qint64>(1, slot - nowMs)));
 }
 

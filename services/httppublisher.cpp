@@ -142,16 +142,17 @@ void HttpPublisher::answered(const QString &host, const QByteArray &body, int st
     const QString text = firstLine(body);
     const bool ok = status >= 200 && status < 300;
     switch (id()) {
-    case ServiceId::Wunderground:
-        finish(ok && text.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0,
-               text.isEmpty() ? tr("HTTP status %1").arg(status) : text);
+    case ServiceId::Wunderground: {
+        const bool taken = ok && text.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0;
+        finish(taken, taken ? QString() : text.isEmpty() ? tr("HTTP status %1").arg(status) : text);
         return;
+    }
     case ServiceId::PwsWeather: {
         // Its older answer was a page saying the data was logged; now "success".
         const bool taken = ok
                            && (text.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0
                                || QString::fromUtf8(body).contains(QLatin1String("Data Logged"), Qt::CaseInsensitive));
-        finish(taken, text.isEmpty() ? tr("HTTP status %1").arg(status) : text);
+        finish(taken, taken ? QString() : text.isEmpty() ? tr("HTTP status %1").arg(status) : text);
         return;
     }
     case ServiceId::Wow:

@@ -104,10 +104,10 @@ void ServicePublisher::finish(bool accepted, const QString &text)
         status.state = ServiceStatus::State::Failed;
         if (!m_tryIsTest) {
             m_pacer.failed(now.toMSecsSinceEpoch());
-            status.retryAt = QDateTime::fromMSecsSinceEpoch(m_pacer.retryAt(), now.timeZone());
+            status.retryAt = now.addMSecs(m_pacer.retryAt() - now.toMSecsSinceEpoch());
             status.backoffSeconds = int(m_pacer.backoff() / 1000);
         } else if (m_pacer.retryAt() != 0) {
-            status.retryAt = QDateTime::fromMSecsSinceEpoch(m_pacer.retryAt(), now.timeZone());
+            status.retryAt = now.addMSecs(m_pacer.retryAt() - now.toMSecsSinceEpoch());
             status.backoffSeconds = int(m_pacer.backoff() / 1000);
         }
         qCWarning(lcServices).noquote() << title() << "did not take the reading:" << status.text;

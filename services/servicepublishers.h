@@ -5,12 +5,13 @@
 #include "services/servicestatus.h"
 
 #include <QObject>
+#include <QNetworkAccessManager>
 #include <QPointer>
 
 #include <array>
 
 class Clock;
-class QNetworkAccessManager;
+
 class ServicePublisher;
 struct SettingsData;
 

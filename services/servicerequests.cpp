@@ -66,7 +66,7 @@ QByteArray digits(const std::optional<double> &value, int width, int most)
     if (!value)
         return QByteArray(width, '.');
     const long n = std::lround(*value);
-    return QByteArray::number(qBound(0L, n, long(most))).rightJustified(width, '0');
+    return QByteArray::number(qlonglong(qBound(0L, n, long(most)))).rightJustified(width, '0');
 }
 
 } // namespace

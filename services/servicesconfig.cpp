@@ -123,6 +123,14 @@ QString ServicesConfig::check(ServiceId id, const ServiceAccount &account)
     return QString();
 }
 
+ServicesConfig::ServicesConfig()
+{
+    for (const ServiceId id : allServices()) {
+        m_accounts[size_t(id)].key = QString::fromLatin1(serviceKeys(id).defaultSecret);
+        m_accounts[size_t(id)].address = QString::fromLatin1(serviceKeys(id).defaultAddress);
+    }
+}
+
 ServicesConfig ServicesConfig::parse(const QByteArray &text)
 {
     ServicesConfig config;

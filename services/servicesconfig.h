@@ -64,7 +64,8 @@ extern const char wundergroundRapidfireUrl[];
 class ServicesConfig
 {
 public:
-    ServicesConfig() = default;
+    // Every network off, with its own address and no account.
+    ServicesConfig();
 
     static constexpr const char *FileName = "services.conf";
 

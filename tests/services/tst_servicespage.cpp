@@ -84,7 +84,7 @@ void tst_ServicesPage::malformedFileIsToldOnThePageAndOnStandardError()
     QVERIFY(page.problemText().contains(QLatin1String("CWOP: the passcode is not a whole number")));
     QVERIFY(page.problemText().contains(QLatin1String("WOW: enabled \"maybe\" is neither true nor false")));
     QCOMPARE(logged().size(), 2);
-    QVERIFY(logged().at(0).contains(QLatin1String("passcode")));
+    QVERIFY(logged().join(QLatin1Char(' ')).contains(QLatin1String("CWOP: the passcode")));
     QVERIFY(!logged().join(QLatin1Char(' ')).contains(QLatin1String("twelve")));
     // The network's own line says it is off and why.
     QVERIFY(page.findChild<QLabel *>(QStringLiteral("cwopStatus"))->text().startsWith(QLatin1String("Off: CWOP: the passcode")));

@@ -3,13 +3,11 @@
 #include "services/serviceslog.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,71 +40,74 @@ QString idHint(ServiceId id)
 ServicesPage::ServicesPage(const QString &path, QWidget *parent) : QWidget(parent), m_path(path)
 {
     setObjectName(QStringLiteral("servicesPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *inner = new QWidget(scroll);
-    scroll->setWidget(inner);
-    auto *column = new QVBoxLayout(inner);
+    auto *column = new QVBoxLayout(this);
 
-    m_problems = new QLabel(inner);
+    m_problems = new QLabel(this);
     m_problems->setObjectName(QStringLiteral("servicesProblems"));
     m_problems->setWordWrap(true);
+    m_problems->setTextFormat(Qt::PlainText);
     m_problems->setStyleSheet(QStringLiteral("color: #b00000;"));
     column->addWidget(m_problems);
 
+    // A row per network: its switch, identity, key and Test, with its status
+    // line below. The upload addresses are kept in "services.conf" (and
+    // left as they are); the dialog has no need to show them.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    column->addLayout(grid);
+    int row = 0;
     for (const ServiceId id : allServices()) {
         const ServiceKeys &keys = serviceKeys(id);
         const QString name = QString::fromLatin1(keys.section);
-        auto *box = new QGroupBox(QString::fromLatin1(keys.title), inner);
-        box->setObjectName(name + QStringLiteral("Group"));
-        auto *form = new QFormLayout(box);
         Group &g = m_groups[size_t(id)];
 
-        g.id = new QLineEdit(box);
+        g.enabled = new QCheckBox(QString::fromLatin1(keys.title), this);
+        g.enabled->setObjectName(name + QStringLiteral("Enabled"));
+        g.enabled->setToolTip(tr("Share the readings with %1").arg(QString::fromLatin1(keys.title)));
+        QFont bold = g.enabled->font();
+        bold.setBold(true);
+        g.enabled->setFont(bold);
+        grid->addWidget(g.enabled, row, 0);
+
+        g.id = new QLineEdit(this);
         g.id->setObjectName(name + QStringLiteral("Id"));
         g.id->setPlaceholderText(idHint(id));
-        form->addRow(id == ServiceId::Cwop ? tr("Callsign:") : tr("Station ID:"), g.id);
+        grid->addWidget(g.id, row, 1);
 
-        g.key = new QLineEdit(box);
+        g.key = new QLineEdit(this);
         g.key->setObjectName(name + QStringLiteral("Key"));
         // A secret: dots on the screen, never copied out, never in a tooltip.
         g.key->setEchoMode(QLineEdit::Password);
         g.key->setContextMenuPolicy(Qt::NoContextMenu);
-        form->addRow(id == ServiceId::Cwop ? tr("Passcode:") : (id == ServiceId::Wow ? tr("Authentication key:") : tr("Key:")),
-                     g.key);
+        g.key->setPlaceholderText(id == ServiceId::Cwop ? tr("Passcode (-1: none)")
+                                                        : (id == ServiceId::Wow ? tr("Authentication key") : tr("Key")));
+        grid->addWidget(g.key, row, 2);
 
-        g.address = new QLineEdit(box);
-        g.address->setObjectName(name + QStringLiteral("Address"));
-        form->addRow(id == ServiceId::Cwop ? tr("Server:") : tr("Address:"), g.address);
-
-        auto *row = new QHBoxLayout;
-        g.enabled = new QCheckBox(tr("Send readings"), box);
-        g.enabled->setObjectName(name + QStringLiteral("Enabled"));
-        row->addWidget(g.enabled);
-        if (keys.hasRapidfire) {
-            g.rapidfire = new QCheckBox(tr("Rapid fire"), box);
-            g.rapidfire->setObjectName(name + QStringLiteral("Rapidfire"));
-            row->addWidget(g.rapidfire);
-        }
-        row->addStretch(1);
-        g.test = new QPushButton(tr("Test"), box);
+        g.test = new QPushButton(tr("Test"), this);
         g.test->setObjectName(name + QStringLiteral("Test"));
         g.test->setAutoDefault(false);
-        row->addWidget(g.test);
-        form->addRow(row);
+        grid->addWidget(g.test, row, 3);
+        ++row;
 
-        g.status = new QLabel(box);
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(20, 0, 0, 6);
+        g.status = new QLabel(this);
         g.status->setObjectName(name + QStringLiteral("Status"));
         g.status->setWordWrap(true);
         g.status->setTextFormat(Qt::PlainText);
-        form->addRow(g.status);
+        line->addWidget(g.status, 1);
+        if (keys.hasRapidfire) {
+            g.rapidfire = new QCheckBox(tr("Rapid fire"), this);
+            g.rapidfire->setObjectName(name + QStringLiteral("Rapidfire"));
+            line->addWidget(g.rapidfire);
+        }
+        grid->addLayout(line, row, 0, 1, 4);
+        ++row;
 
         connect(g.test, &QPushButton::clicked, this, [this, id] { requestTest(id); });
-        column->addWidget(box);
     }
     column->addStretch(1);
 
@@ -139,7 +140,7 @@ ServiceAccount ServicesPage::edited(ServiceId id) const
     if (id == ServiceId::Cwop)
         account.id = account.id.toUpper();
     account.key = g.key->text().trimmed();
-    account.address = g.address->text().trimmed();
+    account.address = m_applied.account(id).address;
     account.rapidfire = g.rapidfire && g.rapidfire->isChecked();
     return account;
 }
@@ -152,7 +153,6 @@ void ServicesPage::show(const ServicesConfig &config)
         g.enabled->setChecked(account.enabled);
         g.id->setText(account.id);
         g.key->setText(account.key);
-        g.address->setText(account.address);
         if (g.rapidfire)
             g.rapidfire->setChecked(account.rapidfire);
     }
@@ -170,11 +170,7 @@ QString ServicesPage::check()
         if (problem.isEmpty())
             continue;
         Group &g = m_groups[size_t(id)];
-        QLineEdit *field = g.address;
-        if (problem.contains(QLatin1String(serviceKeys(id).idKey)) && !problem.contains(QLatin1String("address")))
-            field = g.id;
-        if (problem.contains(QLatin1String(serviceKeys(id).secretKey)))
-            field = g.key;
+        QLineEdit *field = problem.contains(QLatin1String(serviceKeys(id).secretKey)) ? g.key : g.id;
         field->setFocus();
         return problem;
     }

@@ -13,8 +13,8 @@ class QLineEdit;
 class QPushButton;
 
 // The Services tab of the settings dialog: a group per weather network with
-// its switch, identity, key (shown as dots, never in a tooltip), address, a
-// Test button and a line telling what the network did with the last reading.
+// its switch, identity, key (shown as dots, never in a tooltip), a Test
+// button and a line telling what the network did with the last reading.
 // It reads "services.conf" when it is built, and writes it (its owner's
 // alone) when the dialog is confirmed; a value the file holds that is not
 // what its key needs is shown on the tab and on standard error, and keeps
@@ -45,6 +45,8 @@ public:
     // Why the last write of the file failed; empty after a good one.
     QString lastSaveError() const { return m_saveError; }
 
+    // The tab's name.
+    static QString title() { return tr("Services"); }
     // One line for a status, as the page shows it.
     static QString statusLine(const ServiceStatus &status);
 
@@ -62,7 +64,6 @@ private:
         QCheckBox *enabled = nullptr;
         QLineEdit *id = nullptr;
         QLineEdit *key = nullptr;
-        QLineEdit *address = nullptr;
         QCheckBox *rapidfire = nullptr;
         QPushButton *test = nullptr;
         QLabel *status = nullptr;

@@ -85,7 +85,7 @@ settings::settings(QWidget *parent) : QDialog(parent), ui(new Ui::settings)
     load();
 
     m_services = new ServicesPage(QString::fromLatin1(ServicesConfig::FileName), this);
-    ui->tabWidget->addTab(m_services, tr("Services"));
+    ui->tabWidget->addTab(m_services, ServicesPage::title());
 }
 
 settings::~settings()

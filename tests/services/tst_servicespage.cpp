@@ -114,12 +114,17 @@ void tst_ServicesPage::applyWritesTheFileForItsOwnerOnly()
 
 void tst_ServicesPage::editedValueThatIsWrongIsRefused()
 {
+    writeConf("[wow]\nsiteid=site-9\n");
     ServicesPage page;
-    auto *address = page.findChild<QLineEdit *>(QStringLiteral("wowAddress"));
-    address->setText(QStringLiteral("wow.example.org/no-scheme"));
-    QVERIFY(page.check().contains(QLatin1String("WOW: the url")));
+    auto *id = page.findChild<QLineEdit *>(QStringLiteral("wowId"));
+    id->setText(QStringLiteral("site 9"));
+    QVERIFY2(page.check().contains(QLatin1String("WOW: the siteid \"site 9\" is not a word")), qPrintable(page.check()));
+    // Switched on without its key.
+    id->setText(QStringLiteral("site-9"));
+    page.findChild<QCheckBox *>(QStringLiteral("wowEnabled"))->setChecked(true);
+    QCOMPARE(page.check(), QStringLiteral("WOW is on but has no key"));
     page.revert();
-    QCOMPARE(address->text(), QStringLiteral("https://wow.metoffice.gov.uk/automaticreading"));
+    QCOMPARE(id->text(), QStringLiteral("site-9"));
     QCOMPARE(page.check(), QString());
 }
 
@@ -177,13 +182,13 @@ void tst_ServicesPage::testButtonSendsWithoutWaiting()
     ServicePublishers publishers(clock);
     publishers.setNetworkManager(&network);
     publishers.takeReading(serviceReading(noon));
+    writeConf("[wow]\nurl=" + server.url("/wow").toLatin1() + "\n");
     ServicesPage page;
     connect(&page, &ServicesPage::testRequested, &publishers, &ServicePublishers::test);
     connect(&publishers, &ServicePublishers::statusChanged, &page, &ServicesPage::showStatus);
 
     page.findChild<QLineEdit *>(QStringLiteral("wowId"))->setText(QStringLiteral("site-9"));
     page.findChild<QLineEdit *>(QStringLiteral("wowKey"))->setText(QStringLiteral("123456"));
-    page.findChild<QLineEdit *>(QStringLiteral("wowAddress"))->setText(server.url("/wow"));
     auto *label = page.findChild<QLabel *>(QStringLiteral("wowStatus"));
     QElapsedTimer timer;
     timer.start();

@@ -3,6 +3,8 @@
 #include "common/safefile.h"
 #include "common/textrules.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 const char wundergroundUploadUrl[] = "https://weatherstation.wunderground.com/weatherstation/updateweatherstation.php";
@@ -178,8 +180,15 @@ ServicesConfig ServicesConfig::parse(const QByteArray &text)
 ServicesConfig ServicesConfig::load(const QString &path)
 {
     const SafeFile::ReadResult file = SafeFile::read(path, maxFileSize);
-    if (file.ok())
+    if (file.ok()) {
+        // A file written by hand readable by others is made its owner's
+        // alone: it holds passwords.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        if ((QFile::permissions(path) & others) && !QFileInfo(path).isSymLink())
+            QFile::setPermissions(path, QFile::permissions(path) & ~others);
         return parse(file.data);
+    }
     ServicesConfig config;
     if (file.status != SafeFile::ReadStatus::Missing)
         config.m_problems << QStringLiteral("services.conf could not be read, every service is off: ") + file.error;

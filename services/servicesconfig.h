@@ -73,7 +73,8 @@ public:
     static ServicesConfig parse(const QByteArray &text);
     // Reads the file at path: a missing file is every service off and no
     // problem; one that is there but cannot be read (not a regular file,
-    // too large, unreadable) is every service off, with the reason.
+    // too large, unreadable) is every service off, with the reason. A file
+    // others may read is made its owner's alone.
     static ServicesConfig load(const QString &path = QString::fromLatin1(FileName));
 
     // The whole file as it is written.

@@ -126,6 +126,10 @@ void tst_ServicesConfig::writtenFileIsOwnersOnlyAndReadsBack()
                                             | QFileDevice::ReadGroup));
 
     ServicesConfig config = ServicesConfig::load(path);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0600);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     ServiceAccount wu;
     wu.enabled = true;
     wu.id = QStringLiteral("KXX1");
@@ -136,7 +140,6 @@ void tst_ServicesConfig::writtenFileIsOwnersOnlyAndReadsBack()
     QString error;
     QVERIFY2(config.save(path, &error), qPrintable(error));
 
-    struct stat info;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0600);
 

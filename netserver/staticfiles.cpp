@@ -38,7 +38,7 @@ QByteArray httpDate(const QDateTime &time)
 StaticFiles::StaticFiles(const QString &javascriptDir)
 {
     registerWebResources();
-    for (const char *own : {"orvanta.css", "network.js", "station.js"})
+    for (const char *own : {"orvanta.css", "network.js", "station.js", "icon.svg"})
         add(QStringLiteral("orvanta/") + QLatin1String(own), QStringLiteral(":/orvanta/web/") + QLatin1String(own));
     // Served under the plain names; the minified copies are what is read.
     const QString dir = javascriptDir.endsWith(QLatin1Char('/')) ? javascriptDir : javascriptDir + QLatin1Char('/');

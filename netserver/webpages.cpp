@@ -116,6 +116,8 @@ QString page(const PageFrame &frame, const QString &title, const QString &body, 
                     .arg(htmlEscape(frame.staticUrl(QStringLiteral("leaflet/leaflet.css"))));
     html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n")
                 .arg(htmlEscape(frame.staticUrl(QStringLiteral("orvanta/orvanta.css"))));
+    html += QStringLiteral("<link rel=\"icon\" href=\"%1\" type=\"image/svg+xml\">\n")
+                .arg(htmlEscape(frame.staticUrl(QStringLiteral("orvanta/icon.svg"))));
     if (!script.isEmpty()) {
         for (const QString &file : script.split(QLatin1Char(' ')))
             html += QStringLiteral("<script src=\"%1\" defer></script>\n").arg(htmlEscape(frame.staticUrl(file)));

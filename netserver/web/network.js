@@ -216,7 +216,8 @@
       if (!marker) return false;
       marker.openPopup();
       return true;
-    }
+    },
+    refresh: () => refresh()
   };
 
   function status(text) {

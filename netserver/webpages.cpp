@@ -389,7 +389,7 @@ QByteArray stationPage(const PageFrame &frame, const StationSummary &s, const Da
     auto cell = [&](const Extreme &e, int decimals, const QString &unit) {
         if (!e.value)
             return QStringLiteral("<td>--</td>");
-        return QStringLiteral("<td><span class=\"value\">%1 %2</span> <span class=\"at\">at %3</span></td>")
+        return QStringLiteral("<td><span class=\"value\">%1\u00a0%2</span> <span class=\"at\">at %3</span></td>")
             .arg(fixed(*e.value, decimals), htmlEscape(unit), htmlEscape(localTime(*e.time, s.timezone, now)));
     };
     auto row = [&](const QString &label, const QString &low, const QString &high) {

@@ -238,7 +238,8 @@
       renderTable(now);
       renderMap(now);
       const time = new Date(now);
-      status('Updated at ' + String(time.getHours()).padStart(2, '0') + ':' + String(time.getMinutes()).padStart(2, '0') + '.');
+      status('Updated at ' + String(time.getHours()).padStart(2, '0') + ':' + String(time.getMinutes()).padStart(2, '0')
+        + ' by your clock; again every minute.');
       document.body.dataset.refreshed = String(now);
     } catch (error) {
       status('Could not reach the server; trying again in a minute.');

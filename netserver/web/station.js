@@ -27,8 +27,27 @@
     const time = two(t.getUTCHours()) + ':' + two(t.getUTCMinutes());
     if (withDate) return t.getUTCFullYear() + '-' + two(t.getUTCMonth() + 1) + '-' + two(t.getUTCDate()) + ' ' + time + ' ' + zoneName;
     if (range === '24h') return time;
-    if (range === '7d') return date + ' ' + time;
-    return date;
+    if (range === '7d' || range === '30d') return date;
+    return ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][t.getUTCMonth()];
+  }
+
+  // Ticks on the station's whole hours, midnights or first days of months.
+  function wallClockTicks(from, to, range) {
+    const ticks = [];
+    const offset = zone * 3600;
+    if (range === '1y') {
+      const t = new Date((from + offset) * 1000);
+      let month = Date.UTC(t.getUTCFullYear(), t.getUTCMonth() + 1, 1) / 1000 - offset;
+      while (month <= to) {
+        ticks.push(month);
+        const next = new Date((month + offset) * 1000);
+        month = Date.UTC(next.getUTCFullYear(), next.getUTCMonth() + 1, 1) / 1000 - offset;
+      }
+      return ticks;
+    }
+    const step = { '24h': 3 * 3600, '7d': 86400, '30d': 5 * 86400 }[range] || 86400;
+    for (let t = Math.ceil((from + offset) / step) * step - offset; t <= to; t += step) ticks.push(t);
+    return ticks;
   }
 
   // Points with a null between buckets further apart than a gap.
@@ -82,7 +101,8 @@
         scales: {
           x: {
             type: 'linear', min: from, max: to, grid: { color: grid },
-            ticks: { color: text, maxRotation: 0, autoSkipPadding: 12, callback: (v) => label(v, range, false) }
+            afterBuildTicks: (axis) => { axis.ticks = wallClockTicks(from, to, range).map((value) => ({ value })); },
+            ticks: { color: text, maxRotation: 0, autoSkip: true, autoSkipPadding: 12, callback: (v) => label(v, range, false) }
           },
           y: { grid: { color: grid }, ticks: { color: text }, beginAtZero: quantity === 'wind' }
         },

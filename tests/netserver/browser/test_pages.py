@@ -10,7 +10,9 @@ only; the map has no tiles (--tiles none).
     test_pages.py SERVER-PROGRAM --shots DIR     save screenshots instead
 """
 
+import base64
 import datetime
+import math
 import os
 import select
 import sqlite3
@@ -37,7 +39,12 @@ STATIONS = {
     'KXYZ1': (48.7164, 21.2611, 1, 18.0),
     'north': (60.1699, 24.9384, 2, 4.5),
 }
-WALKER_READINGS = 36   # every 5 minutes over the last 3 hours
+WALKER_READINGS = 288   # every 5 minutes over the last 24 hours
+
+
+def walker_temperature(i):
+    # A day's swing, below the newest reading so it sorts the same.
+    return round(14 + 5 * math.sin(i / 46), 2)
 
 
 def utc(seconds):
@@ -66,10 +73,11 @@ class Server:
             self.stop()
             raise RuntimeError('orvanta-server did not start')
 
-    def upload(self, name, latitude, longitude, timezone, temperature, when):
+    def upload(self, name, latitude, longitude, timezone, temperature, when, humidity=55, pressure=1013.2, wind=3.5):
         form = urllib.parse.urlencode({
             'ccc': 'tqlemin', 'latitude': '%.8f' % latitude, 'longitude': '%.8f' % longitude, 'altitude': '140',
-            'temperature': '%.2f' % temperature, 'pressure': '1013.2', 'humidity': '55', 'wind': '3.5',
+            'temperature': '%.2f' % temperature, 'pressure': '%.1f' % pressure, 'humidity': '%.0f' % humidity,
+            'wind': '%.1f' % wind,
             'direction': '270', 'timezone': str(timezone), 'username': name, 'dateutc': utc(when)}).encode()
         with urllib.request.urlopen(self.url + '/orvanta/add.php', form, timeout=10) as answer:
             assert answer.status == 200, answer.status
@@ -86,7 +94,9 @@ def fill(server):
         server.upload(name, lat, lon, zone, temperature, NOW - 60)
     for i in range(1, WALKER_READINGS):
         lat, lon, zone, _ = STATIONS['walker']
-        server.upload('walker', lat, lon, zone, 10.0 + i * 0.25, NOW - 60 - i * 300)
+        server.upload('walker', lat, lon, zone, walker_temperature(i), NOW - 60 - i * 300,
+                      humidity=60 + 20 * math.cos(i / 46), pressure=1012 + 4 * math.sin(i / 90),
+                      wind=abs(4 * math.sin(i / 20)))
     # Heard from two days ago: not on the network page.
     server.upload('quiet', 49.2, 18.7, 1, 12.0, NOW - 2 * 86400)
     # A station whose name came into the database by another way than an
@@ -198,7 +208,7 @@ class PagesInBrowser(unittest.TestCase):
         means = self.driver.execute_script(
             'return Chart.getChart(document.getElementById("chart-temperature")).data.datasets[2].data'
             '.filter(p => p.y !== null).map(p => p.y)')
-        stored = [21.5] + [10.0 + i * 0.25 for i in range(1, WALKER_READINGS)]
+        stored = [21.5] + [walker_temperature(i) for i in range(1, WALKER_READINGS)]
         self.assertEqual(sorted(means), sorted(stored))
         for quantity in ('humidity', 'pressure', 'wind'):
             points = self.driver.execute_script(
@@ -283,10 +293,17 @@ def screenshots(folder):
                     time.sleep(0.3)
                     target = os.path.join(folder, '%s-%s-%s.png' % (name, device, 'dark' if dark else 'light'))
                     shot = driver.execute_cdp_cmd('Page.captureScreenshot', {'captureBeyondViewport': False})
-                    import base64
                     with open(target, 'wb') as out:
                         out.write(base64.b64decode(shot['data']))
                     print(target)
+                    if name == 'station':
+                        driver.execute_script('document.getElementById("charts").scrollIntoView()')
+                        time.sleep(0.3)
+                        target = target.replace('station-', 'charts-')
+                        shot = driver.execute_cdp_cmd('Page.captureScreenshot', {'captureBeyondViewport': False})
+                        with open(target, 'wb') as out:
+                            out.write(base64.b64decode(shot['data']))
+                        print(target)
     finally:
         if driver:
             driver.quit()

@@ -319,12 +319,11 @@ QByteArray networkPage(const PageFrame &frame, const QVector<StationSummary> &al
     body += QStringLiteral("</tr></thead>\n<tbody>\n");
     for (const StationSummary &s : shown) {
         const QString name = htmlEscape(s.name);
-        body += QStringLiteral("<tr data-station=\"%1\"><th scope=\"row\" data-label=\"Station\"><a href=\"%2\">%1</a></th>"
-                               "<td data-label=\"Place\">%3</td><td data-label=\"Last reading\">%4</td>"
-                               "<td class=\"num\" data-label=\"Temperature (°C)\">%5</td>"
-                               "<td class=\"num\" data-label=\"Humidity (%)\">%6</td>"
-                               "<td class=\"num\" data-label=\"Pressure (hPa)\">%7</td>"
-                               "<td class=\"num\" data-label=\"Wind (m/s)\">%8</td></tr>\n")
+        // Short rows: the phone layout takes each cell's label from the
+        // stylesheet, by position, so ten thousand rows stay a few MB.
+        body += QStringLiteral("<tr data-station=\"%1\"><th scope=\"row\"><a href=\"%2\">%1</a></th>"
+                               "<td>%3</td><td>%4</td><td class=\"num\">%5</td><td class=\"num\">%6</td>"
+                               "<td class=\"num\">%7</td><td class=\"num\">%8</td></tr>\n")
                     .arg(name, htmlEscape(stationPageUrl(s.name)), htmlEscape(placeText(s)),
                          htmlEscape(ageText(now - *s.lastSeen)), optionalFixed(s.latest.temperature, 1),
                          optionalFixed(s.latest.humidity, 0), optionalFixed(s.latest.pressure, 1),

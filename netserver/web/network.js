@@ -13,13 +13,9 @@
   const table = document.getElementById('stations');
   if (!mapBox || !table) return;
 
-  const columns = ['name', 'place', 'age', 'temperature', 'humidity', 'pressure', 'wind'];
-  const labels = {
-    name: 'Station', place: 'Place', age: 'Last reading', temperature: 'Temperature (°C)',
-    humidity: 'Humidity (%)', pressure: 'Pressure (hPa)', wind: 'Wind (m/s)'
-  };
   let sort = table.dataset.sort || 'name';
   let stations = [];
+  let refreshed = false;
 
   function fixed(value, decimals) {
     if (value === undefined || value === null) return '--';
@@ -91,7 +87,6 @@
 
   function cell(tag, key, text, numeric) {
     const element = document.createElement(tag);
-    element.dataset.label = labels[key];
     if (numeric) element.className = 'num';
     element.textContent = text;
     return element;
@@ -104,7 +99,6 @@
       row.dataset.station = s.name;
       const name = document.createElement('th');
       name.scope = 'row';
-      name.dataset.label = labels.name;
       const link = document.createElement('a');
       link.href = stationUrl(s.name);
       link.textContent = s.name;
@@ -235,7 +229,11 @@
         .filter((s) => s.last_seen)
         .map((s) => Object.assign(s, { seen: Date.parse(s.last_seen) }))
         .filter((s) => s.seen > now - DAY);
-      renderTable(now);
+      // The server's own table is current on the first load: a second
+      // build of thousands of rows would only cost time.
+      if (refreshed || sort !== (table.dataset.sort || 'name')
+          || table.tBodies[0].rows.length !== stations.length) renderTable(now);
+      refreshed = true;
       renderMap(now);
       const time = new Date(now);
       status('Updated at ' + String(time.getHours()).padStart(2, '0') + ':' + String(time.getMinutes()).padStart(2, '0')

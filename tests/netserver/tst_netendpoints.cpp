@@ -456,7 +456,7 @@ void tst_NetEndpoints::pages()
     QVERIFY(!got.body.contains("<script>alert"));
     QVERIFY(got.body.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
     // The stored reading of the renamed station is in its row.
-    QVERIFY(got.body.contains("<td class=\"num\" data-label=\"Temperature (\xc2\xb0" "C)\">21.5</td>"));
+    QVERIFY(got.body.contains("</a></th><td>48.15\xc2\xb0 N, 17.11\xc2\xb0 E, 140 m</td><td>2 min</td><td class=\"num\">21.5</td>"));
 
     got = call(network, server.url + "/orvanta/orvanta.php?station=" + QUrl::toPercentEncoding(hostile), "GET");
     QCOMPARE(got.status, 200);

@@ -191,7 +191,7 @@ class PagesInBrowser(unittest.TestCase):
         self.open_network_page()
         self.driver.find_element(By.CSS_SELECTOR, 'th[data-key="temperature"] a').click()
         temperatures = self.driver.execute_script(
-            'return [...document.querySelectorAll("#stations tbody td[data-label^=Temperature]")].map(c => c.textContent)')
+            'return [...document.querySelectorAll("#stations tbody td:nth-child(4)")].map(c => c.textContent)')
         values = [float(t) for t in temperatures]
         self.assertEqual(values, sorted(values))
         self.assertTrue(self.driver.current_url.endswith('?sort=temperature'))
@@ -229,7 +229,9 @@ class PagesInBrowser(unittest.TestCase):
             'return [...document.querySelectorAll("#stations tbody th")].map(c => c.textContent)')
         self.assertIn(HOSTILE, cell)
         self.assertTrue(self.driver.execute_script('return window.orvantaMap.open(arguments[0])', HOSTILE))
-        self.assertIn(HOSTILE, self.driver.find_element(By.CSS_SELECTOR, '.leaflet-popup-content').text)
+        # textContent: the popup fades in, and Selenium's .text is empty while it does.
+        self.assertEqual(self.driver.execute_script(
+            'return document.querySelector(".leaflet-popup-content .popup-name").textContent'), HOSTILE)
         with urllib.request.urlopen(self.server.url + '/orvanta/orvanta.php', timeout=10) as answer:
             self.assertNotIn('<img src=x', answer.read().decode())
         self.driver.get(self.server.url + '/orvanta/orvanta.php?station=' + urllib.parse.quote(HOSTILE))

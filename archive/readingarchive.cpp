@@ -265,7 +265,7 @@ bool ReadingArchive::journalHoldsData() const
 bool ReadingArchive::checkIntegrity(QString *why, bool *damaged)
 {
     *damaged = false;
-    qCInfo(lcArchive).noquote() << "checking" << m_path;
+    qCDebug(lcArchive).noquote() << "checking" << m_path;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("PRAGMA quick_check(3)"))) {

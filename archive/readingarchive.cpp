@@ -265,7 +265,7 @@ bool ReadingArchive::journalHoldsData() const
 bool ReadingArchive::checkIntegrity(QString *why, bool *damaged)
 {
     *damaged = false;
-    qCInfo(lcArchive).noquote() << "checking" << m_path;
+    qCDebug(lcArchive).noquote() << "checking" << m_path;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
@@ -835,8 +835,19 @@ ReadingArchive::BackfillTarget ReadingArchive::backfillTarget(QString *error)
             gap.previousTime = before.value(0).toLongLong();
         target.gaps << gap;
     }
-    if (!target.gaps.isEmpty())
+    if (!target.gaps.isEmpty()) {
         target.after = target.gaps.first().previousTime;
+        QSqlQuery newest(m_db);
+        newest.prepare(QStringLiteral("SELECT address, raw FROM readings WHERE id = ?"));
+        newest.addBindValue(target.gaps.last().rowId);
+        if (run(newest) && newest.next()) {
+            WalkResume resume;
+            resume.address = quint16(newest.value(0).toInt());
+            resume.time = target.gaps.last().time;
+            resume.bytes = newest.value(1).toByteArray();
+            target.resume = resume;
+        }
+    }
     // Until a write leaves a new gap, there is no need to look again.
     m_gapsMayBePending = target.pending();
     return target;

@@ -142,6 +142,9 @@ public:
         // archive holds nothing older than the first gap.
         std::optional<qint64> after;
         QVector<PendingGap> gaps;
+        // The row of the newest gap, when its bytes are at hand: it and
+        // every newer record are archived, so a walk may go on below it.
+        std::optional<WalkResume> resume;
         bool pending() const { return !gaps.isEmpty(); }
     };
     BackfillTarget backfillTarget(QString *error = nullptr);

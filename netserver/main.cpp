@@ -124,6 +124,10 @@ int serve(const ServerOptions &options)
     settings.accessCode = options.accessCode;
     settings.setServerBody = setServerBody(options.publicUrl);
     settings.timeoutSeconds = options.timeoutSeconds;
+    settings.tilesTemplate = options.tilesTemplate;
+    settings.tilesAttribution = options.tilesAttribution;
+    settings.javascriptDir = options.javascriptDir;
+    settings.publicUrl = options.publicUrl;
     int status = 0;
     {
         HttpServer server(settings, writer, readers, metrics);
@@ -139,6 +143,10 @@ int serve(const ServerOptions &options)
                 publicUrl.setPort(server.port());
                 server.setSetServerBody(setServerBody(publicUrl.toString()));
             }
+            const QStringList missing = server.missingStaticFiles();
+            if (!missing.isEmpty())
+                netLog(QStringLiteral("the pages lack %1 (install libjs-leaflet and libjs-chart.js, or give"
+                                      " --javascript-dir)").arg(missing.join(QStringLiteral(", "))));
             netLog(QStringLiteral("start: listening on %1:%2, database %3, public URL %4")
                        .arg(options.listenHost)
                        .arg(server.port())

@@ -7,6 +7,7 @@
 #include "settings/messagebox.h"
 #include "settings/settingslog.h"
 #include "settings/widgetstyle.h"
+#include "services/servicespage.h"
 #include "ui_settings.h"
 
 #include <QColorDialog>
@@ -98,6 +99,9 @@ settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(ne
     ui->problemLabel->setVisible(false);
     load();
     showZoneNote();
+
+    m_services = new ServicesPage(QString::fromLatin1(ServicesConfig::FileName), this);
+    ui->tabWidget->addTab(m_services, ServicesPage::title());
 }
 
 namespace {
@@ -482,6 +486,13 @@ bool settings::checkFields()
     } else if (name.isEmpty() && !key.isEmpty()) {
         field = ui->stationNameEdit;
         problem = tr("A station key needs the station's name.");
+    } else if (const QString services = m_services->check(); !services.isEmpty()) {
+        // The page has put the focus on its field.
+        problem = services;
+        ui->problemLabel->setText(problem);
+        ui->problemLabel->setVisible(true);
+        ui->tabWidget->setCurrentWidget(m_services);
+        return false;
     }
 
     ui->problemLabel->setText(problem);
@@ -522,6 +533,7 @@ bool settings::applyEdits()
     fileProblem.clear();
     m_applied = currentData();
     writeFile(settingsFileText(m_applied));
+    m_services->apply();
 
     // Start at login is the desktop's entry, not a line of the file.
     const bool startAtLogin = ui->autostartCheck->isChecked();
@@ -567,6 +579,7 @@ void settings::on_pushButton_2_clicked()
 void settings::reject()
 {
     apply(m_applied);
+    m_services->revert();
     ui->autostartCheck->setChecked(Autostart::isEnabled());
     ui->problemLabel->clear();
     ui->problemLabel->setVisible(false);

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QPushButton;
+class ServicesPage;
 
 namespace Ui {
 class settings;
@@ -62,6 +63,9 @@ public:
     // Why the last write of "settings.txt" failed or was skipped; empty
     // after a successful one.
     QString lastSaveError() const;
+
+    // The Services tab: the weather networks' accounts ("services.conf").
+    ServicesPage *servicesPage() const { return m_services; }
 
 public slots:
     // Cancel, Esc and the window's close button: the edits go, the dialog
@@ -124,6 +128,7 @@ private:
     Ui::settings *ui;
     const Clock &clock;
     SettingsData m_applied;
+    ServicesPage *m_services = nullptr;
 
     // What the dialog holds while it is edited.
     int altitude = 0;           // metres above sea level

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+
+// What one network did with the last reading it was sent, as the Services
+// tab shows it. The text is the network's own answer (or what went wrong on
+// the way), never a secret.
+struct ServiceStatus
+{
+    enum class State {
+        Off,         // not switched on, or refused in "services.conf"
+        Waiting,     // on, nothing sent yet
+        Sending,     // a reading is on its way
+        Accepted,    // the network took the last reading (at `at`)
+        Failed       // the network refused it or did not answer (at `at`); next try at retryAt
+    };
+    State state = State::Off;
+    QDateTime at;          // when the answer came
+    QDateTime readingTime; // the time of the reading it was about
+    QDateTime retryAt;     // with Failed: the earliest next try
+    int backoffSeconds = 0;
+    QString text;          // Failed: the network's own error text; Off: why, when refused
+    bool test = false;     // the answer to a Test
+
+    bool operator==(const ServiceStatus &o) const
+    {
+        return state == o.state && at == o.at && readingTime == o.readingTime && retryAt == o.retryAt
+               && backoffSeconds == o.backoffSeconds && text == o.text && test == o.test;
+    }
+};
+
+Q_DECLARE_METATYPE(ServiceStatus)

@@ -1,5 +1,6 @@
 #include "server/communication.h"
 
+#include "common/handover.h"
 #include "common/textrules.h"
 #include "settings/settingsdata.h"
 #include "station/currentreadings.h"
@@ -68,13 +69,28 @@ QString resendTag(const SettingsData &settings)
     return station + QLatin1Char('@') + serverEndpoint(settings.serverHost).authority();
 }
 
+// Runs call on the resender's thread. What call holds is copied in and read
+// out under the hand-over guard (common/handover.h), so a ThreadSanitizer
+// build sees the order Qt's event queue gives; elsewhere it costs nothing.
+template <typename Call>
+void postTo(UploadResender *worker, const Call &call)
+{
+    [[maybe_unused]] const HandoverGuard guard;
+    QMetaObject::invokeMethod(worker, [call] {
+        const Call taken = [&call] {
+            [[maybe_unused]] const HandoverGuard guard;
+            return call;
+        }();
+        taken();
+    }, Qt::QueuedConnection);
+}
+
 // Hands the worker, on its thread, the station and pace the settings give.
 void tellResender(UploadResender *worker, const SettingsData &settings)
 {
     const QString tag = resendTag(settings);
     const qint64 spacing = uploadSpacingSeconds(settings.readingTime);
-    QMetaObject::invokeMethod(worker, [worker, tag, spacing] { worker->setStation(tag, spacing); },
-                              Qt::QueuedConnection);
+    postTo(worker, [worker, tag, spacing] { worker->setStation(tag, spacing); });
 }
 
 } // namespace
@@ -313,12 +329,12 @@ void communication::send(const UploadReading &reading, bool resent)
             return;
         UploadResender *worker = resendWorker;
         const qint64 seconds = time.toSecsSinceEpoch();
-        QMetaObject::invokeMethod(worker, [worker, seconds, status, resent] {
+        postTo(worker, [worker, seconds, status, resent] {
             if (resent)
                 worker->resendAnswered(seconds, status);
             else
                 worker->liveAnswered(seconds, status);
-        }, Qt::QueuedConnection);
+        });
     };
     if (!load) {
         // Not sent at all: as good as no answer.
@@ -359,8 +375,7 @@ void communication::resend(const ResendReading &values)
         // waits until a reading is taken again.
         if (UploadResender *worker = resendWorker) {
             const qint64 seconds = values.time;
-            QMetaObject::invokeMethod(worker, [worker, seconds] { worker->resendAnswered(seconds, 0); },
-                                      Qt::QueuedConnection);
+            postTo(worker, [worker, seconds] { worker->resendAnswered(seconds, 0); });
         }
         return;
     }

@@ -25,7 +25,10 @@
 #include "history/historywindow.h"
 #include "history/memoryhistorysource.h"
 #include "panel/panel.h"
+#include "archive/readingarchive.h"
 #include "server/communication.h"
+#include "services/servicepublishers.h"
+#include "services/servicespage.h"
 #include "settings/settings.h"
 #include "settings/widgetstyle.h"
 #include "sky/sun.h"
@@ -174,6 +177,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     comm->applySettings(settingsValue);
     connect(comm, &communication::configurationChecked, panel, [this] { panel->setStationSite(comm->serverUrl); });
     comm->LoadSetServer();
+    // Readings the server missed while it did not answer go up again from
+    // the archive once it answers; "resend.txt" keeps what it has.
+    comm->enableResend(ReadingArchive::defaultPath(), QStringLiteral("resend.txt"));
     panel->setStationSite(comm->serverUrl);
 
     // The engine works on a thread of its own: a slow or silent station never
@@ -188,6 +194,10 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     // (Connected by name: the call is made on the engine's thread, and a
     // by-name connection hands nothing over to it.)
     connect(engineThread, SIGNAL(finished()), readingEngine, SLOT(deleteLater()));
+    // The weather networks take the readings on the engine's thread as well.
+    servicePublishers = new ServicePublishers(clock);
+    servicePublishers->moveToThread(engineThread);
+    connect(engineThread, SIGNAL(finished()), servicePublishers, SLOT(deleteLater()));
     snapshotWriter.setMaxThreadCount(1);   // one at a time, in order: the newest picture lands last
     // One thread that stays: a history over the archive keeps its connection there.
     rainWorker.setMaxThreadCount(1);
@@ -243,6 +253,15 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(settingsObj, &settings::applied, comm, &communication::applySettings);
     connect(settingsObj, &settings::applied, panel, &Panel::applySettings);
     connect(settingsObj, &settings::applied, this, &MainWindow::OK_Setting);
+    ServicesPage *servicesPage = settingsObj->servicesPage();
+    connect(readingEngine, &ReadingEngine::readingReady, servicePublishers, &ServicePublishers::takeReading);
+    connect(settingsObj, &settings::applied, servicePublishers, &ServicePublishers::applySettings);
+    connect(servicesPage, &ServicesPage::applied, servicePublishers, &ServicePublishers::applyConfig);
+    connect(servicesPage, &ServicesPage::testRequested, servicePublishers, &ServicePublishers::test);
+    connect(servicePublishers, &ServicePublishers::statusChanged, servicesPage, &ServicesPage::showStatus);
+    QMetaObject::invokeMethod(servicePublishers, "applySettings", Qt::QueuedConnection, Q_ARG(SettingsData, settingsValue));
+    QMetaObject::invokeMethod(servicePublishers, "applyConfig", Qt::QueuedConnection,
+                              Q_ARG(ServicesConfig, servicesPage->value()));
 
     connect(readingEngine, &ReadingEngine::readingReady, this, &MainWindow::showReading);
     connect(readingEngine, &ReadingEngine::fileProblem, this, &MainWindow::fileProblem);
@@ -350,6 +369,7 @@ bool MainWindow::shutDown()
         engineThread->setParent(nullptr);
     }
     readingEngine = nullptr;
+    servicePublishers = nullptr;
     engineThread = nullptr;
     stoppedInTime = engineDone && pictureDone;
     return stoppedInTime;
@@ -407,7 +427,7 @@ void MainWindow::uploadDue(const Reading &handedOver)
     // goes up, never values kept from before.
     panel->refreshWebPicture();
     if (due.isUploadable())
-        comm->uploadReading(due.values);
+        comm->uploadReading(due.values, due.time);
 }
 
 void MainWindow::pridaj()

@@ -36,6 +36,7 @@ class Panel;
 class ReadingEngine;
 class StationTransport;
 class communication;
+class ServicePublishers;
 class settings;
 
 namespace Ui {
@@ -235,6 +236,7 @@ private:
 
     const Clock &clock;
     ReadingEngine *readingEngine = nullptr;   // lives on engineThread, deleted there when it ends
+    ServicePublishers *servicePublishers = nullptr;   // the same
     QThread *engineThread = nullptr;
     QThreadPool snapshotWriter;
     // "widget.png" of a new reading is rendered once the window has repainted,

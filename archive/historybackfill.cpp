@@ -23,15 +23,19 @@ void HistoryBackfill::begin(const quint8 *fixedBlock32, const quint8 *current16,
     m_target = target;
     m_stored = 0;
     m_phase = Phase::Reading;
+    m_unconfirmed.reset();
+    if (target.resume && m_walk.resumeBelow(*target.resume))
+        m_unconfirmed = target.resume;
     m_long = m_walk.nextReads(ChunkReads + 1).size() > ChunkReads;
     qCDebug(lcArchive) << "history walk from" << Qt::hex << m_facts.pointer << Qt::dec << "over"
-                       << m_walk.start().recordsBefore << "records";
+                       << m_walk.start().recordsBefore << "records, going on below" << m_walk.skipped();
 }
 
 void HistoryBackfill::abandon()
 {
     m_phase = Phase::Idle;
     m_walk = HistoryWalk();
+    m_unconfirmed.reset();
     m_stored = 0;
 }
 
@@ -62,6 +66,12 @@ HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
     bool complete = m_transport->open() == 0;
     QVector<QByteArray> blocks;
     quint8 block[BlockBytes];
+    QByteArray resumeBytes;
+    if (m_unconfirmed) {
+        const auto command = StationReader::readCommand(m_unconfirmed->address);
+        complete = complete && transfer(command.data(), block);
+        resumeBytes = QByteArray(reinterpret_cast<const char *>(block), RecordBytes);
+    }
     for (quint16 address : reads) {
         const auto command = StationReader::readCommand(address);
         complete = complete && transfer(command.data(), block);
@@ -87,6 +97,16 @@ HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
         qCDebug(lcArchive) << "the station's memory changed under the history walk";
         abandon();
         return Step::Abandoned;
+    }
+    if (m_unconfirmed) {
+        const bool same = resumeBytes == m_unconfirmed->bytes;
+        m_unconfirmed.reset();
+        if (!same) {
+            qCDebug(lcArchive) << "the archived record to go on below is not in the station: walking from the top";
+            m_walk = HistoryWalk(m_walk.start());
+            m_long = true;
+            return Step::More;
+        }
     }
     for (int i = 0; i < blocks.size(); ++i) {
         if (!m_walk.take(reads.at(i), blocks.at(i)))

@@ -70,6 +70,10 @@ private:
     HistoryWalk m_walk;
     StationHistory::FixedBlockFacts m_facts;
     ReadingArchive::BackfillTarget m_target;
+    // A walk that goes on below an archived record reads that record once
+    // first: a station cleared or changed meanwhile holds other bytes there,
+    // and the walk then starts again from the current record.
+    std::optional<WalkResume> m_unconfirmed;
     int m_stored = 0;   // of the walk's records (newest first), how many are stored
     bool m_long = false;
 };

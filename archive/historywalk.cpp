@@ -158,10 +158,25 @@ void HistoryWalk::consume(const quint8 *record)
         m_end = End::HistoryEnd;
 }
 
+bool HistoryWalk::resumeBelow(const WalkResume &resume)
+{
+    if (finished() || m_examined > 0 || resume.bytes.size() != RecordBytes || !isRecordAddress(resume.address)
+        || !isRecordAddress(m_start.pointer))
+        return false;
+    const int index = recordsBetween(resume.address, m_start.pointer);
+    if (index < 1 || index >= m_limit)
+        return false;
+    m_skipped = index;
+    m_examined = index;
+    m_resumeTime = resume.time;
+    m_nextTime = resume.time - qint64(quint8(resume.bytes.at(0))) * 60;
+    return true;
+}
+
 std::optional<qint64> HistoryWalk::oldestTime() const
 {
     if (m_times.isEmpty())
-        return std::nullopt;
+        return m_skipped > 0 ? std::optional<qint64>(m_resumeTime) : std::nullopt;
     return m_times.last();
 }
 
@@ -180,7 +195,7 @@ void HistoryWalk::stationMovedOn(int count)
     m_limit = left;
     if (m_examined >= m_limit) {
         m_examined = m_limit;
-        m_times.resize(m_limit);
+        m_times.resize(std::max(0, m_limit - m_skipped));
         while (!m_indexes.isEmpty() && m_indexes.last() > m_limit) {
             m_indexes.removeLast();
             m_records.removeLast();

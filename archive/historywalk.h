@@ -64,6 +64,16 @@ struct HistoryStart
 HistoryStart historyStart(const quint8 *fixedBlock32, const quint8 *current16, qint64 currentTime,
                           std::optional<qint64> after);
 
+// A record the archive holds with every newer one up to the current record:
+// a walk cut short (a quit, a kill) carries on below it instead of reading
+// again what it stored.
+struct WalkResume
+{
+    quint16 address = 0;
+    qint64 time = 0;      // as archived (UTC, seconds)
+    QByteArray bytes;     // 16, as archived: the station must still hold them
+};
+
 // The walk back from the current record through the station's history: which
 // 32-byte pieces to read next, and the time of each record as its bytes come
 // in. It reads nothing itself, so the same walk runs over a memory image in
@@ -106,6 +116,13 @@ public:
     // A rough share done, for a progress line: 0-99 while walking, 100 at the end.
     int percent() const;
 
+    // Goes on below a record already archived (see WalkResume) rather than
+    // from the current one: false, and nothing changed, when the station
+    // cannot hold it now (it lies too deep, or is the current record).
+    bool resumeBelow(const WalkResume &resume);
+    // Records passed over by resumeBelow().
+    int skipped() const { return m_skipped; }
+
     // The station stored count new records since the walk began: when its
     // ring is full, as many of the oldest records are gone (or going), and
     // whatever was read of them is dropped.
@@ -119,6 +136,8 @@ private:
     End m_end = End::HistoryEnd;
     int m_limit = 0;           // records before the current one that may be read
     int m_examined = 0;
+    int m_skipped = 0;         // records newer than the resume point, not read
+    qint64 m_resumeTime = 0;
     int m_expected = 1;
     qint64 m_nextTime = 0;     // the time of record m_examined + 1
     QVector<qint64> m_times;   // of every record examined, by index - 1

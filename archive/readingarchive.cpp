@@ -491,7 +491,7 @@ bool ReadingArchive::journalHoldsData() const
 bool ReadingArchive::checkIntegrity(QString *why, bool *damaged)
 {
     *damaged = false;
-    qCInfo(lcArchive).noquote() << "checking" << m_path;
+    qCDebug(lcArchive).noquote() << "checking" << m_path;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
@@ -1265,8 +1265,19 @@ ReadingArchive::BackfillTarget ReadingArchive::backfillTarget(QString *error)
             gap.previousTime = before.value(0).toLongLong();
         target.gaps << gap;
     }
-    if (!target.gaps.isEmpty())
+    if (!target.gaps.isEmpty()) {
         target.after = target.gaps.first().previousTime;
+        QSqlQuery newest(m_db);
+        newest.prepare(QStringLiteral("SELECT address, raw FROM readings WHERE id = ?"));
+        newest.addBindValue(target.gaps.last().rowId);
+        if (run(newest) && newest.next()) {
+            WalkResume resume;
+            resume.address = quint16(newest.value(0).toInt());
+            resume.time = target.gaps.last().time;
+            resume.bytes = newest.value(1).toByteArray();
+            target.resume = resume;
+        }
+    }
     // Until a write leaves a new gap, there is no need to look again.
     m_gapsMayBePending = target.pending();
     return target;
@@ -1498,6 +1509,31 @@ QVector<ArchivedRecord> ReadingArchive::records(const QDateTime &from, const QDa
         return true;
     }, error);
     return result;
+}
+
+std::optional<ArchivedRecord> ReadingArchive::oldestRecordWith(const QVector<Quantity> &quantities, qint64 from,
+                                                               qint64 until, QString *error)
+{
+    if (error)
+        error->clear();
+    // Values live in the record's bytes, so the test runs on the decoded
+    // record; the window is short (the server's resend window).
+    std::optional<ArchivedRecord> found;
+    const bool read = forEachRecord(
+        QDateTime::fromSecsSinceEpoch(from, Qt::UTC),
+        until == std::numeric_limits<qint64>::max() ? QDateTime() : QDateTime::fromSecsSinceEpoch(until + 1, Qt::UTC),
+        [&](const ArchivedRecord &r) {
+            for (const Quantity quantity : quantities) {
+                if (!r.values[size_t(quantity)])
+                    return true;
+            }
+            found = r;
+            return false;
+        },
+        error);
+    if (!read)
+        return std::nullopt;
+    return found;
 }
 
 namespace {

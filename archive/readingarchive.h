@@ -143,6 +143,9 @@ public:
         // archive holds nothing older than the first gap.
         std::optional<qint64> after;
         QVector<PendingGap> gaps;
+        // The row of the newest gap, when its bytes are at hand: it and
+        // every newer record are archived, so a walk may go on below it.
+        std::optional<WalkResume> resume;
         bool pending() const { return !gaps.isEmpty(); }
     };
     BackfillTarget backfillTarget(QString *error = nullptr);
@@ -184,6 +187,13 @@ public:
     bool forEachRecord(const QDateTime &from, const QDateTime &to,
                        const std::function<bool(const ArchivedRecord &)> &visit, QString *error = nullptr);
     QVector<ArchivedRecord> records(const QDateTime &from, const QDateTime &to, QString *error = nullptr);
+
+    // The oldest record from from up to until (both UTC seconds, inclusive)
+    // that holds a value for every quantity given: what an upload missed by
+    // the server is sent again from. None when there is no such record (or
+    // the archive cannot be read: error says so).
+    std::optional<ArchivedRecord> oldestRecordWith(const QVector<Quantity> &quantities, qint64 from, qint64 until,
+                                                   QString *error = nullptr);
 
     // The quantity from from up to to in at most buckets buckets of equal
     // width (whole seconds), from the records themselves.

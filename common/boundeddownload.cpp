@@ -3,6 +3,7 @@
 #include "common/commonlog.h"
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -160,9 +161,15 @@ void BoundedDownload::end(Outcome outcome, const QString &errorText)
         deadline->stop();
     result.outcome = outcome;
     result.errorText = errorText;
-    if (outcome != Outcome::Done)
-        qCDebug(lcCommon) << "download" << (reply ? reply->url().toString() : QString()) << "ended:"
-                          << outcomeName(outcome) << errorText;
+    if (outcome != Outcome::Done) {
+        // An address may carry a password in its query (the weather
+        // networks' uploads): the log names the host only, also where Qt's
+        // own error text quotes the whole address.
+        const QString host = reply ? reply->url().host() : QString();
+        QString said = errorText;
+        said.replace(QRegularExpression(QStringLiteral("\\b[a-zA-Z][a-zA-Z0-9+.-]*://\\S*")), host);
+        qCDebug(lcCommon) << "download from" << host << "ended:" << outcomeName(outcome) << said;
+    }
     releaseReply();
     // Always from the event loop, so a caller starting the next load inside
     // its handler, or superseding this one, never finds itself re-entered.

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QPushButton;
+class ServicesPage;
 
 namespace Ui {
 class settings;
@@ -62,6 +63,9 @@ public:
     // Why the last write of "settings.txt" failed or was skipped; empty
     // after a successful one.
     QString lastSaveError() const;
+
+    // The Services tab: the weather networks' accounts ("services.conf").
+    ServicesPage *servicesPage() const { return m_services; }
 
 public slots:
     // Cancel, Esc and the window's close button: the edits go, the dialog
@@ -124,6 +128,7 @@ private:
     Ui::settings *ui;
     const Clock &clock;
     SettingsData m_applied;
+    ServicesPage *m_services = nullptr;
 
     // What the dialog holds while it is edited.
     int altitude = 0;           // metres above sea level
@@ -151,6 +156,8 @@ private:
     QString accessCode;         // upload access code
     QString webPictureUrl;      // picture on the panel's web page
     bool sendReadings = true;   // uploads to the project's web server
+    QString stationName;        // the name uploads carry; empty: anonymous
+    QString stationKey;         // the server's key for that name (a secret)
 
     QString fileProblem;
     QString saveError;

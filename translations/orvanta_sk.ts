@@ -775,6 +775,14 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>Posielať &amp;merania na server projektu</translation>
     </message>
     <message>
+        <source>Station Na&amp;me:</source>
+        <translation>&amp;Názov stanice:</translation>
+    </message>
+    <message>
+        <source>Station &amp;Key:</source>
+        <translation>Kľúč s&amp;tanice:</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -801,6 +809,18 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>Enter the proxy&apos;s host name, or choose No Proxy.</source>
         <translation>Zadajte názov hostiteľa proxy alebo zvoľte Bez proxy.</translation>
+    </message>
+    <message>
+        <source>The station name is 1 to 64 letters, digits, dots, dashes or underscores.</source>
+        <translation>Názov stanice má 1 až 64 písmen, číslic, bodiek, pomlčiek alebo podčiarkovníkov.</translation>
+    </message>
+    <message>
+        <source>The station key is one word of letters, digits and symbols, as the server gave it.</source>
+        <translation>Kľúč stanice je jedno slovo z písmen, číslic a znakov, ako ho vydal server.</translation>
+    </message>
+    <message>
+        <source>A station key needs the station&apos;s name.</source>
+        <translation>Ku kľúču stanice patrí aj názov stanice.</translation>
     </message>
     <message>
         <source>Text Color</source>
@@ -904,6 +924,158 @@ Potom stanicu odpojte a znova pripojte.</translation>
     <message>
         <source>The picture could not be loaded: %1</source>
         <translation>Obrázok sa nepodarilo načítať: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CwopPublisher</name>
+    <message>
+        <source>no login answer from %1 within %2 s</source>
+        <translation>žiadna odpoveď na prihlásenie od %1 do %2 s</translation>
+    </message>
+    <message>
+        <source>no connection to %1 within %2 s</source>
+        <translation>žiadne spojenie s %1 do %2 s</translation>
+    </message>
+    <message>
+        <source>the server address is not usable</source>
+        <translation>adresa servera sa nedá použiť</translation>
+    </message>
+    <message>
+        <source>%1 closed the connection before the report was sent</source>
+        <translation>%1 ukončil spojenie pred odoslaním správy</translation>
+    </message>
+    <message>
+        <source>%1 said more than a login answer</source>
+        <translation>%1 poslal viac než odpoveď na prihlásenie</translation>
+    </message>
+</context>
+<context>
+    <name>HttpPublisher</name>
+    <message>
+        <source>the upload address is not usable</source>
+        <translation>adresa na odosielanie sa nedá použiť</translation>
+    </message>
+    <message>
+        <source>no answer from %1 within %2 s</source>
+        <translation>žiadna odpoveď od %1 do %2 s</translation>
+    </message>
+    <message>
+        <source>the answer from %1 was too long</source>
+        <translation>odpoveď od %1 bola príliš dlhá</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached</source>
+        <translation>%1 sa nedá zastihnúť</translation>
+    </message>
+    <message>
+        <source>HTTP status %1</source>
+        <translation>stav HTTP %1</translation>
+    </message>
+    <message>
+        <source>already had this reading</source>
+        <translation>toto meranie už mala</translation>
+    </message>
+    <message>
+        <source>HTTP status %1: %2</source>
+        <translation>stav HTTP %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServicePublishers</name>
+    <message>
+        <source>no reading to send yet</source>
+        <translation>zatiaľ niet merania na odoslanie</translation>
+    </message>
+</context>
+<context>
+    <name>ServicesPage</name>
+    <message>
+        <source>Station ID, like KXXCITY12</source>
+        <translation>ID stanice, napr. KXXCITY12</translation>
+    </message>
+    <message>
+        <source>Station ID</source>
+        <translation>ID stanice</translation>
+    </message>
+    <message>
+        <source>Site ID</source>
+        <translation>ID miesta</translation>
+    </message>
+    <message>
+        <source>Callsign or CWOP ID, like CW1234</source>
+        <translation>Volacia značka alebo ID CWOP, napr. CW1234</translation>
+    </message>
+    <message>
+        <source>Share the readings with %1</source>
+        <translation>Posielať merania do siete %1</translation>
+    </message>
+    <message>
+        <source>Passcode (-1: none)</source>
+        <translation>Prístupový kód (-1: žiadny)</translation>
+    </message>
+    <message>
+        <source>Authentication key</source>
+        <translation>Overovací kľúč</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Kľúč</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Vyskúšať</translation>
+    </message>
+    <message>
+        <source>Rapid fire</source>
+        <translation>Rýchle posielanie</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>Neodoslané: %1</translation>
+    </message>
+    <message>
+        <source>Sending the latest reading…</source>
+        <translation>Posiela sa posledné meranie…</translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation>Služby</translation>
+    </message>
+    <message>
+        <source>Off.</source>
+        <translation>Vypnuté.</translation>
+    </message>
+    <message>
+        <source>Off: %1.</source>
+        <translation>Vypnuté: %1.</translation>
+    </message>
+    <message>
+        <source>On: waiting for the next reading.</source>
+        <translation>Zapnuté: čaká sa na ďalšie meranie.</translation>
+    </message>
+    <message>
+        <source>Test: the reading of %1 was accepted at %2.</source>
+        <translation>Skúška: meranie z %1 bolo prijaté o %2.</translation>
+    </message>
+    <message>
+        <source>Last reading (%1) accepted at %2.</source>
+        <translation>Posledné meranie (%1) prijaté o %2.</translation>
+    </message>
+    <message>
+        <source>The network said: %1.</source>
+        <translation>Sieť odpovedala: %1.</translation>
+    </message>
+    <message>
+        <source>Test failed at %1: %2.</source>
+        <translation>Skúška zlyhala o %1: %2.</translation>
+    </message>
+    <message>
+        <source>Error at %1: %2.</source>
+        <translation>Chyba o %1: %2.</translation>
+    </message>
+    <message>
+        <source>Backing off for %1 min: next try after %2.</source>
+        <translation>Čaká sa %1 min: ďalší pokus po %2.</translation>
     </message>
 </context>
 </TS>

@@ -238,7 +238,9 @@ private slots:
         QCOMPARE(target.gaps.first().time, stored.first().time);
         QVERIFY(stored.first().time > T1 + 180);
 
-        // Quit; the next start reads on from the station as it is.
+        // Quit; the next start goes on below the oldest record stored: it
+        // reads that one again to see the station still holds it, not the
+        // records above it.
         backfill.reset();
         archive.reset();
         archive = std::make_unique<ReadingArchive>();
@@ -246,7 +248,23 @@ private slots:
         QCOMPARE(archive->recordCount(), kept);
         cycle(t2);
         QVERIFY(backfill->isActive());
-        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        QCOMPARE(backfill->walk().skipped(), kept - 302);
+        int reads = 0;
+        HistoryBackfill::Step step = HistoryBackfill::Step::More;
+        for (int i = 0; i < 1000 && step == HistoryBackfill::Step::More; ++i) {
+            faulty->clearLog();
+            step = backfill->step(*archive, 0.0);
+            reads += readsIn(faulty->log());
+        }
+        QCOMPARE(step, HistoryBackfill::Step::Done);
+        // The 600 - (kept - 302) records left, two a read, a look at the
+        // fixed block after every chunk, the one look at the record to go
+        // on below and the few past the archive's newest row that end the
+        // walk (a whole walk again would take 300 reads and more).
+        const int left = 600 - (kept - 302);
+        const int recordReads = (left + 1) / 2;
+        QVERIFY2(reads <= recordReads + recordReads / HistoryBackfill::ChunkReads + 8,
+                 qPrintable(QStringLiteral("%1 reads for %2 records").arg(reads).arg(left)));
 
         const QMap<quint16, qint64> times = rowTimes();
         QCOMPARE(archive->recordCount(), 901);
@@ -258,6 +276,41 @@ private slots:
         QVERIFY(!archive->backfillTarget().pending());
         for (const ArchivedRecord &r : archive->records(QDateTime(), QDateTime()))
             QCOMPARE(r.gapBefore, GapBefore::None);
+    }
+
+    // The record to go on below is not what the station holds there now
+    // (another station, a memory written anew): the walk starts over from
+    // the current record, as if nothing had been stored.
+    void goingOnNeedsTheSameRecord()
+    {
+        HistoryImage image;
+        image.layBack(Pointer, HistoryImage::evenDelays(301, 5, 2));
+        makeStation(image.bytes());
+        cycle(T1);
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        const qint64 t2 = T1 + 180 + 120 + 599 * 300;
+        HistoryImage moved;
+        moved.layBack(Pointer + 600 * 16, HistoryImage::evenDelays(901, 5, 2), -1, 5, 10600);
+        station->writeMemory(0, moved.bytes());
+        cycle(t2);
+        while (archive->recordCount() == 302)
+            QCOMPARE(backfill->step(*archive, 0.0), HistoryBackfill::Step::More);
+        const ReadingArchive::BackfillTarget target = archive->backfillTarget();
+        QVERIFY(target.resume);
+        QByteArray other = target.resume->bytes;
+        other[5] = char(other[5] ^ 0x10);
+        station->writeMemory(target.resume->address, other);
+
+        archive = std::make_unique<ReadingArchive>();
+        backfill = std::make_unique<HistoryBackfill>(faulty.get(), &stop);
+        cycle(t2);
+        QVERIFY(backfill->walk().skipped() > 0);
+        QCOMPARE(backfill->step(*archive, 0.0), HistoryBackfill::Step::More);
+        QCOMPARE(backfill->walk().skipped(), 0);
+        QCOMPARE(backfill->walk().examined(), 0);
+        QCOMPARE(steps(), HistoryBackfill::Step::Done);
+        QCOMPARE(archive->recordCount(), 901);
+        QVERIFY(!archive->backfillTarget().pending());
     }
 
     void stopRequestEndsTheChunk()

@@ -1,6 +1,7 @@
 #include "settings/defaults.h"
 #include "settings/messagebox.h"
 #include "settings/settings.h"
+#include "services/servicespage.h"
 #include "tests/support/boundedcall.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/smalldisk.h"
@@ -212,12 +213,13 @@ private slots:
         QVERIFY(qobject_cast<QDialog *>(s));
         auto *tabs = child<QTabWidget>("tabWidget");
         QVERIFY(tabs);
-        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->count(), 5);
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(tabs->tabText(0), QStringLiteral("General settings"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Graphics"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("Panel"));
         QCOMPARE(tabs->tabText(3), QStringLiteral("Network"));
+        QCOMPARE(tabs->tabText(4), QStringLiteral("Services"));
         QCOMPARE(child<QSpinBox>("spinBox")->minimum(), 1);
         QCOMPARE(child<QSpinBox>("spinBox")->maximum(), 999);
         QCOMPARE(child<QSpinBox>("spinBox_2")->minimum(), -24);
@@ -1117,6 +1119,55 @@ private slots:
         QCOMPARE(readFile(), defaultFile);
     }
 
+    void stationNameAndKey()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        auto *name = child<QLineEdit>("stationNameEdit");
+        auto *key = child<QLineEdit>("stationKeyEdit");
+        // Rows of the server's frame; the key is a secret and shows as dots.
+        QCOMPARE(name->parentWidget(), child<QFrame>("serverFrame"));
+        QCOMPARE(key->parentWidget(), child<QFrame>("serverFrame"));
+        QCOMPARE(key->echoMode(), QLineEdit::Password);
+
+        const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef");
+        name->setText(QStringLiteral(" club-1 "));
+        key->setText(secret);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->value().stationName, QStringLiteral("club-1"));
+        QCOMPARE(s->value().stationKey, secret);
+        const QList<QByteArray> lines = fileLines();
+        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines.mid(18), (QList<QByteArray>{"1", "club-1", secret.toLatin1()}));
+        QCOMPARE(QFile::permissions(QStringLiteral("settings.txt"))
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QVERIFY(!key->toolTip().contains(secret));
+        QVERIFY(!s->toolTip().contains(secret));
+
+        // A name the server would refuse, and a key with no name to go with
+        // it, are pointed out and not applied.
+        name->setText(QStringLiteral("club/1"));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QVERIFY(!s->problemText().isEmpty());
+        QCOMPARE(s->value().stationName, QStringLiteral("club-1"));
+        name->setText(QString());
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QVERIFY(!s->problemText().isEmpty());
+        QCOMPARE(s->value().stationName, QStringLiteral("club-1"));
+
+        dialog.reset();
+        open();
+        QCOMPARE(child<QLineEdit>("stationNameEdit")->text(), QStringLiteral("club-1"));
+        QCOMPARE(child<QLineEdit>("stationKeyEdit")->text(), secret);
+
+        // Without a name and key the file is the earlier version's again.
+        child<QLineEdit>("stationNameEdit")->clear();
+        child<QLineEdit>("stationKeyEdit")->clear();
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(readFile(), defaultFile);
+    }
+
     void sendingCanBeSwitchedOff()
     {
         writeFile(defaultFile);
@@ -1152,6 +1203,46 @@ private slots:
         QCOMPARE(s->edited().proxyHost, QStringLiteral("no_proxy"));
         QCOMPARE(fileLines().size(), 15);
         QCOMPARE(fileLines().at(14), QByteArray("0"));
+    }
+
+    void servicesAreTakenWithTheOtherSettings()
+    {
+        writeFile(defaultFile);
+        QFile::remove(QStringLiteral("services.conf"));
+        settings *s = open();
+        s->show();
+        QSignalSpy applied(s->servicesPage(), &ServicesPage::applied);
+        auto *tabs = child<QTabWidget>("tabWidget");
+        child<QCheckBox>("cwopEnabled")->setChecked(true);
+        child<QLineEdit>("cwopId")->setText(QStringLiteral("cw1234"));
+        child<QLineEdit>("cwopKey")->setText(QStringLiteral("abc"));
+        child<QLineEdit>("lineEdit")->setText(QStringLiteral("410"));
+
+        // A passcode that is no number holds back the whole dialog, on its tab.
+        QTest::mouseClick(child<QPushButton>("applyButton"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(tabs->currentWidget(), s->servicesPage());
+        QVERIFY2(s->problemText().contains(QLatin1String("CWOP: the passcode")), qPrintable(s->problemText()));
+        QCOMPARE(readFile(), defaultFile);
+        QVERIFY(!QFile::exists(QStringLiteral("services.conf")));
+
+        child<QLineEdit>("cwopKey")->setText(QStringLiteral("-1"));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(s->value().altitude, 410);
+        const ServicesConfig config = applied.first().first().value<ServicesConfig>();
+        QVERIFY(config.isActive(ServiceId::Cwop));
+        QCOMPARE(config.account(ServiceId::Cwop).id, QStringLiteral("CW1234"));
+        struct stat info;
+        QCOMPARE(::stat("services.conf", &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+
+        // Cancel puts back what is in force.
+        s->show();
+        child<QLineEdit>("cwopId")->setText(QStringLiteral("CW9999"));
+        QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>("cwopId")->text(), QStringLiteral("CW1234"));
+        QFile::remove(QStringLiteral("services.conf"));
     }
 
     void widgetsFitTheirTabs()

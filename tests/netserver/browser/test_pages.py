@@ -14,6 +14,7 @@ import base64
 import datetime
 import math
 import os
+import random
 import select
 import sqlite3
 import subprocess
@@ -301,13 +302,14 @@ MANY = 450   # more than two pages of the table
 
 
 def fill_many(server, count=MANY):
-    """count stations s0000, s0001, ... heard from a minute ago, spread over Europe, warmer down the list."""
+    """count stations s0000, s0001, ... heard from a minute ago, scattered over Europe, warmer down the list."""
     now = int(time.time())
+    spread = random.Random(count)
     with sqlite3.connect(server.database, timeout=30) as db:
         for i in range(count):
             cursor = db.execute('INSERT INTO stations (name, anonymous, latitude, longitude, timezone, created)'
                                 ' VALUES (?, 0, ?, ?, 1, ?)',
-                                ('s%04d' % i, 36 + (i % 50) * 0.4, -9 + (i // 50) * (40 / (count / 50 + 1)), now))
+                                ('s%04d' % i, spread.uniform(37, 60), spread.uniform(-8, 30), now))
             db.execute('INSERT INTO readings (station_id, reading_time, received, verified, temperature, pressure,'
                        ' humidity, wind, direction) VALUES (?, ?, ?, 0, ?, 1013.2, 60, 3.5, 180)',
                        (cursor.lastrowid, now - 60, now - 60, round(i / 10, 1)))

@@ -137,6 +137,9 @@ struct HttpServer::Impl
     void pages(const std::string_view &path, const QByteArray &query,
                const http::request<http::string_body> &request, Respond respond);
     PageFrame frame() const;
+    // The pages speak what the browser asks for in Accept-Language.
+    static PageLanguage language(const http::request<http::string_body> &request);
+    static void languageHeaders(Reply &reply, PageLanguage language);
 
     Settings settings;
     GroupWriter &writer;
@@ -214,6 +217,7 @@ private:
             return;
         }
         request = parser->release();
+        head = request.method() == http::verb::head;
         keepAlive = request.keep_alive();
         version = request.version();
         // The answer may come from another thread (the writer, a reader);
@@ -234,9 +238,15 @@ private:
         response->set(http::field::content_type, reply.contentType);
         for (const auto &[name, value] : reply.headers)
             response->set(name, value);
-        response->body() = std::move(reply.body);
         response->keep_alive(keepAlive && !reply.close);
-        response->prepare_payload();
+        if (head) {
+            // The length the GET would have sent, and no body.
+            response->content_length(reply.body.size());
+            head = false;
+        } else {
+            response->body() = std::move(reply.body);
+            response->prepare_payload();
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         server->metrics.observeRequest(took.count());
         stream.expires_after(std::chrono::seconds(server->settings.timeoutSeconds));
@@ -285,6 +295,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser;
     http::request<http::string_body> request;
     bool keepAlive = false;
+    bool head = false;   // the request being answered is a HEAD
     unsigned version = 11;
     std::string peer;
     std::chrono::steady_clock::time_point started;
@@ -314,7 +325,8 @@ void HttpServer::Impl::handle(const http::request<http::string_body> &request, c
         ? QByteArray()
         : QByteArray(target.data() + mark + 1, int(target.size() - mark - 1));
     const http::verb method = request.method();
-    const bool get = method == http::verb::get;
+    // HEAD is answered as GET, and the session sends the head alone.
+    const bool get = method == http::verb::get || method == http::verb::head;
 
     auto wrongMethod = [&](const char *allowed) {
         Reply reply = textReply(405, "method not allowed");
@@ -328,27 +340,28 @@ void HttpServer::Impl::handle(const http::request<http::string_body> &request, c
         return upload(false, QByteArray::fromStdString(request.body()), peer, respond);
     }
     if (path == "/weatherstation/updateweatherstation.php") {
-        if (!get)
+        // An upload by GET stores a reading: a HEAD must not.
+        if (method != http::verb::get)
             return wrongMethod("GET");
         return upload(true, query, peer, respond);
     }
     if (path == "/orvanta/setserver.txt") {
         if (!get)
-            return wrongMethod("GET");
+            return wrongMethod("GET, HEAD");
         Reply reply;
         reply.body = settings.setServerBody.toStdString();
         return respond(std::move(reply));
     }
     if (path == "/healthz") {
         if (!get)
-            return wrongMethod("GET");
+            return wrongMethod("GET, HEAD");
         return readers.post([respond](Storage *storage) {
             respond(storage && storage->ping() ? textReply(200, "ok") : textReply(503, "database unavailable"));
         });
     }
     if (path == "/metrics") {
         if (!get)
-            return wrongMethod("GET");
+            return wrongMethod("GET, HEAD");
         Reply reply;
         reply.contentType = "text/plain; version=0.0.4";
         reply.body = metrics.text().toStdString();
@@ -356,7 +369,7 @@ void HttpServer::Impl::handle(const http::request<http::string_body> &request, c
     }
     if (path == "/api/v1/stations") {
         if (!get)
-            return wrongMethod("GET");
+            return wrongMethod("GET, HEAD");
         return readers.post([this, respond](Storage *storage) {
             const auto list = storage ? storage->stations() : std::nullopt;
             if (!list) {
@@ -374,7 +387,7 @@ void HttpServer::Impl::handle(const http::request<http::string_body> &request, c
                 path.substr(stationsPrefix.size(), path.size() - stationsPrefix.size() - suffix.size());
             if (encoded.find('/') == std::string_view::npos) {
                 if (!get)
-                    return wrongMethod("GET");
+                    return wrongMethod("GET, HEAD");
                 const QString name = QString::fromUtf8(
                     QByteArray::fromPercentEncoding(QByteArray(encoded.data(), int(encoded.size()))));
                 return suffix == "/series" ? stationSeries(name, query, respond)
@@ -384,8 +397,14 @@ void HttpServer::Impl::handle(const http::request<http::string_body> &request, c
     }
     if (path == "/" || path == "/orvanta/orvanta.php" || path == "/orvanta/navod.php" || path.substr(0, 8) == "/static/") {
         if (!get)
-            return wrongMethod("GET");
+            return wrongMethod("GET, HEAD");
         return pages(path, query, request, respond);
+    }
+    // A person who followed a wrong link reads why; a program asks the API.
+    if (get && path.substr(0, 5) != "/api/") {
+        Reply reply = htmlReply(404, notFoundPage(frame(), language(request)), policy);
+        languageHeaders(reply, language(request));
+        return respond(std::move(reply));
     }
     respond(textReply(404, "not found"));
 }
@@ -473,6 +492,20 @@ PageFrame HttpServer::Impl::frame() const
     return page;
 }
 
+PageLanguage HttpServer::Impl::language(const http::request<http::string_body> &request)
+{
+    const auto accept = request.find(http::field::accept_language);
+    return accept == request.end()
+        ? PageLanguage::English
+        : pickLanguage(QByteArray(accept->value().data(), int(accept->value().size())));
+}
+
+void HttpServer::Impl::languageHeaders(Reply &reply, PageLanguage language)
+{
+    reply.headers.emplace_back("Content-Language", language == PageLanguage::Slovak ? "sk" : "en");
+    reply.headers.emplace_back("Vary", "Accept-Language");
+}
+
 void HttpServer::Impl::pages(const std::string_view &path, const QByteArray &query,
                              const http::request<http::string_body> &request, Respond respond)
 {
@@ -507,44 +540,49 @@ void HttpServer::Impl::pages(const std::string_view &path, const QByteArray &que
     if (path == "/orvanta/navod.php") {
         bool hasLanguage = false;
         const QByteArray asked = formValue(fields, "lang", &hasLanguage);
-        const auto accept = request.find(http::field::accept_language);
-        const QByteArray acceptLanguage = accept == request.end()
-            ? QByteArray() : QByteArray(accept->value().data(), int(accept->value().size()));
         const PageLanguage language = hasLanguage ? (asked == "sk" ? PageLanguage::Slovak : PageLanguage::English)
-                                                  : pickLanguage(acceptLanguage);
+                                                  : this->language(request);
         Reply reply = htmlReply(200, tutorialPage(frame(), language, settings.publicUrl), policy);
-        reply.headers.emplace_back("Content-Language", language == PageLanguage::Slovak ? "sk" : "en");
-        reply.headers.emplace_back("Vary", "Accept-Language");
+        languageHeaders(reply, language);
         return respond(std::move(reply));
     }
+    const PageLanguage language = this->language(request);
     bool hasStation = false;
     const QString station = QString::fromUtf8(formValue(fields, "station", &hasStation));
     if (!hasStation) {
         const QString sort = QString::fromUtf8(formValue(fields, "sort"));
-        return readers.post([this, respond, sort, now, page = frame()](Storage *storage) {
+        const int number = pageNumber(formValue(fields, "page"));
+        return readers.post([this, respond, sort, number, language, now, page = frame()](Storage *storage) {
             const auto list = storage ? storage->stations() : std::nullopt;
             if (!list) {
                 metrics.countDatabaseError();
                 return respond(textReply(503, "database unavailable"));
             }
-            respond(htmlReply(200, networkPage(page, *list, now, sort), policy));
+            Reply reply = htmlReply(200, networkPage(page, *list, now, sort, number, language), policy);
+            languageHeaders(reply, language);
+            respond(std::move(reply));
         });
     }
-    readers.post([this, respond, station, now, page = frame()](Storage *storage) {
+    readers.post([this, respond, station, language, now, page = frame()](Storage *storage) {
         const auto found = storage ? storage->stations(station) : std::nullopt;
         if (!found) {
             metrics.countDatabaseError();
             return respond(textReply(503, "database unavailable"));
         }
-        if (found->isEmpty())
-            return respond(htmlReply(404, stationMissingPage(page, station), policy));
+        if (found->isEmpty()) {
+            Reply reply = htmlReply(404, stationMissingPage(page, station, language), policy);
+            languageHeaders(reply, language);
+            return respond(std::move(reply));
+        }
         const StationSummary &summary = found->first();
         const auto today = storage->extremes(station, localDayStart(now, summary.timezone), now + 1);
         if (!today) {
             metrics.countDatabaseError();
             return respond(textReply(503, "database unavailable"));
         }
-        respond(htmlReply(200, stationPage(page, summary, *today, now), policy));
+        Reply reply = htmlReply(200, stationPage(page, summary, *today, now, language), policy);
+        languageHeaders(reply, language);
+        respond(std::move(reply));
     });
 }
 

@@ -45,12 +45,26 @@ QString normalizedSort(const QString &sort);
 // sorted as asked; unknown values sort last either way.
 QVector<StationSummary> networkStations(const QVector<StationSummary> &all, qint64 now, const QString &sort);
 
-QByteArray networkPage(const PageFrame &frame, const QVector<StationSummary> &all, qint64 now, const QString &sort);
+// The network page's table shows this many stations at a time, with links
+// to the further pages; the map shows every station. A browser lays out a
+// table of a few hundred rows at once, where ten thousand took it seconds.
+constexpr int networkTableRows = 200;
+// The table's pages for this many stations: at least one.
+int networkPageCount(int stations);
+// "?page=" as a link gives it: a page number from 1, anything else is 1.
+int pageNumber(const QByteArray &text);
+// The link to a page of the table in a sort order: "?sort=name&page=2".
+QString networkPageLink(const QString &sort, int page);
+
+// A page past the last shows the last one.
+QByteArray networkPage(const PageFrame &frame, const QVector<StationSummary> &all, qint64 now, const QString &sort,
+                       int page = 1, PageLanguage language = PageLanguage::English);
 QByteArray stationPage(const PageFrame &frame, const StationSummary &station, const DayExtremes &today,
-                       qint64 now);
-QByteArray stationMissingPage(const PageFrame &frame, const QString &name);
+                       qint64 now, PageLanguage language = PageLanguage::English);
+QByteArray stationMissingPage(const PageFrame &frame, const QString &name,
+                              PageLanguage language = PageLanguage::English);
 QByteArray tutorialPage(const PageFrame &frame, PageLanguage language, const QString &serverUrl);
-QByteArray notFoundPage(const PageFrame &frame);
+QByteArray notFoundPage(const PageFrame &frame, PageLanguage language = PageLanguage::English);
 
 // Midnight of the day holding `now` in a zone whole hours east of UTC.
 qint64 localDayStart(qint64 now, const std::optional<int> &hoursEast);

@@ -99,12 +99,18 @@ def main():
 
         driver = test_pages.browser()
         drawn = []
-        for _ in range(3):
+        parsed = []
+        for _ in range(5):
             driver.get(server.url + '/orvanta/orvanta.php')
             test_pages.wait_for(driver, 'return document.body.dataset.refreshed', 60)
             drawn.append(driver.execute_script('return Number(document.body.dataset.refreshed) - performance.timeOrigin'))
+            parsed.append(driver.execute_script(
+                'return performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd'))
         markers = driver.execute_script('return document.getElementById("map").dataset.markers')
-        figures.append(('network page drawn in chromium, %s markers and rows (navigation start to done)' % markers,
+        rows_drawn = driver.execute_script('return document.querySelectorAll("#stations tbody tr").length')
+        figures.append(('network page\'s own table shown in chromium (navigation start to DOMContentLoaded)',
+                        statistics.median(parsed)))
+        figures.append(('network page drawn in chromium, %s markers, %s table rows (navigation start to done)' % (markers, rows_drawn),
                         statistics.median(drawn)))
         driver.get(server.url + '/orvanta/orvanta.php?station=yearly')
         test_pages.wait_for(driver, 'return document.getElementById("charts").dataset.drawn === "24h"', 60)

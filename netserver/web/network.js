@@ -1,8 +1,9 @@
 // The network page: a marker for every station heard from in the last 24
-// hours, the table of the same stations sorted in place, and both brought
-// up to date every minute from /api/v1/stations without reloading the page.
-// Station texts only ever reach the page as text (textContent), never as
-// markup.
+// hours, the table of the same stations a page at a time, sorted and paged
+// in place, and both brought up to date every minute from /api/v1/stations
+// without reloading the page. Station texts only ever reach the page as text
+// (textContent), never as markup. The page's language (English or Slovak)
+// is the one the server chose, read from <html lang>.
 'use strict';
 
 (function () {
@@ -14,8 +15,34 @@
   if (!mapBox || !table) return;
 
   let sort = table.dataset.sort || 'name';
+  let page = Number(table.dataset.page) || 1;
+  const pageRows = Number(table.dataset.pageRows) || 200;
   let stations = [];
-  let refreshed = false;
+
+  const slovak = document.documentElement.lang === 'sk';
+  const say = slovak ? {
+    points: ['S', 'SSV', 'SV', 'VSV', 'V', 'VJV', 'JV', 'JJV', 'J', 'JJZ', 'JZ', 'ZJZ', 'Z', 'ZSZ', 'SZ', 'SSZ'],
+    north: 's. š.', south: 'j. š.', east: 'v. d.', west: 'z. d.',
+    count: (n) => n + ' ' + (n === 1 ? 'stanica' : (n >= 2 && n <= 4 ? 'stanice' : 'staníc')),
+    ago: (text) => 'pred ' + text,
+    lastReading: 'Posledné meranie', temperature: 'Teplota', humidity: 'Vlhkosť', pressure: 'Tlak', wind: 'Vietor',
+    range: (first, last, all) => 'Stanice ' + first + '–' + last + ' z ' + all,
+    previous: '← Predchádzajúca', next: 'Ďalšia →',
+    noMap: 'Mapu sa nepodarilo načítať.',
+    updated: (time) => 'Aktualizované o ' + time + ' podľa vašich hodín; znova o minútu.',
+    unreachable: 'Server je nedostupný; skúsim to znova o minútu.'
+  } : {
+    points: ['N', 'NNE', 'NE', 'ENE', 'E', 'ESE', 'SE', 'SSE', 'S', 'SSW', 'SW', 'WSW', 'W', 'WNW', 'NW', 'NNW'],
+    north: 'N', south: 'S', east: 'E', west: 'W',
+    count: (n) => n === 1 ? '1 station' : n + ' stations',
+    ago: (text) => text + ' ago',
+    lastReading: 'Last reading', temperature: 'Temperature', humidity: 'Humidity', pressure: 'Pressure', wind: 'Wind',
+    range: (first, last, all) => 'Stations ' + first + '–' + last + ' of ' + all,
+    previous: '← Previous', next: 'Next →',
+    noMap: 'The map could not be loaded.',
+    updated: (time) => 'Updated at ' + time + ' by your clock; again every minute.',
+    unreachable: 'Could not reach the server; trying again in a minute.'
+  };
 
   function fixed(value, decimals) {
     if (value === undefined || value === null) return '--';
@@ -24,8 +51,7 @@
   }
 
   function compass(degrees) {
-    const points = ['N', 'NNE', 'NE', 'ENE', 'E', 'ESE', 'SE', 'SSE', 'S', 'SSW', 'SW', 'WSW', 'W', 'WNW', 'NW', 'NNW'];
-    return points[Math.round((((degrees % 360) + 360) % 360) / 22.5) % 16];
+    return say.points[Math.round((((degrees % 360) + 360) % 360) / 22.5) % 16];
   }
 
   function windText(latest) {
@@ -37,8 +63,8 @@
 
   function placeText(s) {
     if (s.latitude === null || s.longitude === null) return '--';
-    let text = fixed(Math.abs(s.latitude), 2) + '° ' + (s.latitude < 0 ? 'S' : 'N') + ', '
-      + fixed(Math.abs(s.longitude), 2) + '° ' + (s.longitude < 0 ? 'W' : 'E');
+    let text = fixed(Math.abs(s.latitude), 2) + '° ' + (s.latitude < 0 ? say.south : say.north) + ', '
+      + fixed(Math.abs(s.longitude), 2) + '° ' + (s.longitude < 0 ? say.west : say.east);
     if (s.altitude !== null) text += ', ' + fixed(s.altitude, 0) + ' m';
     return text;
   }
@@ -92,9 +118,54 @@
     return element;
   }
 
+  // "?sort=name&page=2", as the server writes it.
+  function pageLink(order, number) {
+    return '?sort=' + order + (number > 1 ? '&page=' + number : '');
+  }
+
+  // The first, the last, and two pages on each side of this one.
+  function renderPager(count, pages) {
+    const pager = document.getElementById('pager');
+    if (!pager) return;
+    pager.hidden = pages <= 1;
+    pager.textContent = '';
+    if (pages <= 1) return;
+    const add = (element) => { pager.appendChild(element); pager.appendChild(document.createTextNode(' ')); };
+    const link = (number, text, rel) => {
+      const a = document.createElement('a');
+      a.href = pageLink(sort, number);
+      a.textContent = text;
+      a.dataset.page = String(number);
+      if (rel) a.rel = rel;
+      if (number === page && !rel) a.setAttribute('aria-current', 'page');
+      add(a);
+    };
+    const range = document.createElement('span');
+    range.className = 'pager-range';
+    range.textContent = say.range((page - 1) * pageRows + 1, Math.min(count, page * pageRows), count);
+    add(range);
+    if (page > 1) link(page - 1, say.previous, 'prev');
+    let shown = 0;
+    for (let p = 1; p <= pages; ++p) {
+      if (p !== 1 && p !== pages && Math.abs(p - page) > 2) continue;
+      if (shown && p > shown + 1) {
+        const gap = document.createElement('span');
+        gap.className = 'gap';
+        gap.textContent = '…';
+        add(gap);
+      }
+      link(p, String(p));
+      shown = p;
+    }
+    if (page < pages) link(page + 1, say.next, 'next');
+  }
+
   function renderTable(now) {
+    const all = sorted(stations);
+    const pages = Math.max(1, Math.ceil(all.length / pageRows));
+    page = Math.min(Math.max(1, page), pages);
     const body = document.createElement('tbody');
-    for (const s of sorted(stations)) {
+    for (const s of all.slice((page - 1) * pageRows, page * pageRows)) {
       const row = document.createElement('tr');
       row.dataset.station = s.name;
       const name = document.createElement('th');
@@ -114,16 +185,18 @@
     }
     table.replaceChild(body, table.tBodies[0]);
     table.dataset.sort = sort;
+    table.dataset.page = String(page);
     const down = sort.charAt(0) === '-';
     const key = down ? sort.substring(1) : sort;
     for (const th of table.tHead.rows[0].cells) {
       const current = th.dataset.key === key;
       if (current) th.setAttribute('aria-sort', down ? 'descending' : 'ascending');
       else th.removeAttribute('aria-sort');
-      th.firstElementChild.href = '?sort=' + (current && !down ? '-' : '') + th.dataset.key;
+      th.firstElementChild.href = pageLink((current && !down ? '-' : '') + th.dataset.key, 1);
     }
+    renderPager(all.length, pages);
     const count = document.getElementById('station-count');
-    if (count) count.textContent = stations.length === 1 ? '1 station' : stations.length + ' stations';
+    if (count) count.textContent = say.count(stations.length);
     const none = document.getElementById('no-stations');
     if (none) none.hidden = stations.length > 0;
   }
@@ -143,11 +216,11 @@
     box.appendChild(link);
     const list = document.createElement('dl');
     const rows = [
-      ['Last reading', ageText((now - s.seen) / 1000) + ' ago'],
-      ['Temperature', fixed(s.latest.temperature, 1) + ' °C'],
-      ['Humidity', fixed(s.latest.humidity, 0) + ' %'],
-      ['Pressure', fixed(s.latest.pressure, 1) + ' hPa'],
-      ['Wind', windText(s.latest) + (s.latest.wind === undefined ? '' : ' m/s')]
+      [say.lastReading, say.ago(ageText((now - s.seen) / 1000))],
+      [say.temperature, fixed(s.latest.temperature, 1) + ' °C'],
+      [say.humidity, fixed(s.latest.humidity, 0) + ' %'],
+      [say.pressure, fixed(s.latest.pressure, 1) + ' hPa'],
+      [say.wind, windText(s.latest) + (s.latest.wind === undefined ? '' : ' m/s')]
     ];
     for (const [label, value] of rows) {
       const dt = document.createElement('dt');
@@ -161,9 +234,19 @@
     return box;
   }
 
+  // Thousands of markers: circles on one canvas, and one popup and one
+  // tooltip for all of them, filled when a marker is chosen or pointed at.
+  let popup = null;
+  let tooltip = null;
+
+  function openPopup(marker) {
+    popup.setLatLng(marker.getLatLng()).setContent(popupFor(marker.station, Date.now()));
+    map.openPopup(popup);
+  }
+
   function startMap() {
     if (typeof L === 'undefined') {
-      mapBox.textContent = 'The map could not be loaded.';
+      mapBox.textContent = say.noMap;
       return;
     }
     map = L.map(mapBox, { preferCanvas: true, worldCopyJump: true }).setView([48.7, 19.5], 4);
@@ -171,30 +254,41 @@
     if (tiles) {
       L.tileLayer(tiles, { maxZoom: 18, attribution: mapBox.dataset.attribution || '' }).addTo(map);
     }
-    layer = L.layerGroup().addTo(map);
+    popup = L.popup();
+    tooltip = L.tooltip({ direction: 'top', offset: [0, -8] });
+    layer = L.featureGroup().addTo(map);
+    layer.on('click', (event) => openPopup(event.layer));
+    layer.on('mouseover', (event) => {
+      const s = event.layer.station;
+      tooltip.setLatLng(event.layer.getLatLng())
+        .setContent(s.name + (s.latest.temperature === undefined ? '' : ' ' + fixed(s.latest.temperature, 1) + ' °C'));
+      map.openTooltip(tooltip);
+    });
+    layer.on('mouseout', () => map.closeTooltip(tooltip));
   }
 
-  function renderMap(now) {
+  function renderMap() {
     if (!map) return;
-    layer.clearLayers();
     const style = palette();
     const accent = style.getPropertyValue('--accent').trim() || '#0a58a8';
     const edge = style.getPropertyValue('--surface').trim() || '#ffffff';
+    const markers = [];
     const points = [];
-    let markers = 0;
     for (const s of stations) {
       if (s.latitude === null || s.longitude === null) continue;
       const marker = L.circleMarker([s.latitude, s.longitude], {
         radius: 8, weight: 2, color: edge, fillColor: accent, fillOpacity: 0.9
       });
-      marker.bindPopup(() => popupFor(s, Date.now()));
-      marker.bindTooltip(s.name + (s.latest.temperature === undefined ? '' : ' ' + fixed(s.latest.temperature, 1) + ' °C'));
-      marker.stationName = s.name;
-      layer.addLayer(marker);
+      marker.station = s;
+      markers.push(marker);
       points.push([s.latitude, s.longitude]);
-      markers += 1;
     }
-    mapBox.dataset.markers = String(markers);
+    // Swapped in one go, so the canvas is drawn once.
+    map.removeLayer(layer);
+    layer.clearLayers();
+    for (const marker of markers) layer.addLayer(marker);
+    layer.addTo(map);
+    mapBox.dataset.markers = String(markers.length);
     if (!fitted && points.length) {
       map.fitBounds(points, { padding: [24, 24], maxZoom: 10 });
       fitted = true;
@@ -203,12 +297,12 @@
 
   // For the page's tests and for anyone curious: the markers drawn.
   window.orvantaMap = {
-    markers: () => (layer ? layer.getLayers().map((m) => ({ name: m.stationName, lat: m.getLatLng().lat, lng: m.getLatLng().lng })) : []),
+    markers: () => (layer ? layer.getLayers().map((m) => ({ name: m.station.name, lat: m.getLatLng().lat, lng: m.getLatLng().lng })) : []),
     open: (name) => {
       if (!layer) return false;
-      const marker = layer.getLayers().find((m) => m.stationName === name);
+      const marker = layer.getLayers().find((m) => m.station.name === name);
       if (!marker) return false;
-      marker.openPopup();
+      openPopup(marker);
       return true;
     },
     refresh: () => refresh()
@@ -229,18 +323,15 @@
         .filter((s) => s.last_seen)
         .map((s) => Object.assign(s, { seen: Date.parse(s.last_seen) }))
         .filter((s) => s.seen > now - DAY);
-      // The server's own table is current on the first load: a second
-      // build of thousands of rows would only cost time.
-      if (refreshed || sort !== (table.dataset.sort || 'name')
-          || table.tBodies[0].rows.length !== stations.length) renderTable(now);
-      refreshed = true;
-      renderMap(now);
+      // The page and the order the reader is on stay; the rows are
+      // this minute's.
+      renderTable(now);
+      renderMap();
       const time = new Date(now);
-      status('Updated at ' + String(time.getHours()).padStart(2, '0') + ':' + String(time.getMinutes()).padStart(2, '0')
-        + ' by your clock; again every minute.');
+      status(say.updated(String(time.getHours()).padStart(2, '0') + ':' + String(time.getMinutes()).padStart(2, '0')));
       document.body.dataset.refreshed = String(now);
     } catch (error) {
-      status('Could not reach the server; trying again in a minute.');
+      status(say.unreachable);
     }
   }
 
@@ -250,9 +341,24 @@
     event.preventDefault();
     const key = link.parentElement.dataset.key;
     sort = sort === key ? '-' + key : key;
+    page = 1;
     renderTable(Date.now());
-    history.replaceState(null, '', '?sort=' + sort);
+    history.replaceState(null, '', pageLink(sort, page));
   });
+
+  // Another page of the table without loading the map again.
+  const pager = document.getElementById('pager');
+  if (pager) {
+    pager.addEventListener('click', (event) => {
+      const link = event.target.closest('a[data-page]');
+      if (!link || !stations.length) return;
+      event.preventDefault();
+      page = Number(link.dataset.page);
+      renderTable(Date.now());
+      history.replaceState(null, '', pageLink(sort, page));
+      table.scrollIntoView({ block: 'start' });
+    });
+  }
 
   startMap();
   refresh();

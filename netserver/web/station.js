@@ -1,7 +1,8 @@
 // A station's charts: temperature, humidity, pressure and wind over 24
 // hours, 7 days, 30 days or a year. The server folds the readings into a
 // few hundred buckets (min, max and mean each); a bucket-less stretch is a
-// gap in the line, never a value. Times are the station's own zone.
+// gap in the line, never a value. Times are the station's own zone; the
+// words are in the page's language (<html lang>, English or Slovak).
 'use strict';
 
 (function () {
@@ -13,6 +14,17 @@
   const statusLine = document.getElementById('chart-status');
   const charts = {};
   const GAP = 45 * 60;   // a stretch this long without a reading breaks the line
+  const say = document.documentElement.lang === 'sk' ? {
+    months: ['jan', 'feb', 'mar', 'apr', 'máj', 'jún', 'júl', 'aug', 'sep', 'okt', 'nov', 'dec'],
+    windMean: 'Vietor, priemer (m/s)', gustMax: 'Nárazy, najvyššie (m/s)', windMax: 'Vietor, najvyšší (m/s)',
+    lowest: 'Najnižšia', highest: 'Najvyššia', mean: 'Priemer',
+    loading: 'Načítava sa…', none: 'V tomto čase nie sú žiadne merania.', failed: 'Merania sa nepodarilo načítať.'
+  } : {
+    months: ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'],
+    windMean: 'Wind, mean (m/s)', gustMax: 'Gust, highest (m/s)', windMax: 'Wind, highest (m/s)',
+    lowest: 'Lowest', highest: 'Highest', mean: 'Mean',
+    loading: 'Loading…', none: 'No readings in this time.', failed: 'The readings could not be loaded.'
+  };
 
   function css(name, fallback) {
     return getComputedStyle(document.documentElement).getPropertyValue(name).trim() || fallback;
@@ -28,7 +40,7 @@
     if (withDate) return t.getUTCFullYear() + '-' + two(t.getUTCMonth() + 1) + '-' + two(t.getUTCDate()) + ' ' + time + ' ' + zoneName;
     if (range === '24h') return time;
     if (range === '7d' || range === '30d') return date;
-    return ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][t.getUTCMonth()];
+    return say.months[t.getUTCMonth()];
   }
 
   // Ticks on the station's whole hours, midnights or first days of months.
@@ -68,17 +80,17 @@
     const common = { pointRadius: 0, borderWidth: 2, spanGaps: false, tension: 0 };
     if (quantity === 'wind') {
       return [
-        Object.assign({ label: 'Wind, mean (m/s)', data: series(data, data.wind.mean), borderColor: line }, common),
-        Object.assign({ label: 'Gust, highest (m/s)', data: series(data, data.gust.max), borderColor: css('--warm', '#b3261e'), borderDash: [4, 3] }, common),
-        Object.assign({ label: 'Wind, highest (m/s)', data: series(data, data.wind.max), borderColor: 'transparent', backgroundColor: band, fill: '-2' }, common)
+        Object.assign({ label: say.windMean, data: series(data, data.wind.mean), borderColor: line }, common),
+        Object.assign({ label: say.gustMax, data: series(data, data.gust.max), borderColor: css('--warm', '#b3261e'), borderDash: [4, 3] }, common),
+        Object.assign({ label: say.windMax, data: series(data, data.wind.max), borderColor: 'transparent', backgroundColor: band, fill: '-2' }, common)
       ];
     }
     const values = data[quantity];
     const unit = { temperature: '°C', humidity: '%', pressure: 'hPa' }[quantity];
     return [
-      Object.assign({ label: 'Lowest (' + unit + ')', data: series(data, values.min), borderColor: 'transparent', borderWidth: 0 }, common, { borderWidth: 0 }),
-      Object.assign({ label: 'Highest (' + unit + ')', data: series(data, values.max), borderColor: 'transparent', backgroundColor: band, fill: '-1' }, common, { borderWidth: 0 }),
-      Object.assign({ label: 'Mean (' + unit + ')', data: series(data, values.mean), borderColor: line }, common)
+      Object.assign({ label: say.lowest + ' (' + unit + ')', data: series(data, values.min), borderColor: 'transparent', borderWidth: 0 }, common, { borderWidth: 0 }),
+      Object.assign({ label: say.highest + ' (' + unit + ')', data: series(data, values.max), borderColor: 'transparent', backgroundColor: band, fill: '-1' }, common, { borderWidth: 0 }),
+      Object.assign({ label: say.mean + ' (' + unit + ')', data: series(data, values.mean), borderColor: line }, common)
     ];
   }
 
@@ -123,16 +135,16 @@
     for (const button of section.querySelectorAll('button[data-range]')) {
       button.setAttribute('aria-pressed', String(button.dataset.range === range));
     }
-    statusLine.textContent = 'Loading…';
+    statusLine.textContent = say.loading;
     try {
       const response = await fetch(section.dataset.seriesUrl + '?range=' + encodeURIComponent(range), { cache: 'no-store' });
       if (!response.ok) throw new Error(response.status);
       const data = await response.json();
       for (const quantity of ['temperature', 'humidity', 'pressure', 'wind']) draw(quantity, data, range);
-      statusLine.textContent = data.start.length ? '' : 'No readings in this time.';
+      statusLine.textContent = data.start.length ? '' : say.none;
       section.dataset.drawn = range;
     } catch (error) {
-      statusLine.textContent = 'The readings could not be loaded.';
+      statusLine.textContent = say.failed;
     }
   }
 

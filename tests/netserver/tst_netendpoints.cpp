@@ -7,6 +7,7 @@
 #include "netserver/serveroptions.h"
 #include "netserver/stationkey.h"
 #include "netserver/storage.h"
+#include "netserver/webpages.h"
 #include "server/serverconfig.h"
 
 #include <QDateTime>
@@ -142,6 +143,31 @@ QByteArray addForm(const QByteArray &user, const QByteArray &extra = QByteArray(
     return form;
 }
 
+// One request on a connection of its own, read to its end: everything the
+// server sent, head and body as they came.
+QByteArray rawExchange(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return QByteArray();
+    socket.write(request);
+    QByteArray got;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        got += socket.readAll();
+    return got + socket.readAll();
+}
+
+QByteArray headerValue(const QByteArray &head, const QByteArray &name)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 class tst_NetEndpoints : public QObject
@@ -158,6 +184,10 @@ private slots:
     void seriesJson();
     void pages_data() { addBackendRows(); }
     void pages();
+    void headAnswersAsGet_data();
+    void headAnswersAsGet();
+    void pagesInSlovak();
+    void networkPageInPages();
     void staticFilesCached();
     void setServerAdopted_data() { addBackendRows(); }
     void setServerAdopted();
@@ -475,6 +505,136 @@ void tst_NetEndpoints::pages()
     got = call(network, server.url + "/orvanta/navod.php", "GET", QByteArray(), {{"Accept-Language", "en-US"}});
     QVERIFY(got.body.contains("<html lang=\"en\">"));
     QCOMPARE(call(network, server.url + "/orvanta/orvanta.php", "POST", "x=1").status, 405);
+}
+
+void tst_NetEndpoints::headAnswersAsGet_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("network page") << "/orvanta/orvanta.php" << 200;
+    QTest::newRow("station page") << "/orvanta/orvanta.php?station=walker" << 200;
+    QTest::newRow("no such station") << "/orvanta/orvanta.php?station=nobody" << 404;
+    QTest::newRow("tutorial") << "/orvanta/navod.php" << 200;
+    QTest::newRow("static file") << "/static/orvanta/network.js" << 200;
+    QTest::newRow("stations list") << "/api/v1/stations" << 200;
+    QTest::newRow("health") << "/healthz" << 200;
+    QTest::newRow("unknown page") << "/orvanta/nothing.php" << 404;
+}
+
+void tst_NetEndpoints::headAnswersAsGet()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    RunningServer server(db.spec, 0);
+    QVERIFY2(server.started, qPrintable(server.problem));
+    QCOMPARE(call(network, server.url + "/orvanta/add.php", "POST",
+                  addForm("walker", "dateutc=" + utc(QDateTime::currentSecsSinceEpoch() - 60))).status, 200);
+    const Answer get = call(network, server.url + path, "GET");
+    QCOMPARE(get.status, status);
+    QVERIFY(!get.body.isEmpty());
+
+    // The same head as the GET, the length of its body, and nothing after it.
+    const QByteArray got = rawExchange(server.server->port(), "HEAD " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                              "Connection: close\r\n\r\n");
+    const int end = got.indexOf("\r\n\r\n");
+    QVERIFY2(end > 0, got.constData());
+    const QByteArray head = got.left(end);
+    QVERIFY2(head.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), head.constData());
+    QCOMPARE(got.size(), end + 4);
+    QCOMPARE(headerValue(head, "Content-Length"), QByteArray::number(get.body.size()));
+    QCOMPARE(headerValue(head, "Content-Type"), get.header("Content-Type").second);
+}
+
+void tst_NetEndpoints::pagesInSlovak()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    RunningServer server(db.spec, 0);
+    QVERIFY2(server.started, qPrintable(server.problem));
+    QCOMPARE(call(network, server.url + "/orvanta/add.php", "POST",
+                  addForm("walker", "dateutc=" + utc(QDateTime::currentSecsSinceEpoch() - 60))).status, 200);
+    const QList<QPair<QByteArray, QByteArray>> slovak = {{"Accept-Language", "sk-SK,sk;q=0.9,en;q=0.5"}};
+    const QList<QPair<QByteArray, QByteArray>> english = {{"Accept-Language", "en-GB,en;q=0.9"}};
+    const struct
+    {
+        const char *path;
+        int status;
+        const char *slovakText;
+        const char *englishText;
+    } pages[] = {
+        {"/orvanta/orvanta.php", 200, "<a href=\"?sort=temperature\">Teplota (\xc2\xb0" "C)</a>",
+         "<a href=\"?sort=temperature\">Temperature (\xc2\xb0" "C)</a>"},
+        {"/orvanta/orvanta.php?station=walker", 200, "<h2 id=\"now-heading\">Posledné meranie</h2>",
+         "<h2 id=\"now-heading\">Latest reading</h2>"},
+        {"/orvanta/orvanta.php?station=nobody", 404, "<h1>Takáto stanica neexistuje</h1>", "<h1>No such station</h1>"},
+        {"/orvanta/nothing.php", 404, "<h1>Stránka sa nenašla</h1>", "<h1>Not found</h1>"},
+    };
+    for (const auto &page : pages) {
+        const Answer sk = call(network, server.url + QLatin1String(page.path), "GET", QByteArray(), slovak);
+        QCOMPARE(sk.status, page.status);
+        QVERIFY2(sk.body.contains("<html lang=\"sk\">"), page.path);
+        QVERIFY2(sk.body.contains(page.slovakText), page.path);
+        QVERIFY2(!sk.body.contains(page.englishText), page.path);
+        QCOMPARE(sk.header("Content-Language").second, QByteArray("sk"));
+        QCOMPARE(sk.header("Vary").second, QByteArray("Accept-Language"));
+        const Answer en = call(network, server.url + QLatin1String(page.path), "GET", QByteArray(), english);
+        QCOMPARE(en.status, page.status);
+        QVERIFY2(en.body.contains("<html lang=\"en\">"), page.path);
+        QVERIFY2(en.body.contains(page.englishText), page.path);
+        QCOMPARE(en.header("Content-Language").second, QByteArray("en"));
+    }
+    // Units stay units; the station page names them in Slovak too.
+    const Answer station = call(network, server.url + "/orvanta/orvanta.php?station=walker", "GET", QByteArray(), slovak);
+    QVERIFY(station.body.contains("<dt>Vlhkosť</dt><dd><span class=\"value\">55</span> <span class=\"unit\">%</span>"));
+    QVERIFY(station.body.contains("<dt>Tlak</dt><dd><span class=\"value\">1013.2</span> <span class=\"unit\">hPa</span>"));
+}
+
+void tst_NetEndpoints::networkPageInPages()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    RunningServer server(db.spec, 0);
+    QVERIFY2(server.started, qPrintable(server.problem));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    {
+        // More stations than a page of the table, straight into the database.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("many"));
+        raw.setDatabaseName(db.spec.path);
+        QVERIFY(raw.open());
+        QVERIFY(raw.transaction());
+        QSqlQuery station(raw);
+        QSqlQuery reading(raw);
+        QVERIFY(station.prepare(QStringLiteral("INSERT INTO stations (name, anonymous, latitude, longitude, timezone, created)"
+                                               " VALUES (?, 0, 48.1, 17.1, 1, ?)")));
+        QVERIFY(reading.prepare(QStringLiteral("INSERT INTO readings (station_id, reading_time, received, verified, temperature)"
+                                               " VALUES (?, ?, ?, 0, 10)")));
+        for (int i = 0; i < 2 * networkTableRows + 7; ++i) {
+            station.addBindValue(QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')));
+            station.addBindValue(now);
+            QVERIFY(station.exec());
+            reading.addBindValue(station.lastInsertId());
+            reading.addBindValue(now - 60);
+            reading.addBindValue(now - 60);
+            QVERIFY(reading.exec());
+        }
+        QVERIFY(raw.commit());
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("many"));
+
+    const Answer last = call(network, server.url + "/orvanta/orvanta.php?sort=-name&page=3", "GET");
+    QCOMPARE(last.status, 200);
+    QCOMPARE(last.body.count("<tr data-station="), 7);
+    // Downwards by name, the third page holds the seven first names.
+    QVERIFY(last.body.contains("<tr data-station=\"s0006\">"));
+    QVERIFY(last.body.contains("<a href=\"?sort=-name&amp;page=2\" rel=\"prev\">"));
+    QVERIFY(last.body.contains("data-page=\"3\""));
+    const Answer first = call(network, server.url + "/orvanta/orvanta.php", "GET");
+    QCOMPARE(first.body.count("<tr data-station="), networkTableRows);
+    QVERIFY(first.body.contains("<tr data-station=\"s0000\">"));
+    QVERIFY(first.body.contains("<a href=\"?sort=name&amp;page=2\" rel=\"next\">"));
 }
 
 void tst_NetEndpoints::staticFilesCached()

@@ -1,5 +1,6 @@
 #include "netserver/webpages.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 // The page functions alone: escaping, the language a browser asks for, the
@@ -20,6 +21,12 @@ private slots:
     void dayStart_data();
     void dayStart();
     void stationTextEscapedInPages();
+    void pageNumbers_data();
+    void pageNumbers();
+    void tableInPages_data();
+    void tableInPages();
+    void slovakPages_data();
+    void slovakPages();
 };
 
 void tst_NetPages::escaping_data()
@@ -173,6 +180,167 @@ void tst_NetPages::stationTextEscapedInPages()
     // Times carry their zone; units are named.
     QVERIFY(page.contains(QLatin1String("12:59 UTC+1")));
     QVERIFY(page.contains(QStringLiteral("<span class=\"unit\">°C</span>")));
+}
+
+void tst_NetPages::pageNumbers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("number");
+    QTest::newRow("two") << QByteArray("2") << 2;
+    QTest::newRow("none") << QByteArray() << 1;
+    QTest::newRow("zero") << QByteArray("0") << 1;
+    QTest::newRow("negative") << QByteArray("-3") << 1;
+    QTest::newRow("not a number") << QByteArray("2x") << 1;
+}
+
+void tst_NetPages::pageNumbers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, number);
+    QCOMPARE(pageNumber(text), number);
+}
+
+namespace {
+
+// Stations s0000, s0001, ... heard from a minute ago, warmer down the list.
+QVector<StationSummary> manyStations(int count)
+{
+    QVector<StationSummary> all;
+    for (int i = 0; i < count; ++i)
+        all.append(station(QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), 60, i / 10.0));
+    return all;
+}
+
+PageFrame plainFrame()
+{
+    PageFrame frame;
+    frame.staticUrl = [](const QString &path) { return QStringLiteral("/static/") + path; };
+    return frame;
+}
+
+QStringList rowNames(const QString &html)
+{
+    QStringList out;
+    const QRegularExpression row(QStringLiteral("<tr data-station=\"([^\"]*)\">"));
+    for (auto match = row.globalMatch(html); match.hasNext();)
+        out << match.next().captured(1);
+    return out;
+}
+
+QStringList pagerLinks(const QString &html)
+{
+    const int start = html.indexOf(QLatin1String("<nav id=\"pager\""));
+    const QString nav = html.mid(start, html.indexOf(QLatin1String("</nav>"), start) - start);
+    QStringList out;
+    const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\"( rel=\"\\w+\"| aria-current=\"page\")?>"));
+    for (auto match = link.globalMatch(nav); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        out << m.captured(1).replace(QLatin1String("&amp;"), QLatin1String("&")) + m.captured(2);
+    }
+    return out;
+}
+
+} // namespace
+
+void tst_NetPages::tableInPages_data()
+{
+    QTest::addColumn<int>("stations");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("firstRow");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("links");   // the pager's links in order, with their rel or aria-current
+    const QString prev = QStringLiteral(" rel=\"prev\"");
+    const QString next = QStringLiteral(" rel=\"next\"");
+    const QString current = QStringLiteral(" aria-current=\"page\"");
+    QTest::newRow("one page: no links") << 12 << "name" << 1 << "s0000" << 12 << QStringList();
+    QTest::newRow("first of three") << 450 << "name" << 1 << "s0000" << networkTableRows
+                                    << QStringList{"?sort=name" + current, "?sort=name&page=2", "?sort=name&page=3",
+                                                   "?sort=name&page=2" + next};
+    QTest::newRow("last, partly full") << 450 << "name" << 3 << "s0400" << 50
+                                       << QStringList{"?sort=name&page=2" + prev, "?sort=name", "?sort=name&page=2",
+                                                      "?sort=name&page=3" + current};
+    QTest::newRow("past the last shows the last") << 450 << "name" << 9 << "s0400" << 50
+                                                  << QStringList{"?sort=name&page=2" + prev, "?sort=name",
+                                                                 "?sort=name&page=2", "?sort=name&page=3" + current};
+    QTest::newRow("the sort order is kept") << 450 << "-temperature" << 2 << "s0249" << networkTableRows
+                                            << QStringList{"?sort=-temperature" + prev, "?sort=-temperature",
+                                                           "?sort=-temperature&page=2" + current,
+                                                           "?sort=-temperature&page=3",
+                                                           "?sort=-temperature&page=3" + next};
+    // Pages far from this one are left out, the first and the last kept.
+    QTest::newRow("a gap on each side") << 2000 << "name" << 5 << "s0800" << networkTableRows
+                                        << QStringList{"?sort=name&page=4" + prev, "?sort=name", "?sort=name&page=3",
+                                                       "?sort=name&page=4", "?sort=name&page=5" + current,
+                                                       "?sort=name&page=6", "?sort=name&page=7",
+                                                       "?sort=name&page=10", "?sort=name&page=6" + next};
+}
+
+void tst_NetPages::tableInPages()
+{
+    QFETCH(int, stations);
+    QFETCH(QString, sort);
+    QFETCH(int, page);
+    QFETCH(QString, firstRow);
+    QFETCH(int, rows);
+    QFETCH(QStringList, links);
+    const QString html = QString::fromUtf8(networkPage(plainFrame(), manyStations(stations), now, sort, page));
+    const QStringList names = rowNames(html);
+    QCOMPARE(names.size(), rows);
+    QCOMPARE(names.first(), firstRow);
+    QCOMPARE(pagerLinks(html), links);
+    // Every station is counted, not only this page's.
+    QVERIFY(html.contains(QStringLiteral("<span id=\"station-count\">%1 stations</span>").arg(stations)));
+    if (stations > 2 * networkTableRows)
+        QVERIFY(html.contains(QStringLiteral("<span class=\"gap\">…</span>")) == (stations > 7 * networkTableRows));
+}
+
+void tst_NetPages::slovakPages_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("slovak");
+    QTest::addColumn<QStringList>("english");   // none of it is left
+    StationSummary s = station(QStringLiteral("walker"), 120, 21.5);
+    s.latest.humidity = 55;
+    s.latest.wind = 3.5;
+    s.latest.direction = 270;
+    s.latitude = 48.15;
+    s.longitude = 17.11;
+    s.timezone = 1;
+    DayExtremes today;
+    today.minTemperature = {12.0, now - 3600};
+    const PageLanguage sk = PageLanguage::Slovak;
+    QTest::newRow("network")
+        << QString::fromUtf8(networkPage(plainFrame(), manyStations(3) << s, now, QStringLiteral("name"), 1, sk))
+        << QStringList{"<html lang=\"sk\">", "<span id=\"station-count\">4 stanice</span> s údajmi za posledných 24 hodín.",
+                       ">Stanica</a>", ">Posledné meranie</a>", ">Teplota (°C)</a>", ">Vlhkosť (%)</a>",
+                       ">Tlak (hPa)</a>", ">Vietor (m/s)</a>", "<td>48.15° s. š., 17.11° v. d.</td>",
+                       "<td class=\"num\">3.5 Z</td>"}
+        << QStringList{"Temperature", "heard from", "Station", "3.5 W"};
+    QTest::newRow("station")
+        << QString::fromUtf8(stationPage(plainFrame(), s, today, now, sk))
+        << QStringList{"<html lang=\"sk\">", "Posledné meranie", "(pred 2 min)", "<dt>Teplota</dt>",
+                       "<span class=\"unit\">°C</span>", "od Z (270°)", "Dnes od 00:00 UTC+1", "Najnižšia",
+                       "o 12:00 UTC+1", "História", "Rok", "Teplota, °C"}
+        << QStringList{"Latest reading", "ago", "Temperature", "Lowest", "History", "from W"};
+    QTest::newRow("no such station")
+        << QString::fromUtf8(stationMissingPage(plainFrame(), QStringLiteral("nobody"), sk))
+        << QStringList{"<h1>Takáto stanica neexistuje</h1>", "„<span class=\"name\">nobody</span>“"}
+        << QStringList{"No such station"};
+    QTest::newRow("not found") << QString::fromUtf8(notFoundPage(plainFrame(), sk))
+                               << QStringList{"<h1>Stránka sa nenašla</h1>", "Sieť staníc Orvanta"}
+                               << QStringList{"Not found", "Orvanta station network"};
+}
+
+void tst_NetPages::slovakPages()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, slovak);
+    QFETCH(QStringList, english);
+    for (const QString &text : slovak)
+        QVERIFY2(html.contains(text), qPrintable(text));
+    for (const QString &text : english)
+        QVERIFY2(!html.contains(text), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_NetPages)

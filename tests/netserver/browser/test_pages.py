@@ -14,6 +14,7 @@ import base64
 import datetime
 import math
 import os
+import random
 import select
 import sqlite3
 import subprocess
@@ -169,7 +170,10 @@ class PagesInBrowser(unittest.TestCase):
         self.assertAlmostEqual(walker['lat'], 48.1486, places=4)
         # Drawn on the map's canvas, not only listed.
         self.assertTrue(self.driver.execute_script('return !!document.querySelector("#map canvas.leaflet-zoom-animated")'))
+        # Fewer stations than a page: all of them in the table, no page links.
         self.assertEqual(sorted(self.table_names()), shown)
+        self.assertTrue(self.driver.execute_script('return document.getElementById("pager").hidden'))
+        self.assertEqual(self.driver.execute_script('return document.querySelectorAll("#pager a").length'), 0)
         # The server's own table said the same before the script ran.
         with urllib.request.urlopen(self.server.url + '/orvanta/orvanta.php', timeout=10) as answer:
             html = answer.read().decode()
@@ -246,6 +250,29 @@ class PagesInBrowser(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.TAG_NAME, 'h1').text, 'No such station')
         self.assertIn('nobody', self.driver.find_element(By.TAG_NAME, 'main').text)
 
+    def test_network_page_in_slovak(self):
+        self.driver.execute_cdp_cmd('Network.enable', {})
+        self.driver.execute_cdp_cmd('Network.setExtraHTTPHeaders', {'headers': {'Accept-Language': 'sk-SK,sk'}})
+        try:
+            self.open_network_page()
+            self.assertEqual(self.driver.execute_script('return document.documentElement.lang'), 'sk')
+            # Written by the script after its refresh, so its words are Slovak too.
+            self.assertEqual(self.driver.find_element(By.ID, 'station-count').text, '%d stanice' % (len(STATIONS) + 1))
+            self.assertTrue(self.driver.find_element(By.ID, 'updated').text.startswith('Aktualizované o '))
+            self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, 'th[data-key="temperature"]').text, 'Teplota (°C)')
+            self.assertTrue(self.driver.execute_script('return window.orvantaMap.open("walker")'))
+            self.assertEqual(self.driver.execute_script(
+                'return [...document.querySelectorAll(".leaflet-popup-content dt")].map(e => e.textContent)'),
+                ['Posledné meranie', 'Teplota', 'Vlhkosť', 'Tlak', 'Vietor'])
+            self.driver.get(self.server.url + '/orvanta/orvanta.php?station=walker')
+            wait_for(self.driver, 'return document.getElementById("charts").dataset.drawn === "24h"')
+            self.assertEqual(self.driver.find_element(By.ID, 'now-heading').text, 'Posledné meranie')
+            self.assertEqual(self.driver.execute_script(
+                'return Chart.getChart(document.getElementById("chart-temperature")).data.datasets[2].label'), 'Priemer (°C)')
+            self.assertEqual(self.severe(), [])
+        finally:
+            self.driver.execute_cdp_cmd('Network.setExtraHTTPHeaders', {'headers': {}})
+
     def test_phone_width(self):
         set_viewport(self.driver, 360, 740, True)
         for path in ('/orvanta/orvanta.php', '/orvanta/orvanta.php?station=walker', '/orvanta/navod.php'):
@@ -269,6 +296,100 @@ class PagesInBrowser(unittest.TestCase):
             self.driver.execute_cdp_cmd('Network.setExtraHTTPHeaders', {'headers': {}})
         self.driver.get(self.server.url + '/orvanta/navod.php')
         self.assertEqual(self.driver.execute_script('return document.documentElement.lang'), 'en')
+
+
+MANY = 450   # more than two pages of the table
+
+
+def fill_many(server, count=MANY):
+    """count stations s0000, s0001, ... heard from a minute ago, scattered over Europe, warmer down the list."""
+    now = int(time.time())
+    spread = random.Random(count)
+    with sqlite3.connect(server.database, timeout=30) as db:
+        for i in range(count):
+            cursor = db.execute('INSERT INTO stations (name, anonymous, latitude, longitude, timezone, created)'
+                                ' VALUES (?, 0, ?, ?, 1, ?)',
+                                ('s%04d' % i, spread.uniform(37, 60), spread.uniform(-8, 30), now))
+            db.execute('INSERT INTO readings (station_id, reading_time, received, verified, temperature, pressure,'
+                       ' humidity, wind, direction) VALUES (?, ?, ?, 0, ?, 1013.2, 60, 3.5, 180)',
+                       (cursor.lastrowid, now - 60, now - 60, round(i / 10, 1)))
+
+
+class PagedTableInBrowser(unittest.TestCase):
+    """More stations than a page of the table: the map shows every one, the table a page at a time."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server()
+        fill_many(cls.server)
+        cls.driver = browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.stop()
+
+    def setUp(self):
+        set_viewport(self.driver, 1280, 800, False)
+        self.driver.get_log('browser')
+
+    def open(self, query=''):
+        self.driver.get(self.server.url + '/orvanta/orvanta.php' + query)
+        wait_for(self.driver, 'return document.body.dataset.refreshed && document.getElementById("map").dataset.markers')
+
+    def rows(self):
+        return self.driver.execute_script(
+            'return [...document.querySelectorAll("#stations tbody tr")].map(r => r.dataset.station)')
+
+    def pager(self):
+        return self.driver.execute_script(
+            'return [...document.querySelectorAll("#pager a")].map(a => [a.textContent, a.getAttribute("href"),'
+            ' a.getAttribute("aria-current")])')
+
+    def test_first_page_and_every_marker(self):
+        self.open()
+        markers = self.driver.execute_script('return window.orvantaMap.markers()')
+        self.assertEqual(sorted(m['name'] for m in markers), ['s%04d' % i for i in range(MANY)])
+        self.assertEqual(self.rows(), ['s%04d' % i for i in range(200)])
+        self.assertEqual(self.pager(), [['1', '?sort=name', 'page'], ['2', '?sort=name&page=2', None],
+                                        ['3', '?sort=name&page=3', None], ['Next →', '?sort=name&page=2', None]])
+        self.assertEqual(self.driver.find_element(By.ID, 'station-count').text, '%d stations' % MANY)
+        self.assertEqual(self.severe(), [])
+
+    def test_pages_in_place_keep_the_sort(self):
+        self.open('?sort=-temperature')
+        self.driver.find_element(By.CSS_SELECTOR, '#pager a[rel="next"]').click()
+        self.assertEqual(self.rows(), ['s%04d' % i for i in range(MANY - 201, MANY - 401, -1)])
+        self.assertTrue(self.driver.current_url.endswith('?sort=-temperature&page=2'))
+        self.assertEqual(self.driver.execute_script('return performance.getEntriesByType("navigation").length'), 1)
+        # The minute's refresh keeps the page and the order.
+        before = self.driver.execute_script('return document.body.dataset.refreshed')
+        self.driver.execute_script('window.orvantaMap.refresh()')
+        wait_for(self.driver, 'return document.body.dataset.refreshed !== "%s"' % before)
+        self.assertEqual(self.rows()[0], 's%04d' % (MANY - 201))
+        # Sorting again starts from the first page.
+        self.driver.find_element(By.CSS_SELECTOR, 'th[data-key="name"] a').click()
+        self.assertEqual(self.rows()[0], 's0000')
+        self.assertTrue(self.driver.current_url.endswith('?sort=name'))
+        self.assertEqual(self.severe(), [])
+
+    def test_a_page_by_its_link(self):
+        # As a link or a browser without the script gets it, and the script keeps it.
+        with urllib.request.urlopen(self.server.url + '/orvanta/orvanta.php?sort=-name&page=3', timeout=10) as answer:
+            html = answer.read().decode()
+        self.assertEqual(html.count('<tr data-station='), MANY - 400)
+        self.open('?sort=-name&page=3')
+        self.assertEqual(self.rows(), ['s%04d' % i for i in range(MANY - 401, -1, -1)])
+        self.assertEqual(self.pager()[0], ['← Previous', '?sort=-name&page=2', None])
+        self.assertEqual(self.pager()[-1], ['3', '?sort=-name&page=3', 'page'])
+
+    def test_phone_width(self):
+        set_viewport(self.driver, 360, 740, True)
+        self.open()
+        self.assertLessEqual(self.driver.execute_script('return document.documentElement.scrollWidth'), 360)
+
+    def severe(self):
+        return [entry for entry in self.driver.get_log('browser') if entry['level'] == 'SEVERE']
 
 
 def screenshots(folder):

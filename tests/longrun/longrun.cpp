@@ -39,6 +39,7 @@
 #include <QSignalSpy>
 #include <QFile>
 #include <QMap>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QSet>
 #include <QUrlQuery>
@@ -242,12 +243,20 @@ QMap<QString, int> &messages()
     return counts;
 }
 
+// The engine's and the picture's threads print too.
+QMutex &messagesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 void countMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
     if (text.startsWith(QLatin1String("QStandardPaths:")))
         return;   // no XDG_RUNTIME_DIR on a build machine
+    QMutexLocker locked(&messagesLock());
     ++messages()[text];
 }
 
@@ -589,7 +598,11 @@ int main(int argc, char *argv[])
         std::printf("faulty server: %d requests, %lld bytes sent, %d connections open\n", faulty.requestCount(),
                     faulty.bytesSent(), faulty.openConnections());
 
-    for (auto it = messages().cbegin(); it != messages().cend(); ++it)
+    const QMap<QString, int> printed = [] {
+        QMutexLocker locked(&messagesLock());
+        return messages();
+    }();
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it)
         std::printf("message printed %d times: %s\n", it.value(), qPrintable(it.key()));
 
     // AddressSanitizer keeps freed memory in quarantine and ThreadSanitizer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/inidocument.h"
+#include "services/mqttconfig.h"
 
 #include <QMetaType>
 #include <QString>
@@ -87,6 +88,12 @@ public:
     // An account that may be used: on, and read without a problem.
     bool isActive(ServiceId id) const;
 
+    // The MQTT broker ("[mqtt]"), read and checked as a network's account is.
+    const MqttConfig &mqtt() const { return m_mqtt; }
+    void setMqtt(const MqttConfig &mqtt);
+    QString mqttProblem() const { return m_mqttProblem; }
+    bool isMqttActive() const { return m_mqtt.enabled && m_mqttProblem.isEmpty(); }
+
     // One line each, for the dialog and standard error; never holds a secret.
     QStringList problems() const { return m_problems; }
     QString problem(ServiceId id) const { return m_problemOf[size_t(id)]; }
@@ -101,7 +108,11 @@ private:
     IniDocument m_document;
     std::array<ServiceAccount, ServiceCount> m_accounts{};
     std::array<QString, ServiceCount> m_problemOf{};
+    MqttConfig m_mqtt;
+    QString m_mqttProblem;
     QStringList m_problems;
+
+    void listProblems();
 };
 
 Q_DECLARE_METATYPE(ServicesConfig)

@@ -158,11 +158,13 @@ void MqttConnection::handleConnect(int rc)
     if (!m_mosq)
         return;
     if (rc == 0) {
+        m_refused = false;
         m_connected = true;
         emit connected();
         return;
     }
     m_connected = false;
+    m_refused = true;
     emit failed(QString::fromUtf8(mosquitto_connack_string(rc)));
 }
 
@@ -171,6 +173,8 @@ void MqttConnection::handleDisconnect(const QString &reason)
     if (!m_mosq)
         return;
     m_connected = false;
-    if (!reason.isEmpty())
+    // The broker's refusal says more than the closed link that follows it.
+    if (!reason.isEmpty() && !m_refused)
         emit failed(reason);
+    m_refused = false;
 }

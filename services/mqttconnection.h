@@ -56,4 +56,5 @@ private:
 
     struct mosquitto *m_mosq = nullptr;
     bool m_connected = false;
+    bool m_refused = false;   // the last try ended in the broker's refusal
 };

@@ -52,24 +52,24 @@ void MqttPublisher::setConfig(const MqttConfig &config, bool active, const QStri
     m_active = active;
 
     // Configs announced under the old names that the new ones do not cover
-    // are taken away: discovery switched off, or the device renamed.
-    const bool dropConfigs = wasActive && old.discovery
-                             && (!(active && config.discovery) || old.discoveryPrefix != config.discoveryPrefix
+    // are taken away: discovery switched off, or the device renamed. (MQTT
+    // switched off leaves them: Home Assistant shows them unavailable.)
+    const bool dropConfigs = wasActive && active && old.discovery
+                             && (!config.discovery || old.discoveryPrefix != config.discoveryPrefix
                                  || old.deviceId() != config.deviceId());
+    // They go on the next link: whatever is handed to a link just before it
+    // closes may be lost with it (the broker drops what it had not read yet
+    // when the socket is reset under it).
+    if (dropConfigs) {
+        m_removeDiscovery = true;
+        m_removeFrom = old;
+    }
+    if (wasActive && old.availabilityTopic() != config.availabilityTopic())
+        m_retiredAvailability = old.availabilityTopic();
     if (m_connection) {
-        if (dropConfigs && m_connection->isConnected()) {
-            for (const MqttMessages::Message &m : MqttMessages::discovery(old, true))
-                m_connection->publish(m.topic, m.payload, true);
-        } else if (dropConfigs) {
-            m_removeDiscovery = true;
-            m_removeFrom = old;
-        }
         m_connection->publish(old.availabilityTopic(), offline, true);
         delete m_connection;
         m_connection = nullptr;
-    } else if (dropConfigs) {
-        m_removeDiscovery = true;
-        m_removeFrom = old;
     }
 
     if (!active) {
@@ -107,6 +107,10 @@ void MqttPublisher::onConnected()
     if (!link)
         return;
     link->publish(m_config.availabilityTopic(), online, true);
+    if (!m_retiredAvailability.isEmpty()) {
+        link->publish(m_retiredAvailability, offline, true);
+        m_retiredAvailability.clear();
+    }
     if (m_removeDiscovery) {
         for (const MqttMessages::Message &m : MqttMessages::discovery(m_removeFrom, true))
             link->publish(m.topic, m.payload, true);

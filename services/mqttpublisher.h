@@ -62,6 +62,7 @@ private:
     QByteArray m_latestState;        // the state of the latest reading, for a new link
     bool m_removeDiscovery = false;  // the next link's first task: take these configs away
     MqttConfig m_removeFrom;
+    QString m_retiredAvailability;   // the old topic's, after a rename: says offline there
     MqttStatus m_status;
     int m_minDelay = 2;
     int m_maxDelay = 120;

@@ -19,6 +19,9 @@
 
 #include <mutex>
 
+#include <pwd.h>
+#include <unistd.h>
+
 inline QString findProgram(const QString &name)
 {
     return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
@@ -53,6 +56,10 @@ public:
         QFile conf(path(QStringLiteral("mosquitto.conf")));
         if (!conf.open(QIODevice::WriteOnly))
             return false;
+        // Started by root, mosquitto would become "mosquitto" and could not
+        // read the scratch folder's files: it stays whoever runs the test.
+        if (const passwd *me = getpwuid(getuid()))
+            conf.write(QByteArray("user ") + me->pw_name + "\n");
         conf.write("per_listener_settings false\n");
         conf.write("persistence false\n");
         conf.write(anonymous ? "allow_anonymous true\n" : "allow_anonymous false\n");
@@ -72,7 +79,8 @@ public:
                 break;
             QTest::qWait(50);
         }
-        qWarning().noquote() << "mosquitto did not start:" << process.readAll();
+        output = process.readAll();
+        qWarning().noquote() << "mosquitto did not start:" << output;
         return false;
     }
     void stop()
@@ -88,6 +96,7 @@ public:
     QTemporaryDir dir;
     quint16 port;
     QProcess process;
+    QByteArray output;   // what a broker that did not start said
 };
 
 struct ReceivedMessage

@@ -229,6 +229,204 @@ private slots:
                      QStringLiteral("2026-06-21T12:02:00Z"));
     }
 
+    void discoveryAnnouncesEveryQuantityAndTakesThemAway()
+    {
+        MqttBroker broker;
+        QVERIFY(broker.start());
+        ManualClock clock;
+        MqttPublisher publisher(clock);
+        publisher.setConfig(brokerConfig(broker.port, true), true);
+        QTRY_VERIFY(isConnected(publisher));
+        const QString base = QStringLiteral("homeassistant/sensor/orvanta_garden/");
+        // Once one subscriber has had them all, the broker holds them.
+        MqttSubscriber first;
+        QVERIFY(first.subscribe(broker.port, QStringLiteral("homeassistant/sensor/#")));
+        for (const QString &key : MqttMessages::quantities())
+            QTRY_VERIFY2(!first.on(base + key + QStringLiteral("/config")).isEmpty(), qPrintable(key));
+
+        MqttSubscriber ha;
+        QVERIFY(ha.subscribe(broker.port, QStringLiteral("homeassistant/sensor/#")));
+        for (const QString &key : MqttMessages::quantities()) {
+            QTRY_VERIFY2(!ha.on(base + key + QStringLiteral("/config")).isEmpty(), qPrintable(key));
+            const ReceivedMessage m = ha.last(base + key + QStringLiteral("/config"));
+            QVERIFY(m.retain);
+            QCOMPARE(m.qos, 1);
+            const QJsonObject c = json(m.payload);
+            QCOMPARE(c.value(QStringLiteral("state_topic")).toString(), QStringLiteral("orvanta/garden/state"));
+            QCOMPARE(c.value(QStringLiteral("availability_topic")).toString(), QStringLiteral("orvanta/garden/availability"));
+            QCOMPARE(c.value(QStringLiteral("value_template")).toString(), QStringLiteral("{{ value_json.%1 }}").arg(key));
+            QCOMPARE(c.value(QStringLiteral("unique_id")).toString(), QStringLiteral("orvanta_garden_") + key);
+            const QJsonObject device = c.value(QStringLiteral("device")).toObject();
+            QCOMPARE(device.value(QStringLiteral("identifiers")).toArray(), QJsonArray{QStringLiteral("orvanta_garden")});
+            QCOMPARE(device.value(QStringLiteral("manufacturer")).toString(), QStringLiteral("Orvanta"));
+            QCOMPARE(device.value(QStringLiteral("sw_version")).toString(), QStringLiteral(ORVANTA_VERSION));
+            QVERIFY(!device.value(QStringLiteral("model")).toString().isEmpty());
+        }
+        const auto config = [&](const char *key) { return json(ha.last(base + QLatin1String(key) + QStringLiteral("/config")).payload); };
+        QCOMPARE(config("outdoor_temperature").value(QStringLiteral("device_class")).toString(), QStringLiteral("temperature"));
+        QCOMPARE(config("outdoor_temperature").value(QStringLiteral("unit_of_measurement")).toString(), QStringLiteral("°C"));
+        QCOMPARE(config("outdoor_temperature").value(QStringLiteral("state_class")).toString(), QStringLiteral("measurement"));
+        QCOMPARE(config("indoor_humidity").value(QStringLiteral("device_class")).toString(), QStringLiteral("humidity"));
+        QCOMPARE(config("relative_pressure").value(QStringLiteral("device_class")).toString(), QStringLiteral("atmospheric_pressure"));
+        QCOMPARE(config("relative_pressure").value(QStringLiteral("unit_of_measurement")).toString(), QStringLiteral("hPa"));
+        QCOMPARE(config("wind_gust").value(QStringLiteral("device_class")).toString(), QStringLiteral("wind_speed"));
+        QCOMPARE(config("wind_gust").value(QStringLiteral("unit_of_measurement")).toString(), QStringLiteral("m/s"));
+        QVERIFY(!config("wind_direction").contains(QStringLiteral("device_class")));
+        QCOMPARE(config("wind_direction").value(QStringLiteral("unit_of_measurement")).toString(), QStringLiteral("°"));
+        QCOMPARE(config("rain_hour").value(QStringLiteral("device_class")).toString(), QStringLiteral("precipitation"));
+        QCOMPARE(config("rain_today").value(QStringLiteral("state_class")).toString(), QStringLiteral("total_increasing"));
+
+        // Home Assistant restarts and says so: the configs come again.
+        ha.clear();
+        MqttSubscriber homeAssistant;
+        QVERIFY(homeAssistant.subscribe(broker.port, QStringLiteral("nothing/here")));
+        QVERIFY(homeAssistant.publish(QStringLiteral("homeassistant/status"), "online"));
+        for (const QString &key : MqttMessages::quantities())
+            QTRY_VERIFY2(!ha.on(base + key + QStringLiteral("/config")).isEmpty(), qPrintable(key));
+
+        // Discovery switched off: every config is taken away.
+        ha.clear();
+        MqttConfig off = brokerConfig(broker.port, false);
+        publisher.setConfig(off, true);
+        for (const QString &key : MqttMessages::quantities()) {
+            QTRY_VERIFY2(!ha.on(base + key + QStringLiteral("/config")).isEmpty(), qPrintable(key));
+            QVERIFY(ha.last(base + key + QStringLiteral("/config")).payload.isEmpty());
+        }
+        QTRY_VERIFY(isConnected(publisher));
+        MqttSubscriber late;
+        QVERIFY(late.subscribe(broker.port, QStringLiteral("#")));
+        QTRY_VERIFY(!late.on(QStringLiteral("orvanta/garden/availability")).isEmpty());
+        QTest::qWait(200);
+        for (const ReceivedMessage &m : late.messages())
+            QVERIFY2(!m.topic.startsWith(QLatin1String("homeassistant/sensor/")), qPrintable(m.topic));
+    }
+
+    void aPasswordBrokerTakesTheRightAccountOnly_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right password") << QStringLiteral("Right-Pass-4711") << true;
+        QTest::newRow("wrong password") << QStringLiteral("Wrong-Pass-0815") << false;
+    }
+    void aPasswordBrokerTakesTheRightAccountOnly()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        MqttBroker broker;
+        const QString passwordFile = broker.path(QStringLiteral("passwords"));
+        const QString passwd = findProgram(QStringLiteral("mosquitto_passwd"));
+        QVERIFY2(!passwd.isEmpty(), "mosquitto_passwd is not installed (scripts/deps installs mosquitto)");
+        QCOMPARE(QProcess::execute(passwd, {QStringLiteral("-b"), QStringLiteral("-c"), passwordFile,
+                                             QStringLiteral("weather"), QStringLiteral("Right-Pass-4711")}),
+                 0);
+        QVERIFY2(broker.start("password_file " + QFile::encodeName(passwordFile) + "\n", false), broker.output.constData());
+        ManualClock clock;
+        MqttPublisher publisher(clock);
+        QList<MqttStatus> statuses;
+        connect(&publisher, &MqttPublisher::statusChanged, this, [&](const MqttStatus &s) { statuses << s; });
+        MqttConfig config = brokerConfig(broker.port);
+        config.username = QStringLiteral("weather");
+        config.password = password;
+        publisher.setConfig(config, true);
+        if (accepted) {
+            QTRY_VERIFY(isConnected(publisher));
+            publisher.takeReading(fullReading());
+            MqttSubscriber sub;
+            QVERIFY(sub.subscribe(broker.port, QStringLiteral("orvanta/#"), "weather", "Right-Pass-4711"));
+            QTRY_VERIFY(!sub.on(QStringLiteral("orvanta/garden/state")).isEmpty());
+        } else {
+            QTRY_COMPARE(publisher.status().state, MqttStatus::State::Failed);
+            QVERIFY2(publisher.status().text.contains(QLatin1String("not authori"), Qt::CaseInsensitive),
+                     qPrintable(publisher.status().text));
+        }
+        // The password is in no status and no log line.
+        QVERIFY(!statuses.isEmpty());
+        for (const MqttStatus &s : statuses)
+            QVERIFY(!s.text.contains(password) && !s.address.contains(password));
+        QVERIFY(!logged().isEmpty());
+        for (const QString &line : logged())
+            QVERIFY2(!line.contains(password), qPrintable(line));
+    }
+
+    void aTlsBrokerIsTrustedThroughTheGivenAuthority_data()
+    {
+        QTest::addColumn<bool>("givenCa");
+        QTest::newRow("the test's CA file") << true;
+        QTest::newRow("the system's authorities only") << false;
+    }
+    void aTlsBrokerIsTrustedThroughTheGivenAuthority()
+    {
+        QFETCH(bool, givenCa);
+        MqttBroker broker;
+        const QString openssl = findProgram(QStringLiteral("openssl"));
+        QVERIFY2(!openssl.isEmpty(), "openssl is not installed");
+        const auto run = [&](const QStringList &args) { return QProcess::execute(openssl, args) == 0; };
+        const QString ca = broker.path(QStringLiteral("ca.pem")), caKey = broker.path(QStringLiteral("ca.key"));
+        const QString cert = broker.path(QStringLiteral("server.pem")), key = broker.path(QStringLiteral("server.key"));
+        const QString csr = broker.path(QStringLiteral("server.csr")), ext = broker.path(QStringLiteral("server.ext"));
+        QVERIFY(run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                     QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                     QStringLiteral("/CN=Orvanta test CA"), QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), ca}));
+        QVERIFY(run({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                     QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), key,
+                     QStringLiteral("-out"), csr}));
+        QFile extFile(ext);
+        QVERIFY(extFile.open(QIODevice::WriteOnly));
+        extFile.write("subjectAltName=IP:127.0.0.1\n");
+        extFile.close();
+        QVERIFY(run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"), ca,
+                     QStringLiteral("-CAkey"), caKey, QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+                     QStringLiteral("2"), QStringLiteral("-extfile"), ext, QStringLiteral("-out"), cert}));
+        const quint16 tlsPort = freePort();
+        QVERIFY2(broker.start("listener " + QByteArray::number(tlsPort) + " 127.0.0.1\n" + "cafile "
+                             + QFile::encodeName(ca) + "\ncertfile " + QFile::encodeName(cert) + "\nkeyfile "
+                             + QFile::encodeName(key) + "\n"),
+                 broker.output.constData());
+        ManualClock clock;
+        MqttPublisher publisher(clock);
+        MqttConfig config = brokerConfig(tlsPort);
+        config.tls = true;
+        if (givenCa)
+            config.caFile = ca;
+        publisher.setConfig(config, true);
+        if (givenCa) {
+            QTRY_VERIFY(isConnected(publisher));
+            publisher.takeReading(fullReading());
+            // Read back on the broker's plain listener.
+            MqttSubscriber sub;
+            QVERIFY(sub.subscribe(broker.port, QStringLiteral("orvanta/#")));
+            QTRY_VERIFY(!sub.on(QStringLiteral("orvanta/garden/state")).isEmpty());
+        } else {
+            QTRY_COMPARE(publisher.status().state, MqttStatus::State::Failed);
+            QTest::qWait(500);
+            QVERIFY(!isConnected(publisher));
+        }
+    }
+
+    void theTestButtonTriesTheBrokerOnce_data()
+    {
+        QTest::addColumn<bool>("brokerUp");
+        QTest::newRow("broker up") << true;
+        QTest::newRow("nobody listening") << false;
+    }
+    void theTestButtonTriesTheBrokerOnce()
+    {
+        QFETCH(bool, brokerUp);
+        MqttBroker broker;
+        if (brokerUp)
+            QVERIFY(broker.start());
+        ManualClock clock;
+        MqttPublisher publisher(clock);
+        QList<MqttStatus> statuses;
+        connect(&publisher, &MqttPublisher::statusChanged, this, [&](const MqttStatus &s) { statuses << s; });
+        publisher.test(brokerConfig(broker.port));
+        QTRY_COMPARE(statuses.size(), 1);
+        QVERIFY(statuses.first().test);
+        QCOMPARE(statuses.first().state, brokerUp ? MqttStatus::State::Connected : MqttStatus::State::Failed);
+        // The publisher itself stays off: a Test applies nothing.
+        QCOMPARE(publisher.status().state, MqttStatus::State::Off);
+    }
+
     void aDeadBrokerNeverHoldsUpTheCaller_data()
     {
         QTest::addColumn<bool>("blackhole");

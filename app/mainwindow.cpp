@@ -24,6 +24,7 @@
 #include "history/historywindow.h"
 #include "history/memoryhistorysource.h"
 #include "panel/panel.h"
+#include "archive/readingarchive.h"
 #include "server/communication.h"
 #include "services/mqttpublisher.h"
 #include "services/servicepublishers.h"
@@ -176,6 +177,9 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     comm->applySettings(settingsValue);
     connect(comm, &communication::configurationChecked, panel, [this] { panel->setStationSite(comm->serverUrl); });
     comm->LoadSetServer();
+    // Readings the server missed while it did not answer go up again from
+    // the archive once it answers; "resend.txt" keeps what it has.
+    comm->enableResend(ReadingArchive::defaultPath(), QStringLiteral("resend.txt"));
     panel->setStationSite(comm->serverUrl);
 
     // The engine works on a thread of its own: a slow or silent station never
@@ -445,7 +449,7 @@ void MainWindow::uploadDue(const Reading &handedOver)
     // goes up, never values kept from before.
     panel->refreshWebPicture();
     if (due.isUploadable())
-        comm->uploadReading(due.values);
+        comm->uploadReading(due.values, due.time);
 }
 
 void MainWindow::pridaj()

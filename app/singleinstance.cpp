@@ -111,15 +111,8 @@ SingleInstance::Role SingleInstance::claim()
         // Another copy holds the folder, so this one will not run, whatever
         // comes of asking it to come forward.
         const int left = std::max<int>(1, HandOverMs - int(waited.elapsed()));
-        switch (askToComeForward(left)) {
-        case Answer::Answered:
+        if (runningCopyAsked(left))
             return Role::Second;
-        case Answer::Silent:
-            qCWarning(lcInstance) << "the copy running in this folder did not answer";
-            return Role::Second;
-        case Answer::NotThere:
-            break;
-        }
         if (waited.elapsed() >= HandOverMs) {
             qCWarning(lcInstance) << "the copy running in this folder did not answer";
             return Role::Second;
@@ -128,6 +121,20 @@ SingleInstance::Role SingleInstance::claim()
         // ending and about to let go of the folder: look again shortly.
         QThread::msleep(20);
     }
+}
+
+bool SingleInstance::runningCopyAsked(int timeoutMs)
+{
+    switch (askToComeForward(timeoutMs)) {
+    case Answer::Answered:
+        return true;
+    case Answer::Silent:
+        qCWarning(lcInstance) << "the copy running in this folder did not answer";
+        return true;
+    case Answer::NotThere:
+        break;
+    }
+    return false;
 }
 
 SingleInstance::Role SingleInstance::becomeFirst()
@@ -156,15 +163,8 @@ SingleInstance::Role SingleInstance::claimWithoutLock()
         server = nullptr;
         return Role::Alone;
     }
-    switch (askToComeForward(HandOverMs)) {
-    case Answer::Answered:
+    if (runningCopyAsked(HandOverMs))
         return Role::Second;
-    case Answer::Silent:
-        qCWarning(lcInstance) << "the copy running in this folder did not answer";
-        return Role::Second;
-    case Answer::NotThere:
-        break;
-    }
     // Nobody listens: a copy ended without removing its socket.
     QLocalServer::removeServer(name);
     if (listen())

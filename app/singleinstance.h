@@ -60,6 +60,9 @@ private:
     // Asks the copy listening on the socket to come forward: it answered,
     // it took the request and said nothing, or nobody listens.
     Answer askToComeForward(int timeoutMs);
+    // Asks a copy that may run here to come forward: true when one is there
+    // (said on standard error when it did not answer).
+    bool runningCopyAsked(int timeoutMs);
     void answer();
     bool listen();
 

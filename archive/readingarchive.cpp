@@ -265,7 +265,7 @@ bool ReadingArchive::journalHoldsData() const
 bool ReadingArchive::checkIntegrity(QString *why, bool *damaged)
 {
     *damaged = false;
-    qCInfo(lcArchive).noquote() << "checking" << m_path;
+    qCDebug(lcArchive).noquote() << "checking" << m_path;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
@@ -1083,6 +1083,35 @@ QVector<ArchivedRecord> ReadingArchive::records(const QDateTime &from, const QDa
         return true;
     }, error);
     return result;
+}
+
+std::optional<ArchivedRecord> ReadingArchive::oldestRecordWith(const QVector<Quantity> &quantities, qint64 from,
+                                                               qint64 until, QString *error)
+{
+    if (error)
+        error->clear();
+    if (!open(error))
+        return std::nullopt;
+    QString valued;
+    for (const Quantity quantity : quantities)
+        valued += QStringLiteral(" AND %1 IS NOT NULL").arg(QLatin1String(quantityColumn(quantity)));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM readings WHERE time >= ? AND time <= ?%2 ORDER BY time, id LIMIT 1")
+                  .arg(selectColumns(), valued));
+    q.addBindValue(from);
+    q.addBindValue(until);
+    if (!run(q)) {
+        readFailure("look for a record to send again", error);
+        return std::nullopt;
+    }
+    if (q.next())
+        return recordFromQuery(q);
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError();
+        readFailure("look for a record to send again", error);
+    }
+    return std::nullopt;
 }
 
 Series ReadingArchive::series(Quantity quantity, const QDateTime &from, const QDateTime &to, int buckets,

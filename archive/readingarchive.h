@@ -187,6 +187,13 @@ public:
                        const std::function<bool(const ArchivedRecord &)> &visit, QString *error = nullptr);
     QVector<ArchivedRecord> records(const QDateTime &from, const QDateTime &to, QString *error = nullptr);
 
+    // The oldest record from from up to until (both UTC seconds, inclusive)
+    // that holds a value for every quantity given: what an upload missed by
+    // the server is sent again from. None when there is no such record (or
+    // the archive cannot be read: error says so).
+    std::optional<ArchivedRecord> oldestRecordWith(const QVector<Quantity> &quantities, qint64 from, qint64 until,
+                                                   QString *error = nullptr);
+
     // The quantity from from up to to in at most buckets buckets of equal
     // width (whole seconds). Wide buckets (10 minutes and more) are taken from
     // sums kept per 10 minutes and per hour, so their edges fall on those.

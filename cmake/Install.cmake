@@ -1,6 +1,10 @@
 # cmake --install: the program, the launcher the desktop menu starts, the
-# pictures the program reads, its translations and the desktop integration.
+# pictures the program reads, its translations and the desktop integration
+# (component "desktop", the orvanta package); and the web server with its
+# service, nginx example and manual page (component "server", the
+# orvanta-server package). A plain cmake --install installs both.
 set(ORVANTA_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME desktop)
 
 install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -61,4 +65,35 @@ else()
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/orvanta.1 ${CMAKE_SOURCE_DIR}/packaging/orvanta-launch.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/changelog DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvanta)
+endif()
+
+# ---- orvanta-server
+set(ORVANTA_SERVER_DOC ${CMAKE_INSTALL_DATADIR}/doc/orvanta-server)
+install(TARGETS orvanta-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+# Debian 12 keeps the units of packages in /lib/systemd/system; with the
+# /usr prefix that is ../lib from it.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(ORVANTA_SYSTEMD_UNIT_DIR ../lib/systemd/system)
+else()
+  set(ORVANTA_SYSTEMD_UNIT_DIR lib/systemd/system)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/server/orvanta-server.service
+        DESTINATION ${ORVANTA_SYSTEMD_UNIT_DIR} COMPONENT server)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/server/nginx-orvanta-server.conf
+        DESTINATION ${ORVANTA_SERVER_DOC}/examples COMPONENT server)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${ORVANTA_SERVER_DOC} COMPONENT server)
+if(ORVANTA_GZIP)
+  set(out ${CMAKE_BINARY_DIR}/packaging/orvanta-server.1.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${ORVANTA_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/server/orvanta-server.1 > ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/server/orvanta-server.1
+    COMMENT "Compressing orvanta-server.1")
+  add_custom_target(orvanta_server_manpage ALL DEPENDS ${out})
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT server)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${ORVANTA_SERVER_DOC} COMPONENT server)
+else()
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/server/orvanta-server.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT server)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/changelog DESTINATION ${ORVANTA_SERVER_DOC} COMPONENT server)
 endif()

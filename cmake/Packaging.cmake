@@ -1,4 +1,5 @@
-# cpack -G DEB: a Debian package of what cmake/Install.cmake installs.
+# cpack -G DEB: two Debian packages of what cmake/Install.cmake installs,
+# one a component: orvanta (the desktop program) and orvanta-server.
 # Build it with scripts/package, which configures with the /usr prefix the
 # program's compiled-in data directory must match, and with Debian's
 # hardening flags (dpkg-buildflags).
@@ -7,7 +8,10 @@ set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orvanta")
 set(CPACK_PACKAGE_CONTACT "Orvanta developers <orvanta@meteo.orvanta.net>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "monitor for USB home weather stations")
+# Each package's description starts with its own summary line, so the
+# common summary CPack would put before both is left at CPack's default
+# (which it does not add).
+set(ORVANTA_DESKTOP_SUMMARY "monitor for USB home weather stations")
 set(CPACK_PACKAGE_DESCRIPTION
 "Orvanta reads a home weather station attached by USB (the 1941:8021 kind)
 on a timer and shows indoor and outdoor temperature, humidity, pressure,
@@ -20,7 +24,21 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY orvanta)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL desktop server)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_DESKTOP_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_SERVER_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME orvanta)
+set(CPACK_DEBIAN_SERVER_PACKAGE_NAME orvanta-server)
+set(CPACK_DEBIAN_DESKTOP_DESCRIPTION "${ORVANTA_DESKTOP_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "web server that Orvanta weather stations upload to
+orvanta-server takes the readings Orvanta desktop monitors (and Weather
+Underground uploaders) send, stores them in SQLite or PostgreSQL once each,
+and serves them back as JSON and pages. An upload is answered only after
+it is committed. Several instances may serve one PostgreSQL database
+behind nginx. Ships a hardened systemd service and an nginx example.")
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://meteo.orvanta.net/")
@@ -30,15 +48,20 @@ set(ORVANTA_RUNTIME_EXTRAS "qt5-style-plugins, fonts-liberation, fonts-dejavu-co
 find_program(ORVANTA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ORVANTA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ORVANTA_RUNTIME_EXTRAS}")
+  set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "${ORVANTA_RUNTIME_EXTRAS}")
+  # The SQLite driver is a plugin Qt loads at run time.
+  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5sql5-sqlite")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
       "libqt5widgets5 (>= 5.15), libqt5network5 (>= 5.15), libqt5gui5 (>= 5.15), libqt5core5a (>= 5.15), libqt5charts5 (>= 5.15), libqt5concurrent5 (>= 5.15), libusb-1.0-0, ${ORVANTA_RUNTIME_EXTRAS}")
+  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5core5a (>= 5.15), libqt5sql5 (>= 5.15), libqt5sql5-sqlite")
 endif()
 # xdg-utils opens the station page and the guide in the desktop's browser;
 # Qt's own Slovak texts for the standard dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qttranslations5-l10n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "xdg-utils, qttranslations5-l10n")
+# PostgreSQL for several instances, nginx in front of them.
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt5sql5-psql, postgresql, nginx")
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/debian/postinst
     ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

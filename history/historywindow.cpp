@@ -136,6 +136,18 @@ HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const 
         button->setCheckable(true);
         button->setAutoDefault(false);
         button->setObjectName(QStringLiteral("range_") + rangeName(range.first));
+        // Some styles (a dark GTK theme among them) draw a button that is down
+        // barely darker than the others: the one pressed in is also in bold,
+        // and every one has room for its bold text, so none moves.
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setMinimumWidth(button->sizeHint().width() + QFontMetrics(bold).horizontalAdvance(range.second)
+                                - button->fontMetrics().horizontalAdvance(range.second));
+        connect(button, &QAbstractButton::toggled, button, [button](bool down) {
+            QFont font = button->font();
+            font.setBold(down);
+            button->setFont(font);
+        });
         m_ranges->addButton(button, int(range.first));
         rangeRow->addWidget(button);
     }

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace {
 
 QJsonValue jsonNumber(const std::optional<double> &value)
@@ -49,6 +51,8 @@ QByteArray stationsJson(const QVector<StationSummary> &stations)
         object.insert(QStringLiteral("longitude"), jsonNumber(station.longitude));
         object.insert(QStringLiteral("altitude"), jsonNumber(station.altitude));
         object.insert(QStringLiteral("verified"), station.verified);
+        object.insert(QStringLiteral("timezone"),
+                      station.timezone ? QJsonValue(*station.timezone) : QJsonValue(QJsonValue::Null));
         object.insert(QStringLiteral("last_seen"),
                       station.lastSeen ? QJsonValue(isoTime(*station.lastSeen)) : QJsonValue(QJsonValue::Null));
         QJsonObject latest;
@@ -73,4 +77,42 @@ QByteArray readingsJson(const QVector<StoredReading> &readings)
         list.append(object);
     }
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QByteArray bucketsJson(const QVector<ReadingBucket> &buckets, qint64 from, qint64 to, qint64 bucketSeconds,
+                       const std::optional<int> &timezone)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("from"), isoTime(from));
+    object.insert(QStringLiteral("to"), isoTime(to));
+    object.insert(QStringLiteral("bucket_seconds"), double(bucketSeconds));
+    object.insert(QStringLiteral("timezone"), timezone ? QJsonValue(*timezone) : QJsonValue(QJsonValue::Null));
+    QJsonArray starts;
+    QJsonArray counts;
+    for (const ReadingBucket &bucket : buckets) {
+        starts.append(double(bucket.start));
+        counts.append(bucket.count);
+    }
+    object.insert(QStringLiteral("start"), starts);
+    object.insert(QStringLiteral("count"), counts);
+    const std::pair<const char *, ValueSpread ReadingBucket::*> spreads[] = {
+        {"temperature", &ReadingBucket::temperature}, {"humidity", &ReadingBucket::humidity},
+        {"pressure", &ReadingBucket::pressure},       {"wind", &ReadingBucket::wind},
+        {"gust", &ReadingBucket::gust}};
+    for (const auto &[name, member] : spreads) {
+        QJsonArray min, max, mean;
+        for (const ReadingBucket &bucket : buckets) {
+            const ValueSpread &spread = bucket.*member;
+            min.append(jsonNumber(spread.min));
+            max.append(jsonNumber(spread.max));
+            mean.append(jsonNumber(spread.mean ? std::optional<double>(std::round(*spread.mean * 100) / 100)
+                                               : std::nullopt));
+        }
+        QJsonObject arrays;
+        arrays.insert(QStringLiteral("min"), min);
+        arrays.insert(QStringLiteral("max"), max);
+        arrays.insert(QStringLiteral("mean"), mean);
+        object.insert(QLatin1String(name), arrays);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -13,3 +13,8 @@ std::optional<qint64> parseIsoTime(const QString &text);
 
 QByteArray stationsJson(const QVector<StationSummary> &stations);
 QByteArray readingsJson(const QVector<StoredReading> &readings);
+// Buckets of a chart: their start times (UTC seconds, as numbers for the
+// page's scripts) and, per value, arrays of min, max and mean with null
+// where a bucket had no such value.
+QByteArray bucketsJson(const QVector<ReadingBucket> &buckets, qint64 from, qint64 to, qint64 bucketSeconds,
+                       const std::optional<int> &timezone);

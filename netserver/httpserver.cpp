@@ -5,8 +5,11 @@
 #include "netserver/metrics.h"
 #include "netserver/netlog.h"
 #include "netserver/readpool.h"
+#include "netserver/serveroptions.h"
+#include "netserver/staticfiles.h"
 #include "netserver/storage.h"
 #include "netserver/uploadrules.h"
+#include "netserver/webpages.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -55,6 +58,47 @@ Reply jsonReply(const QByteArray &json)
     return reply;
 }
 
+// Every page allows only the server's own scripts, styles and data, and the
+// map's tiles; no inline script, no frames, nothing posted elsewhere.
+std::string securityPolicy(const QString &tilesOrigin)
+{
+    std::string images = "img-src 'self' data:";
+    if (!tilesOrigin.isEmpty())
+        images += ' ' + tilesOrigin.toStdString();
+    return "default-src 'none'; script-src 'self'; style-src 'self'; " + images
+        + "; connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+}
+
+Reply htmlReply(unsigned status, const QByteArray &html, const std::string &policy)
+{
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = html.toStdString();
+    reply.headers.emplace_back("Content-Security-Policy", policy);
+    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    reply.headers.emplace_back("Referrer-Policy", "same-origin");
+    // The readings change every minute: always ask again.
+    reply.headers.emplace_back("Cache-Control", "no-cache");
+    return reply;
+}
+
+// A chart's named range ending now: its length and bucket width, so each
+// range is a few hundred buckets of whole minutes.
+struct ChartRange
+{
+    const char *name;
+    qint64 seconds;
+    qint64 bucketSeconds;
+};
+constexpr ChartRange chartRanges[] = {
+    {"24h", 24 * 3600, 300},             // 288 buckets: every 5-minute reading
+    {"7d", 7 * 86400, 1800},             // 336
+    {"30d", 30 * 86400, 3 * 3600},       // 240
+    {"1y", 365 * 86400, 86400},          // 365 days
+};
+constexpr int maxBuckets = 500;
+
 const char *reasonText(UploadOutcome outcome)
 {
     switch (outcome) {
@@ -81,6 +125,7 @@ struct HttpServer::Impl
     {
         if (!this->clock)
             this->clock = [] { return QDateTime::currentSecsSinceEpoch(); };
+        policy = securityPolicy(tilesOrigin(this->settings.tilesTemplate));
     }
 
     using Respond = std::function<void(Reply)>;
@@ -88,12 +133,18 @@ struct HttpServer::Impl
     void handle(const http::request<http::string_body> &request, const std::string &peer, Respond respond);
     void upload(bool weatherUnderground, const QByteArray &form, const std::string &peer, Respond respond);
     void stationReadings(const QString &name, const QByteArray &query, Respond respond);
+    void stationSeries(const QString &name, const QByteArray &query, Respond respond);
+    void pages(const std::string_view &path, const QByteArray &query,
+               const http::request<http::string_body> &request, Respond respond);
+    PageFrame frame() const;
 
     Settings settings;
     GroupWriter &writer;
     ReadPool &readers;
     Metrics &metrics;
     std::function<qint64()> clock;
+    StaticFiles statics{settings.javascriptDir};
+    std::string policy;
     net::io_context io{1};
     tcp::acceptor acceptor{io};
     std::optional<net::signal_set> stopSignals;
@@ -316,18 +367,25 @@ void HttpServer::Impl::handle(const http::request<http::string_body> &request, c
         });
     }
     constexpr std::string_view stationsPrefix = "/api/v1/stations/";
-    constexpr std::string_view readingsSuffix = "/readings";
-    if (path.size() > stationsPrefix.size() + readingsSuffix.size() && path.substr(0, stationsPrefix.size()) == stationsPrefix
-        && path.substr(path.size() - readingsSuffix.size()) == readingsSuffix) {
-        const std::string_view encoded =
-            path.substr(stationsPrefix.size(), path.size() - stationsPrefix.size() - readingsSuffix.size());
-        if (encoded.find('/') == std::string_view::npos) {
-            if (!get)
-                return wrongMethod("GET");
-            const QString name = QString::fromUtf8(
-                QByteArray::fromPercentEncoding(QByteArray(encoded.data(), int(encoded.size()))));
-            return stationReadings(name, query, respond);
+    for (const std::string_view suffix : {std::string_view("/readings"), std::string_view("/series")}) {
+        if (path.size() > stationsPrefix.size() + suffix.size() && path.substr(0, stationsPrefix.size()) == stationsPrefix
+            && path.substr(path.size() - suffix.size()) == suffix) {
+            const std::string_view encoded =
+                path.substr(stationsPrefix.size(), path.size() - stationsPrefix.size() - suffix.size());
+            if (encoded.find('/') == std::string_view::npos) {
+                if (!get)
+                    return wrongMethod("GET");
+                const QString name = QString::fromUtf8(
+                    QByteArray::fromPercentEncoding(QByteArray(encoded.data(), int(encoded.size()))));
+                return suffix == "/series" ? stationSeries(name, query, respond)
+                                           : stationReadings(name, query, respond);
+            }
         }
+    }
+    if (path == "/" || path == "/orvanta/orvanta.php" || path == "/orvanta/navod.php" || path.substr(0, 8) == "/static/") {
+        if (!get)
+            return wrongMethod("GET");
+        return pages(path, query, request, respond);
     }
     respond(textReply(404, "not found"));
 }
@@ -405,6 +463,156 @@ void HttpServer::Impl::stationReadings(const QString &name, const QByteArray &qu
     });
 }
 
+PageFrame HttpServer::Impl::frame() const
+{
+    PageFrame page;
+    const StaticFiles *files = &statics;
+    page.staticUrl = [files](const QString &path) { return files->url(path); };
+    page.tilesTemplate = settings.tilesTemplate;
+    page.tilesAttribution = settings.tilesAttribution;
+    return page;
+}
+
+void HttpServer::Impl::pages(const std::string_view &path, const QByteArray &query,
+                             const http::request<http::string_body> &request, Respond respond)
+{
+    if (path == "/") {
+        Reply reply = textReply(302, "see /orvanta/orvanta.php");
+        reply.headers.emplace_back("Location", "/orvanta/orvanta.php");
+        return respond(std::move(reply));
+    }
+    if (path.substr(0, 8) == "/static/") {
+        const QString name = QString::fromUtf8(QByteArray(path.data() + 8, int(path.size() - 8)));
+        const StaticFiles::File *file = statics.find(name);
+        if (!file)
+            return respond(textReply(404, "not found"));
+        Reply reply;
+        reply.contentType = file->contentType.toStdString();
+        reply.headers.emplace_back("ETag", file->etag.toStdString());
+        reply.headers.emplace_back("Last-Modified", file->lastModified.toStdString());
+        reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+        // The pages name each file with its version, so a copy may be kept
+        // for a week; a plain address is checked again through the ETag.
+        reply.headers.emplace_back("Cache-Control", "public, max-age=604800");
+        const auto match = request.find(http::field::if_none_match);
+        if (match != request.end() && match->value().find(file->etag.toStdString()) != beast::string_view::npos) {
+            reply.status = 304;
+            return respond(std::move(reply));
+        }
+        reply.body = file->body.toStdString();
+        return respond(std::move(reply));
+    }
+    const FormFields fields = decodeForm(query);
+    const qint64 now = clock();
+    if (path == "/orvanta/navod.php") {
+        bool hasLanguage = false;
+        const QByteArray asked = formValue(fields, "lang", &hasLanguage);
+        const auto accept = request.find(http::field::accept_language);
+        const QByteArray acceptLanguage = accept == request.end()
+            ? QByteArray() : QByteArray(accept->value().data(), int(accept->value().size()));
+        const PageLanguage language = hasLanguage ? (asked == "sk" ? PageLanguage::Slovak : PageLanguage::English)
+                                                  : pickLanguage(acceptLanguage);
+        Reply reply = htmlReply(200, tutorialPage(frame(), language, settings.publicUrl), policy);
+        reply.headers.emplace_back("Content-Language", language == PageLanguage::Slovak ? "sk" : "en");
+        reply.headers.emplace_back("Vary", "Accept-Language");
+        return respond(std::move(reply));
+    }
+    bool hasStation = false;
+    const QString station = QString::fromUtf8(formValue(fields, "station", &hasStation));
+    if (!hasStation) {
+        const QString sort = QString::fromUtf8(formValue(fields, "sort"));
+        return readers.post([this, respond, sort, now, page = frame()](Storage *storage) {
+            const auto list = storage ? storage->stations() : std::nullopt;
+            if (!list) {
+                metrics.countDatabaseError();
+                return respond(textReply(503, "database unavailable"));
+            }
+            respond(htmlReply(200, networkPage(page, *list, now, sort), policy));
+        });
+    }
+    readers.post([this, respond, station, now, page = frame()](Storage *storage) {
+        const auto found = storage ? storage->stations(station) : std::nullopt;
+        if (!found) {
+            metrics.countDatabaseError();
+            return respond(textReply(503, "database unavailable"));
+        }
+        if (found->isEmpty())
+            return respond(htmlReply(404, stationMissingPage(page, station), policy));
+        const StationSummary &summary = found->first();
+        const auto today = storage->extremes(station, localDayStart(now, summary.timezone), now + 1);
+        if (!today) {
+            metrics.countDatabaseError();
+            return respond(textReply(503, "database unavailable"));
+        }
+        respond(htmlReply(200, stationPage(page, summary, *today, now), policy));
+    });
+}
+
+void HttpServer::Impl::stationSeries(const QString &name, const QByteArray &query, Respond respond)
+{
+    const FormFields fields = decodeForm(query);
+    const qint64 now = clock();
+    bool hasRange = false;
+    const QByteArray rangeName = formValue(fields, "range", &hasRange);
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+    qint64 bucketSeconds = 0;
+    if (hasRange) {
+        for (const ChartRange &range : chartRanges) {
+            if (rangeName == range.name) {
+                to = now + 1;
+                from = *to - range.seconds;
+                bucketSeconds = range.bucketSeconds;
+            }
+        }
+    } else {
+        bool hasFrom = false;
+        bool hasTo = false;
+        const QString fromText = QString::fromUtf8(formValue(fields, "from", &hasFrom));
+        const QString toText = QString::fromUtf8(formValue(fields, "to", &hasTo));
+        if (hasFrom && hasTo) {
+            from = parseIsoTime(fromText);
+            to = parseIsoTime(toText);
+        }
+        bool hasCount = false;
+        const QByteArray countText = formValue(fields, "buckets", &hasCount);
+        bool countOk = true;
+        const int count = hasCount ? countText.toInt(&countOk) : 300;
+        if (from && to && *to > *from && countOk && count >= 1 && count <= maxBuckets) {
+            // Whole 5-minute steps, enough of them to cover the range in count.
+            const qint64 span = *to - *from;
+            bucketSeconds = std::max<qint64>(300, ((span + count - 1) / count + 299) / 300 * 300);
+            if (span / bucketSeconds >= maxBuckets)
+                bucketSeconds = 0;
+        }
+    }
+    if (!from || !to || bucketSeconds <= 0)
+        return respond(textReply(400, "give range=24h, 7d, 30d or 1y, or from and to as ISO 8601 times with"
+                                      " buckets from 1 to " + std::to_string(maxBuckets)));
+    readers.post([this, name, from = *from, to = *to, bucketSeconds, respond](Storage *storage) {
+        const auto station = storage ? storage->stations(name) : std::nullopt;
+        if (!station) {
+            metrics.countDatabaseError();
+            return respond(textReply(503, "database unavailable"));
+        }
+        if (station->isEmpty())
+            return respond(textReply(404, "no such station"));
+        // Buckets begin at the station's own midnight (and whole hours), so a
+        // day's bucket of the year chart is that station's day.
+        const qint64 offset = qint64(station->first().timezone.value_or(0)) * 3600;
+        const qint64 start = ((from + offset) - ((from + offset) % bucketSeconds + bucketSeconds) % bucketSeconds) - offset;
+        bool found = false;
+        const auto list = storage->buckets(name, start, to, bucketSeconds, &found);
+        if (!list) {
+            metrics.countDatabaseError();
+            return respond(textReply(503, "database unavailable"));
+        }
+        Reply reply = jsonReply(bucketsJson(*list, start, to, bucketSeconds, station->first().timezone));
+        reply.headers.emplace_back("Cache-Control", "no-cache");
+        respond(std::move(reply));
+    });
+}
+
 HttpServer::HttpServer(Settings settings, GroupWriter &writer, ReadPool &readers, Metrics &metrics,
                        std::function<qint64()> clock)
     : d(std::make_unique<Impl>(std::move(settings), writer, readers, metrics, std::move(clock)))
@@ -445,6 +653,11 @@ quint16 HttpServer::port() const
 {
     beast::error_code ec;
     return d->acceptor.local_endpoint(ec).port();
+}
+
+QStringList HttpServer::missingStaticFiles() const
+{
+    return d->statics.missing();
 }
 
 void HttpServer::setSetServerBody(const QByteArray &body)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,13 @@ public:
         std::size_t bodyLimit = 8192;  // larger bodies are answered 413
         int readingsLimit = 1000;      // rows in one page of readings
         int stopGraceMs = 500;         // how long stop() lets answers in progress finish
+        // The pages: the map's tile template (empty: none) and its credit,
+        // where Debian's JavaScript libraries are, and the address users
+        // reach the server at (the tutorial names it).
+        QString tilesTemplate;
+        QString tilesAttribution;
+        QString javascriptDir = QStringLiteral("/usr/share/javascript");
+        QString publicUrl;
     };
 
     HttpServer(Settings settings, GroupWriter &writer, ReadPool &readers, Metrics &metrics,
@@ -36,6 +44,8 @@ public:
     // Binds and listens; port 0 takes a free one.
     bool listen(const QString &address, quint16 port, QString *error);
     quint16 port() const;
+    // The library files the pages need that could not be read at start.
+    QStringList missingStaticFiles() const;
     // The body of /orvanta/setserver.txt, when it names the port listen()
     // chose; before run().
     void setSetServerBody(const QByteArray &body);

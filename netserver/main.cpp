@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -123,6 +124,10 @@ int serve(const ServerOptions &options)
     settings.accessCode = options.accessCode;
     settings.setServerBody = setServerBody(options.publicUrl);
     settings.timeoutSeconds = options.timeoutSeconds;
+    settings.tilesTemplate = options.tilesTemplate;
+    settings.tilesAttribution = options.tilesAttribution;
+    settings.javascriptDir = options.javascriptDir;
+    settings.publicUrl = options.publicUrl;
     int status = 0;
     {
         HttpServer server(settings, writer, readers, metrics);
@@ -131,10 +136,21 @@ int serve(const ServerOptions &options)
             status = 1;
         } else {
             server.stopOnSignals();
+            // A public URL made from "--listen ADDRESS:0" names the port taken,
+            // so the configuration the desktop downloads can be adopted.
+            QUrl publicUrl(options.publicUrl);
+            if (publicUrl.port() == 0) {
+                publicUrl.setPort(server.port());
+                server.setSetServerBody(setServerBody(publicUrl.toString()));
+            }
+            const QStringList missing = server.missingStaticFiles();
+            if (!missing.isEmpty())
+                netLog(QStringLiteral("the pages lack %1 (install libjs-leaflet and libjs-chart.js, or give"
+                                      " --javascript-dir)").arg(missing.join(QStringLiteral(", "))));
             netLog(QStringLiteral("start: listening on %1:%2, database %3, public URL %4")
                        .arg(options.listenHost)
                        .arg(server.port())
-                       .arg(options.database.displayName(), options.publicUrl));
+                       .arg(options.database.displayName(), publicUrl.toString()));
             server.run();
         }
         // Queued uploads are committed (and their answers dropped with the

@@ -2,6 +2,7 @@
 
 #include "netserver/uploadrules.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -30,6 +31,7 @@ QString serverUsage()
     return QStringLiteral(
         "usage: orvanta-server --listen ADDRESS:PORT --database DB [--public-url URL]\n"
         "                      [--access-code CODE] [--min-interval SECONDS] [--timeout SECONDS]\n"
+        "                      [--tiles URL-TEMPLATE|none] [--tiles-attribution TEXT] [--javascript-dir DIR]\n"
         "       orvanta-server add-station NAME --database DB\n"
         "       orvanta-server remove-station NAME --database DB\n"
         "       orvanta-server list-stations --database DB\n"
@@ -78,6 +80,21 @@ ServerOptions parseServerOptions(const QStringList &arguments)
         } else if (name == QLatin1String("--timeout")) {
             options.timeoutSeconds = value.toInt(&ok);
             ok = ok && options.timeoutSeconds > 0;
+        } else if (name == QLatin1String("--tiles")) {
+            const bool none = value == QLatin1String("none") || value.isEmpty();
+            options.tilesTemplate = none ? QString() : value;
+            // Another source's credit is not OpenStreetMap's.
+            if (none || value != QLatin1String(defaultTilesTemplate))
+                options.tilesAttribution.clear();
+            ok = none || !tilesOrigin(value).isEmpty();
+            serveOnly = true;
+        } else if (name == QLatin1String("--tiles-attribution")) {
+            options.tilesAttribution = value;
+            serveOnly = true;
+        } else if (name == QLatin1String("--javascript-dir")) {
+            options.javascriptDir = value;
+            ok = !value.isEmpty();
+            serveOnly = true;
         } else {
             options.error = QStringLiteral("unknown option %1").arg(name);
             return options;
@@ -143,6 +160,29 @@ ServerOptions parseServerOptions(const QStringList &arguments)
         options.error = database.isEmpty() ? QStringLiteral("--database DB is needed")
                                            : QStringLiteral("unusable --database");
     return options;
+}
+
+QString tilesOrigin(const QString &tilesTemplate)
+{
+    // {s}, {z}, {x}, {y}, {r} are not URL characters: stand-ins first.
+    QString probe = tilesTemplate;
+    probe.replace(QLatin1String("{s}"), QLatin1String("subdomain"));
+    probe.replace(QRegularExpression(QStringLiteral("\\{[a-z]+\\}")), QStringLiteral("0"));
+    const QUrl url(probe, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return QString();
+    const int subdomain = tilesTemplate.indexOf(QLatin1String("{s}"));
+    QString host = url.host();
+    if (subdomain >= 0) {
+        if (!host.startsWith(QLatin1String("subdomain.")))
+            return QString();
+        host = QStringLiteral("*") + host.mid(int(qstrlen("subdomain")));
+    }
+    QString origin = url.scheme() + QStringLiteral("://") + host;
+    if (url.port() != -1)
+        origin += QLatin1Char(':') + QString::number(url.port());
+    return origin;
 }
 
 QByteArray setServerBody(const QString &publicUrl)

@@ -358,21 +358,28 @@ bool Storage::removeStation(const QString &name, bool *failed)
     return true;
 }
 
-std::optional<QVector<StationSummary>> Storage::stations()
+std::optional<QVector<StationSummary>> Storage::stations(const std::optional<QString> &only)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // The latest reading of each station comes through the primary key
+    // (station_id, reading_time): one index probe a station.
     const QString sql = QStringLiteral(
         "SELECT s.name, s.anonymous, CASE WHEN s.key_hash IS NULL THEN 0 ELSE 1 END,"
-        " s.latitude, s.longitude, s.altitude, r.reading_time, %1"
+        " s.latitude, s.longitude, s.altitude, s.timezone, r.reading_time, %1"
         " FROM stations s LEFT JOIN readings r ON r.station_id = s.id"
         " AND r.reading_time = (SELECT MAX(x.reading_time) FROM readings x WHERE x.station_id = s.id)"
-        " ORDER BY s.name").arg(QStringLiteral("r.temperature, r.pressure, r.humidity, r.wind, r.gust, r.direction,"
-                                              " r.dewpoint, r.rain, r.daily_rain, r.solar, r.uv"));
-    if (!query.exec(sql)) {
+        "%2 ORDER BY s.name").arg(QStringLiteral("r.temperature, r.pressure, r.humidity, r.wind, r.gust, r.direction,"
+                                              " r.dewpoint, r.rain, r.daily_rain, r.solar, r.uv"),
+                                  only ? QStringLiteral(" WHERE s.name = ?") : QString());
+    if (!query.prepare(sql)) {
         error = query.lastError().text();
         return std::nullopt;
     }
+    if (only)
+        query.addBindValue(*only);
+    if (!run(query))
+        return std::nullopt;
     QVector<StationSummary> list;
     while (query.next()) {
         StationSummary station;
@@ -382,9 +389,11 @@ std::optional<QVector<StationSummary>> Storage::stations()
         station.latitude = optionalDouble(query.value(3));
         station.longitude = optionalDouble(query.value(4));
         station.altitude = optionalDouble(query.value(5));
-        if (!query.value(6).isNull()) {
-            station.lastSeen = query.value(6).toLongLong();
-            station.latest = valuesFrom(query, 7);
+        if (!query.value(6).isNull())
+            station.timezone = query.value(6).toInt();
+        if (!query.value(7).isNull()) {
+            station.lastSeen = query.value(7).toLongLong();
+            station.latest = valuesFrom(query, 8);
         }
         list.append(station);
     }
@@ -495,6 +504,95 @@ std::optional<QVector<StoredReading>> Storage::readings(const QString &station, 
     while (query.next())
         list.append({query.value(0).toLongLong(), valuesFrom(query, 1)});
     return list;
+}
+
+std::optional<QVector<ReadingBucket>> Storage::buckets(const QString &station, qint64 from, qint64 to,
+                                                      qint64 bucketSeconds, bool *found)
+{
+    *found = false;
+    QSqlQuery find(db);
+    find.prepare(QStringLiteral("SELECT id FROM stations WHERE name = ?"));
+    find.addBindValue(station);
+    if (!run(find))
+        return std::nullopt;
+    if (!find.next())
+        return QVector<ReadingBucket>();
+    *found = true;
+    if (bucketSeconds < 1 || to <= from)
+        return QVector<ReadingBucket>();
+    // The database folds the readings (a year of 5-minute readings is
+    // 105 120 rows), so only a few hundred rows come back. Integer division
+    // of BIGINTs truncates alike in SQLite and PostgreSQL; from <= time, so
+    // nothing is negative.
+    QString columns;
+    for (const char *name : {"temperature", "humidity", "pressure", "wind", "gust"})
+        columns += QStringLiteral(", MIN(%1), MAX(%1), AVG(%1)").arg(QLatin1String(name));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT (reading_time - ?) / ? AS bucket, COUNT(*)%1 FROM readings"
+                                 " WHERE station_id = ? AND reading_time >= ? AND reading_time < ?"
+                                 " GROUP BY bucket ORDER BY bucket").arg(columns));
+    query.addBindValue(from);
+    query.addBindValue(bucketSeconds);
+    query.addBindValue(find.value(0).toLongLong());
+    query.addBindValue(from);
+    query.addBindValue(to);
+    if (!run(query))
+        return std::nullopt;
+    QVector<ReadingBucket> list;
+    while (query.next()) {
+        ReadingBucket bucket;
+        bucket.start = from + query.value(0).toLongLong() * bucketSeconds;
+        bucket.count = query.value(1).toInt();
+        ValueSpread *const spreads[] = {&bucket.temperature, &bucket.humidity, &bucket.pressure, &bucket.wind,
+                                        &bucket.gust};
+        for (int i = 0; i < 5; ++i) {
+            spreads[i]->min = optionalDouble(query.value(2 + 3 * i));
+            spreads[i]->max = optionalDouble(query.value(3 + 3 * i));
+            spreads[i]->mean = optionalDouble(query.value(4 + 3 * i));
+        }
+        list.append(bucket);
+    }
+    return list;
+}
+
+std::optional<DayExtremes> Storage::extremes(const QString &station, qint64 from, qint64 to)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT r.reading_time, r.temperature, r.humidity, r.pressure, r.wind, r.gust"
+                                 " FROM readings r JOIN stations s ON s.id = r.station_id"
+                                 " WHERE s.name = ? AND r.reading_time >= ? AND r.reading_time < ?"
+                                 " ORDER BY r.reading_time"));
+    query.addBindValue(station);
+    query.addBindValue(from);
+    query.addBindValue(to);
+    if (!run(query))
+        return std::nullopt;
+    DayExtremes day;
+    // Oldest first, and only a strictly better value replaces: the first
+    // time a day's extreme was reached is the one shown.
+    auto note = [](Extreme &extreme, const QVariant &value, qint64 time, bool lowest) {
+        if (value.isNull())
+            return;
+        const double v = value.toDouble();
+        if (!extreme.value || (lowest ? v < *extreme.value : v > *extreme.value)) {
+            extreme.value = v;
+            extreme.time = time;
+        }
+    };
+    while (query.next()) {
+        const qint64 time = query.value(0).toLongLong();
+        note(day.minTemperature, query.value(1), time, true);
+        note(day.maxTemperature, query.value(1), time, false);
+        note(day.minHumidity, query.value(2), time, true);
+        note(day.maxHumidity, query.value(2), time, false);
+        note(day.minPressure, query.value(3), time, true);
+        note(day.maxPressure, query.value(3), time, false);
+        note(day.maxWind, query.value(4), time, false);
+        note(day.maxGust, query.value(5), time, false);
+    }
+    return day;
 }
 
 int Storage::countReadings(const QString &station, std::optional<qint64> time)

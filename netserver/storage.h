@@ -21,6 +21,7 @@ struct StationSummary
     std::optional<double> latitude;
     std::optional<double> longitude;
     std::optional<double> altitude;
+    std::optional<int> timezone;      // whole hours east of UTC, as the station last sent it
     std::optional<qint64> lastSeen;   // time of the latest reading
     ReadingValues latest;
 };
@@ -29,6 +30,42 @@ struct StoredReading
 {
     qint64 time = 0;
     ReadingValues values;
+};
+
+// The smallest, largest and mean of one value over a bucket of readings;
+// empty when no reading in the bucket had that value.
+struct ValueSpread
+{
+    std::optional<double> min;
+    std::optional<double> max;
+    std::optional<double> mean;
+};
+
+// The readings of one stretch of time folded into one, for charts that
+// cover more readings than a page can draw.
+struct ReadingBucket
+{
+    qint64 start = 0;     // the bucket's first second
+    int count = 0;        // readings in it
+    ValueSpread temperature;
+    ValueSpread humidity;
+    ValueSpread pressure;
+    ValueSpread wind;
+    ValueSpread gust;
+};
+
+// A value's extremes over a stretch of time, with the time each was read.
+struct Extreme
+{
+    std::optional<double> value;
+    std::optional<qint64> time;
+};
+struct DayExtremes
+{
+    Extreme minTemperature, maxTemperature;
+    Extreme minHumidity, maxHumidity;
+    Extreme minPressure, maxPressure;
+    Extreme maxWind, maxGust;
 };
 
 // One connection to the server's database (SQLite file or PostgreSQL), and
@@ -62,7 +99,8 @@ public:
     AddResult addStation(const QString &name, const QByteArray &keyHash, qint64 now);
     // The station and all its readings; false when there was none.
     bool removeStation(const QString &name, bool *failed);
-    std::optional<QVector<StationSummary>> stations();
+    // Every station, or (with a name) that one only.
+    std::optional<QVector<StationSummary>> stations(const std::optional<QString> &only = std::nullopt);
 
     // ---- ingest (the writer's connection)
     bool begin();
@@ -78,6 +116,14 @@ public:
     // the station is unknown (found tells which).
     std::optional<QVector<StoredReading>> readings(const QString &station, qint64 from, qint64 to, int limit,
                                                    bool *found);
+    // The readings from..to (to excluded) folded into buckets of
+    // bucketSeconds counted from `from`; only buckets holding a reading are
+    // returned, oldest first. found tells whether the station exists.
+    std::optional<QVector<ReadingBucket>> buckets(const QString &station, qint64 from, qint64 to,
+                                                  qint64 bucketSeconds, bool *found);
+    // The extremes of a station's readings from..to (to excluded); the
+    // earliest reading wins a tie.
+    std::optional<DayExtremes> extremes(const QString &station, qint64 from, qint64 to);
     // The readings stored for a station at a time (tests and tools).
     int countReadings(const QString &station, std::optional<qint64> time = std::nullopt);
 

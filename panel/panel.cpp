@@ -210,6 +210,7 @@ void Panel::applySettings(const SettingsData &settings)
     setFarbaPanelu(settings.panelColor);
     setOpacityPanel(settings.panelOpacity);
     setWebPictureUrl(settings.webPictureUrl);
+    stationName = settings.stationName;
     const QPalette palette = textPalette();
     const QList<QLabel *> labels = ui->centralwidget->findChildren<QLabel *>();
     for (QLabel *label : labels) {
@@ -466,10 +467,10 @@ void Panel::zobrazWeb()
 
 void Panel::zobrazWeb2()
 {
-    const QString address = stationSite + QStringLiteral("/orvanta/orvanta.php");
-    const QUrl url = parseWebAddress(address, WebAddressForm::Base);
+    // The station's own page when it has a name, else the network's.
+    const QUrl url = stationPageUrl(stationSite, stationName);
     if (!url.isValid()) {
-        qCDebug(lcPanel) << "station page not opened, not a web address:" << address;
+        qCDebug(lcPanel) << "station page not opened, not a web address:" << stationSite;
         return;
     }
     QDesktopServices::openUrl(url);

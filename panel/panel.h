@@ -134,6 +134,7 @@ private:
     Ui::Panel *ui = nullptr;
     QString pictureUrl;
     QString stationSite;
+    QString stationName;   // the station's name on the server; empty: anonymous
     QLabel *problemLine = nullptr;
     QPointer<QMenu> menu;
     QLabel *progressLine = nullptr;

@@ -1,10 +1,12 @@
 #include "server/communication.h"
 
+#include "common/handover.h"
 #include "common/textrules.h"
 #include "settings/settingsdata.h"
 #include "station/currentreadings.h"
 #include "server/serverconfig.h"
 #include "server/uploadform.h"
+#include "server/uploadresender.h"
 #include "common/safefile.h"
 #include "settings/defaults.h"
 
@@ -12,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcServer, "orvanta.server", QtWarningMsg)
 
@@ -46,6 +49,50 @@ bool isUsableProxy(const QString &host, int port)
     return !host.isEmpty() && isValidPort(port);
 }
 
+// Seconds between two uploads at the engine's pace (one every 30 minutes'
+// worth of readings, at least every reading), less a minute for the timer's
+// slack: readings sent again keep that distance.
+qint64 uploadSpacingSeconds(int readingMinutes)
+{
+    const int minutes = std::max(1, readingMinutes);
+    const int perUpload = std::max(1, 30 / minutes);
+    return qint64(minutes) * perUpload * 60 - 60;
+}
+
+// Whom the account of what the server has belongs to: the station's name
+// (none: the anonymous station of this place) at the server.
+QString resendTag(const SettingsData &settings)
+{
+    const QString station = settings.stationName.isEmpty()
+        ? QStringLiteral("%1,%2").arg(settings.latitude(), 0, 'f', 2).arg(settings.longitude(), 0, 'f', 2)
+        : settings.stationName;
+    return station + QLatin1Char('@') + serverEndpoint(settings.serverHost).authority();
+}
+
+// Runs call on the resender's thread. What call holds is copied in and read
+// out under the hand-over guard (common/handover.h), so a ThreadSanitizer
+// build sees the order Qt's event queue gives; elsewhere it costs nothing.
+template <typename Call>
+void postTo(UploadResender *worker, const Call &call)
+{
+    [[maybe_unused]] const HandoverGuard guard;
+    QMetaObject::invokeMethod(worker, [call] {
+        const Call taken = [&call] {
+            [[maybe_unused]] const HandoverGuard guard;
+            return call;
+        }();
+        taken();
+    }, Qt::QueuedConnection);
+}
+
+// Hands the worker, on its thread, the station and pace the settings give.
+void tellResender(UploadResender *worker, const SettingsData &settings)
+{
+    const QString tag = resendTag(settings);
+    const qint64 spacing = uploadSpacingSeconds(settings.readingTime);
+    postTo(worker, [worker, tag, spacing] { worker->setStation(tag, spacing); });
+}
+
 } // namespace
 
 communication::communication(QNetworkAccessManager *injected, QObject *parent)
@@ -60,6 +107,34 @@ communication::communication(QNetworkAccessManager *injected, QObject *parent)
 communication::~communication()
 {
     abandonConfigDownload();
+    stopResend();
+}
+
+void communication::enableResend(const QString &archivePath, const QString &markPath)
+{
+    stopResend();
+    resendThread = new QThread(this);
+    resendThread->setObjectName(QStringLiteral("server resend"));
+    resendWorker = new UploadResender(archivePath, markPath);
+    resendWorker->resendIntervalMs = resendIntervalMs;
+    resendWorker->tooSoonDelayMs = resendTooSoonMs;
+    resendWorker->moveToThread(resendThread);
+    connect(resendThread, &QThread::finished, resendWorker, &QObject::deleteLater);
+    connect(resendWorker, &UploadResender::resendDue, this, &communication::resend);
+    resendThread->start();
+    tellResender(resendWorker, *settings);
+}
+
+void communication::stopResend()
+{
+    if (!resendThread)
+        return;
+    // The worker only ever waits on a small file or one archive query.
+    resendThread->quit();
+    resendThread->wait();
+    delete resendThread;
+    resendThread = nullptr;
+    resendWorker = nullptr;
 }
 
 void communication::LoadSetServer()
@@ -212,18 +287,18 @@ void communication::SendToServer(int proxyPort, QString proxyHost, double latitu
     upload(reading, true, proxyPort, proxyHost);
 }
 
-void communication::upload(const UploadReading &reading, bool throughProxy, int proxyPort,
-                           const QString &proxyHost)
+BoundedDownload *communication::upload(const UploadReading &reading, bool throughProxy, int proxyPort,
+                                      const QString &proxyHost)
 {
     const ServerEndpoint endpoint = serverEndpoint(settings->serverHost);
     if (!endpoint.isValid())
-        return;
+        return nullptr;
     QNetworkAccessManager *via = manager;
     auto use = BoundedDownload::ManagerUse::Shared;
     if (throughProxy) {
         if (!isUsableProxy(proxyHost, proxyPort)) {
             qCDebug(lcServer) << "upload skipped: no usable proxy";
-            return;
+            return nullptr;
         }
         via = managerWithProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxyHost, quint16(proxyPort)));
         use = BoundedDownload::ManagerUse::OwnedByLoad;
@@ -237,9 +312,74 @@ void communication::upload(const UploadReading &reading, bool throughProxy, int 
     const QString code = settings->accessCode.isEmpty() ? QString::fromLatin1(Defaults::accessCode) : settings->accessCode;
     const QByteArray body =
         uploadFormBody(reading, throughProxy ? UploadRoute::Proxy : UploadRoute::Direct, code);
-    // The answer is not used: it is read away as it arrives, and one longer
-    // than maxUploadAnswer (a broken or hostile server) ends the request.
-    BoundedDownload::post(via, request, body, limits(maxUploadAnswer, false), this, use);
+    // Only the status is used: the body is read away as it arrives, and one
+    // longer than maxUploadAnswer (a broken or hostile server) ends the
+    // request. The body holds the key: it is never logged.
+    return BoundedDownload::post(via, request, body, limits(maxUploadAnswer, false), this, use);
+}
+
+void communication::send(const UploadReading &reading, bool resent)
+{
+    const bool throughProxy = settings->proxyEnabled == 1;
+    BoundedDownload *load = upload(reading, throughProxy, settings->proxyPort, settings->proxyHost);
+    const QDateTime time = reading.time;
+    const auto report = [this, time, resent](int status) {
+        emit uploadAnswered(time, status, resent);
+        if (!resendWorker || !time.isValid())
+            return;
+        UploadResender *worker = resendWorker;
+        const qint64 seconds = time.toSecsSinceEpoch();
+        postTo(worker, [worker, seconds, status, resent] {
+            if (resent)
+                worker->resendAnswered(seconds, status);
+            else
+                worker->liveAnswered(seconds, status);
+        });
+    };
+    if (!load) {
+        // Not sent at all: as good as no answer.
+        QMetaObject::invokeMethod(this, [report] { report(0); }, Qt::QueuedConnection);
+        return;
+    }
+    connect(load, &BoundedDownload::finished, this, [report](const BoundedDownload::Result &result) {
+        // The status says it: the server answers 200 only once the reading
+        // is stored, whatever becomes of the body after it.
+        report(result.status);
+    });
+}
+
+UploadReading communication::readingFromSettings() const
+{
+    UploadReading reading;
+    reading.latitude = settings->latitude();
+    reading.longitude = settings->longitude();
+    reading.altitude = float(settings->altitude);
+    reading.timezone = settings->timeZone;
+    reading.username = settings->stationName;
+    if (settings->hasStationKey())
+        reading.key = settings->stationKey;
+    return reading;
+}
+
+void communication::resend(const ResendReading &values)
+{
+    UploadReading reading = readingFromSettings();
+    reading.temperature = float(values.temperature);
+    reading.pressure = float(values.pressure);
+    reading.humidity = float(values.humidity);
+    reading.wind = float(values.wind);
+    reading.direction = float(values.direction);
+    reading.time = QDateTime::fromSecsSinceEpoch(values.time, Qt::UTC);
+    if (!settings->sendReadings) {
+        // Switched off meanwhile: nothing leaves the machine, and the rest
+        // waits until a reading is taken again.
+        if (UploadResender *worker = resendWorker) {
+            const qint64 seconds = values.time;
+            postTo(worker, [worker, seconds] { worker->resendAnswered(seconds, 0); });
+        }
+        return;
+    }
+    send(reading, true);
 }
 
 QNetworkAccessManager *communication::managerWithProxy(const QNetworkProxy &proxy)
@@ -254,6 +394,8 @@ QNetworkAccessManager *communication::managerWithProxy(const QNetworkProxy &prox
 void communication::applySettings(const SettingsData &applied)
 {
     *settings = applied;
+    if (resendWorker)
+        tellResender(resendWorker, applied);
 }
 
 const SettingsData &communication::settingsInUse() const
@@ -261,20 +403,17 @@ const SettingsData &communication::settingsInUse() const
     return *settings;
 }
 
-void communication::uploadReading(const CurrentReadings &values)
+void communication::uploadReading(const CurrentReadings &values, const QDateTime &time)
 {
     // Switched off in the settings: nothing about the station leaves the machine.
     if (!settings->sendReadings)
         return;
-    // The form's user name field has always gone up empty.
-    if (settings->proxyEnabled == 1) {
-        SendToServer(settings->proxyPort, settings->proxyHost, settings->latitude(), settings->longitude(),
-                     float(settings->altitude), values.outdoorTemperature,
-                     float(values.relativePressure), float(values.outdoorHumidity), values.windSpeed,
-                     values.windDirectionDegrees, values.windDirectionName, settings->timeZone, QString());
-    } else {
-        SendToServer(settings->latitude(), settings->longitude(), float(settings->altitude), values.outdoorTemperature,
-                     float(values.relativePressure), float(values.outdoorHumidity), values.windSpeed,
-                     values.windDirectionDegrees, values.windDirectionName, settings->timeZone, QString());
-    }
+    UploadReading reading = readingFromSettings();
+    reading.temperature = values.outdoorTemperature;
+    reading.pressure = float(values.relativePressure);
+    reading.humidity = float(values.outdoorHumidity);
+    reading.wind = values.windSpeed;
+    reading.direction = values.windDirectionDegrees;
+    reading.time = time;
+    send(reading, false);
 }

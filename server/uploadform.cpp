@@ -38,5 +38,14 @@ QByteArray uploadFormBody(const UploadReading &reading, UploadRoute route, const
     appendField(body, "direction", general(reading.direction));
     appendField(body, "timezone", QString::number(reading.timezone, 10));
     appendField(body, "username", reading.username);
+    if (!reading.key.isEmpty())
+        appendField(body, "key", reading.key);
+    if (reading.time.isValid())
+        appendField(body, "dateutc", uploadTimeText(reading.time));
     return body;
+}
+
+QString uploadTimeText(const QDateTime &time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

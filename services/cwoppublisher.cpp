@@ -157,14 +157,7 @@ void CwopPublisher::readAnswer()
 
 void CwopPublisher::end(bool accepted, const QString &text)
 {
-    m_deadline->stop();
-    if (m_socket) {
-        QTcpSocket *socket = m_socket;
-        m_socket = nullptr;
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
+    abandon();
     finish(accepted, text);
 }
 

@@ -35,8 +35,11 @@ QNetworkAccessManager *ServicePublishers::network()
     return m_own;
 }
 
-void ServicePublishers::applyConfig(const ServicesConfig &config)
+// Each slot takes its own copy of what another thread handed over first:
+// the copy is made under the hand-over guard (common/handover.h).
+void ServicePublishers::applyConfig(const ServicesConfig &handedOver)
 {
+    const ServicesConfig config = handedOver;
     for (const ServiceId id : allServices())
         publisher(id)->setAccount(config.account(id), config.isActive(id), config.problem(id));
 }
@@ -47,8 +50,9 @@ void ServicePublishers::applySettings(const SettingsData &settings)
         publisher(id)->setPlace(settings.latitude(), settings.longitude());
 }
 
-void ServicePublishers::takeReading(const Reading &reading)
+void ServicePublishers::takeReading(const Reading &handedOver)
 {
+    const Reading reading = handedOver;
     if (!reading.fresh)
         return;
     m_latestFresh = reading;
@@ -56,8 +60,9 @@ void ServicePublishers::takeReading(const Reading &reading)
         publisher(id)->offer(reading);
 }
 
-void ServicePublishers::test(int service, const ServiceAccount &account)
+void ServicePublishers::test(int service, const ServiceAccount &handedOver)
 {
+    const ServiceAccount account = handedOver;
     if (service < 0 || service >= ServiceCount)
         return;
     ServicePublisher *target = m_publishers[size_t(service)];

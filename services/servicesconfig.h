@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/handover.h"
 #include "services/inidocument.h"
 #include "services/mqttconfig.h"
 
@@ -22,13 +23,31 @@ constexpr std::array<ServiceId, ServiceCount> allServices()
 // little between the networks (WOW names its identity "siteid", CWOP has a
 // "passcode" and a "server"); the names of each section's keys are in
 // ServiceKeys.
-struct ServiceAccount
+struct ServiceAccountFields
 {
     bool enabled = false;
     QString id;          // station id, site id or callsign
     QString key;         // password, key or passcode: a secret, never logged or shown
     QString address;     // the upload address (url), or CWOP's "host:port" (server)
     bool rapidfire = false;   // Weather Underground only
+};
+
+// Accounts and the whole configuration cross from the dialog to the
+// engine's thread through queued calls: their copies take the hand-over
+// guard (common/handover.h), as readings do.
+struct ServiceAccount : ServiceAccountFields
+{
+    ServiceAccount() = default;
+    ServiceAccount(const ServiceAccount &other)
+        : ServiceAccountFields((HandoverGuard(), static_cast<const ServiceAccountFields &>(other)))
+    {
+    }
+    ServiceAccount &operator=(const ServiceAccount &other)
+    {
+        [[maybe_unused]] const HandoverGuard guard;
+        ServiceAccountFields::operator=(other);
+        return *this;
+    }
 
     bool operator==(const ServiceAccount &o) const
     {
@@ -67,6 +86,18 @@ class ServicesConfig
 public:
     // Every network off, with its own address and no account.
     ServicesConfig();
+    ServicesConfig(const ServicesConfig &other) : ServicesConfig() { *this = other; }
+    ServicesConfig &operator=(const ServicesConfig &other)
+    {
+        [[maybe_unused]] const HandoverGuard guard;
+        if (this != &other) {
+            m_document = other.m_document;
+            m_accounts = other.m_accounts;
+            m_problemOf = other.m_problemOf;
+            m_problems = other.m_problems;
+        }
+        return *this;
+    }
 
     static constexpr const char *FileName = "services.conf";
 

@@ -371,8 +371,10 @@ void ServicesPage::requestTest(ServiceId id)
     emit testRequested(int(id), account);
 }
 
-void ServicesPage::showStatus(int service, const ServiceStatus &status)
+void ServicesPage::showStatus(int service, const ServiceStatus &handedOver)
 {
+    // Handed over from the engine's thread: copied under the hand-over guard.
+    const ServiceStatus status = handedOver;
     if (service < 0 || service >= ServiceCount)
         return;
     m_groups[size_t(service)].status->setText(statusLine(status));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/handover.h"
+
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
@@ -7,7 +9,7 @@
 // What one network did with the last reading it was sent, as the Services
 // tab shows it. The text is the network's own answer (or what went wrong on
 // the way), never a secret.
-struct ServiceStatus
+struct ServiceStatusFields
 {
     enum class State {
         Off,         // not switched on, or refused in "services.conf"
@@ -23,6 +25,23 @@ struct ServiceStatus
     int backoffSeconds = 0;
     QString text;          // Failed: the network's own error text; Off: why, when refused
     bool test = false;     // the answer to a Test
+};
+
+// Statuses cross from the engine's thread to the dialog through queued
+// signals: their copies take the hand-over guard, as readings do.
+struct ServiceStatus : ServiceStatusFields
+{
+    ServiceStatus() = default;
+    ServiceStatus(const ServiceStatus &other)
+        : ServiceStatusFields((HandoverGuard(), static_cast<const ServiceStatusFields &>(other)))
+    {
+    }
+    ServiceStatus &operator=(const ServiceStatus &other)
+    {
+        [[maybe_unused]] const HandoverGuard guard;
+        ServiceStatusFields::operator=(other);
+        return *this;
+    }
 
     bool operator==(const ServiceStatus &o) const
     {

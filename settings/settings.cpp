@@ -70,6 +70,10 @@ settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(ne
     ui->serverHostEdit->setValidator(pattern("\\S{0,261}"));
     ui->accessCodeEdit->setValidator(pattern("[!-~]{0,63}"));
     ui->webPictureEdit->setValidator(pattern("\\S{0,999}"));
+    ui->stationNameEdit->setValidator(pattern("\\S{0,64}"));
+    ui->stationKeyEdit->setValidator(pattern("[!-~]{0,128}"));
+    // The key is a secret: shown as dots, never in a tooltip, never copied out.
+    ui->stationKeyEdit->setContextMenuPolicy(Qt::NoContextMenu);
 
     // Short fields sized for what they hold, in the font in use.
     const QFontMetrics metrics(font());
@@ -274,6 +278,10 @@ void settings::apply(const SettingsData &data)
     ui->webPictureEdit->setText(webPictureUrl);
     sendReadings = data.sendReadings;
     ui->sendReadingsCheck->setChecked(sendReadings);
+    stationName = data.stationName;
+    ui->stationNameEdit->setText(stationName);
+    stationKey = data.stationKey;
+    ui->stationKeyEdit->setText(stationKey);
 }
 
 SettingsData settings::currentData()
@@ -303,6 +311,8 @@ SettingsData settings::currentData()
     data.accessCode = accessCode;
     data.webPictureUrl = webPictureUrl;
     data.sendReadings = sendReadings;
+    data.stationName = stationName;
+    data.stationKey = stationKey;
     return data;
 }
 
@@ -429,6 +439,16 @@ void settings::takeServerFields()
     if (isValidWebPictureUrl(picture))
         webPictureUrl = picture;
     ui->webPictureEdit->setText(webPictureUrl);
+
+    // An empty name makes the station anonymous again; an empty key is none.
+    const QString name = ui->stationNameEdit->text().trimmed();
+    if (name.isEmpty() || isValidStationId(name))
+        stationName = name;
+    ui->stationNameEdit->setText(stationName);
+    const QString key = ui->stationKeyEdit->text().trimmed();
+    if (key.isEmpty() || isValidStationKey(key))
+        stationKey = key;
+    ui->stationKeyEdit->setText(stationKey);
 }
 
 bool settings::checkFields()
@@ -456,6 +476,16 @@ bool settings::checkFields()
     } else if (ui->radioButton_2->isChecked() && !isValidProxyHost(ui->lineEdit_7->text().trimmed())) {
         field = ui->lineEdit_7;
         problem = tr("Enter the proxy's host name, or choose No Proxy.");
+    } else if (const QString name = ui->stationNameEdit->text().trimmed();
+               !name.isEmpty() && !isValidStationId(name)) {
+        field = ui->stationNameEdit;
+        problem = tr("The station name is 1 to 64 letters, digits, dots, dashes or underscores.");
+    } else if (const QString key = ui->stationKeyEdit->text().trimmed(); !key.isEmpty() && !isValidStationKey(key)) {
+        field = ui->stationKeyEdit;
+        problem = tr("The station key is one word of letters, digits and symbols, as the server gave it.");
+    } else if (name.isEmpty() && !key.isEmpty()) {
+        field = ui->stationNameEdit;
+        problem = tr("A station key needs the station's name.");
     } else if (const QString services = m_services->check(); !services.isEmpty()) {
         // The page has put the focus on its field.
         problem = services;

@@ -156,6 +156,8 @@ private:
     QString accessCode;         // upload access code
     QString webPictureUrl;      // picture on the panel's web page
     bool sendReadings = true;   // uploads to the project's web server
+    QString stationName;        // the name uploads carry; empty: anonymous
+    QString stationKey;         // the server's key for that name (a secret)
 
     QString fileProblem;
     QString saveError;

@@ -26,6 +26,8 @@ constexpr int serverHostLimit = 261;   // 253 for the name, ":65535" or brackets
 constexpr int accessCodeLimit = 63;
 constexpr int webPictureLimit = 999;
 constexpr int sendFlagLimit = 4;
+constexpr int stationNameLimit = 256;   // 64 characters of up to four bytes
+constexpr int stationKeyLimit = 128;
 
 QList<QByteArray> splitTokens(const QByteArray &text)
 {
@@ -232,6 +234,10 @@ SettingsData parseSettingsFile(const QByteArray &text)
     // default.
     if (reader.take(1, sendFlagLimit, &t) && (t[0] == "0" || t[0] == "1"))
         data.sendReadings = t[0] == "1";
+    if (reader.take(1, stationNameLimit, &t) && isValidStationId(QString::fromUtf8(t[0])))
+        data.stationName = QString::fromUtf8(t[0]);
+    if (reader.take(1, stationKeyLimit, &t) && isValidStationKey(QString::fromUtf8(t[0])))
+        data.stationKey = QString::fromUtf8(t[0]);
     return data;
 }
 
@@ -268,16 +274,24 @@ QByteArray settingsFileText(const SettingsData &data)
     line((isValidProxyHost(data.proxyHost) ? data.proxyHost : defaults.proxyHost).toUtf8());
     line(number(data.proxyPort));
 
-    if (!data.serverLinesAreDefault() || !data.sendReadings) {
+    const bool named = isValidStationId(data.stationName);
+    if (!data.serverLinesAreDefault() || !data.sendReadings || named) {
         line((isValidServerHost(data.serverHost) ? data.serverHost : defaults.serverHost).toUtf8());
         line((isValidAccessCode(data.accessCode) ? data.accessCode : defaults.accessCode).toUtf8());
         line((isValidWebPictureUrl(data.webPictureUrl) ? data.webPictureUrl : defaults.webPictureUrl)
                  .toUtf8());
     }
-    // Written only when off, so a file of an earlier version (which always
-    // sent) reads as it did.
-    if (!data.sendReadings)
-        line("0");
+    // Written when off, so a file of an earlier version (which always sent)
+    // reads as it did; or as "1" to hold the place of the station lines.
+    if (!data.sendReadings || named)
+        line(data.sendReadings ? "1" : "0");
+    // Only when set, so a file without a station reads as before; a key
+    // without a name has no use and is not kept.
+    if (named) {
+        line(data.stationName.toUtf8());
+        if (isValidStationKey(data.stationKey))
+            line(data.stationKey.toUtf8());
+    }
     return out;
 }
 
@@ -416,6 +430,28 @@ bool isValidAccessCode(const QString &text)
     return true;
 }
 
+bool isValidStationId(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 64)
+        return false;
+    for (const QChar c : text) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-')))
+            return false;
+    }
+    return true;
+}
+
+bool isValidStationKey(const QString &text)
+{
+    if (text.isEmpty() || text.size() > stationKeyLimit)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 bool isValidProxyHost(const QString &text)
 {
     return !text.isEmpty() && text.toUtf8().size() <= proxyHostLimit && !hasSpaceOrControl(text);
@@ -427,4 +463,16 @@ QUrl tutorialPageUrl(const QString &serverHost)
     if (!server.isValid())
         server = parseHostPort(QString::fromLatin1(Defaults::serverHost));
     return server.httpUrl(QStringLiteral("/orvanta/navod.php"));
+}
+
+QUrl stationPageUrl(const QString &baseUrl, const QString &stationName)
+{
+    QUrl url = parseWebAddress(baseUrl + QStringLiteral("/orvanta/orvanta.php"), WebAddressForm::Base);
+    if (!url.isValid() || stationName.isEmpty())
+        return url;
+    // Every character outside the unreserved set is encoded, so a name can
+    // never add a parameter of its own.
+    url.setQuery(QStringLiteral("station=") + QString::fromLatin1(QUrl::toPercentEncoding(stationName)),
+                 QUrl::StrictMode);
+    return url;
 }

@@ -35,6 +35,13 @@ struct SettingsData
     QString accessCode;                 // upload access code
     QString webPictureUrl;              // picture shown on the panel's web page
     bool sendReadings = true;           // readings go up to the project's web server
+    // The station as the project's web server knows it: the name its uploads
+    // carry as "username" (empty: an anonymous station, known by its place),
+    // and the key the server gave it. The key is a secret: "settings.txt" is
+    // only ever written for its owner alone (0600, by the safe writer), and
+    // the key is never logged, shown or put in an address.
+    QString stationName;
+    QString stationKey;
 
     SettingsData();
 
@@ -43,6 +50,9 @@ struct SettingsData
     // True when the three server lines (16 to 18) hold their built-in values,
     // so the file can stay at fifteen lines.
     bool serverLinesAreDefault() const;
+    // The key goes up only with a name: the server checks it against the
+    // station that name belongs to.
+    bool hasStationKey() const { return !stationName.isEmpty() && !stationKey.isEmpty(); }
 };
 
 Q_DECLARE_METATYPE(SettingsData)
@@ -56,8 +66,10 @@ Q_DECLARE_METATYPE(SettingsData)
 SettingsData parseSettingsFile(const QByteArray &text);
 
 // The complete file text: fifteen lines, plus lines 16 to 18 when one of the
-// server values differs from its default or readings are not sent, and line
-// 19 ("0") when they are not.
+// server values differs from its default, readings are not sent or a station
+// name is set; line 19 ("0") when they are not sent, or ("1") ahead of a
+// name; line 20 the station's name when set, and line 21 its key when both
+// are set. A file of an earlier version reads as it always did.
 QByteArray settingsFileText(const SettingsData &data);
 
 // Integer-part token, ".", fraction token, read as a decimal number; 0.0 when
@@ -105,8 +117,20 @@ bool isValidServerHost(const QString &text);
 bool isValidWebPictureUrl(const QString &text);
 // A non-empty word of printable characters that fits its line.
 bool isValidAccessCode(const QString &text);
+// A station name as the project's web server takes it: 1 to 64 letters,
+// digits, '.', '_' or '-'.
+bool isValidStationId(const QString &text);
+// A station key: a word of printable ASCII (the server hands out 32 hex
+// digits) that fits its line.
+bool isValidStationKey(const QString &text);
 // A proxy host must be one non-empty word so the file stays readable.
 bool isValidProxyHost(const QString &text);
 
 // The tutorial page on the project's web server.
 QUrl tutorialPageUrl(const QString &serverHost);
+
+// The station's own page on the project's web server at baseUrl (as the
+// server's configuration gives it): "/orvanta/orvanta.php?station=NAME",
+// the name percent-encoded; without a name, the network's page. Invalid when
+// baseUrl is no plain web address.
+QUrl stationPageUrl(const QString &baseUrl, const QString &stationName);

@@ -775,6 +775,14 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>Posielať &amp;merania na server projektu</translation>
     </message>
     <message>
+        <source>Station Na&amp;me:</source>
+        <translation>&amp;Názov stanice:</translation>
+    </message>
+    <message>
+        <source>Station &amp;Key:</source>
+        <translation>Kľúč s&amp;tanice:</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -801,6 +809,18 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>Enter the proxy&apos;s host name, or choose No Proxy.</source>
         <translation>Zadajte názov hostiteľa proxy alebo zvoľte Bez proxy.</translation>
+    </message>
+    <message>
+        <source>The station name is 1 to 64 letters, digits, dots, dashes or underscores.</source>
+        <translation>Názov stanice má 1 až 64 písmen, číslic, bodiek, pomlčiek alebo podčiarkovníkov.</translation>
+    </message>
+    <message>
+        <source>The station key is one word of letters, digits and symbols, as the server gave it.</source>
+        <translation>Kľúč stanice je jedno slovo z písmen, číslic a znakov, ako ho vydal server.</translation>
+    </message>
+    <message>
+        <source>A station key needs the station&apos;s name.</source>
+        <translation>Ku kľúču stanice patrí aj názov stanice.</translation>
     </message>
     <message>
         <source>Text Color</source>

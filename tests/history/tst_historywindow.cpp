@@ -431,6 +431,21 @@ void TestHistoryWindow::rangeShownIsTheButtonDown()
     QVERIFY(down().isEmpty());
     window.showRange(RangeKind::Year);
     QCOMPARE(down(), QStringList{QStringLiteral("range_1y")});
+
+    // The one down is also in bold (a dark theme draws it barely darker),
+    // and no button changes its width for it.
+    QMap<QString, int> widths;
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("range_")))
+            widths.insert(button->objectName(), button->width());
+    }
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("range_7d")), Qt::LeftButton);
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (!button->objectName().startsWith(QLatin1String("range_")))
+            continue;
+        QCOMPARE(button->font().bold(), button->objectName() == QLatin1String("range_7d"));
+        QCOMPARE(button->width(), widths.value(button->objectName()));
+    }
 }
 
 void TestHistoryWindow::escapeCloses()

@@ -18,6 +18,8 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -89,12 +91,23 @@ struct Answer
     int status = 0;
     QByteArray body;
     QByteArray link;
+    QNetworkReply::RawHeaderPair header(const QByteArray &name) const
+    {
+        for (const auto &pair : headers) {
+            if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
+                return pair;
+        }
+        return {};
+    }
+    QList<QNetworkReply::RawHeaderPair> headers;
 };
 
 Answer call(QNetworkAccessManager &network, const QString &url, const QByteArray &method,
-            const QByteArray &body = QByteArray())
+            const QByteArray &body = QByteArray(), const QList<QPair<QByteArray, QByteArray>> &headers = {})
 {
     QNetworkRequest request{QUrl(url)};
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
     if (method == "POST")
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply *reply = network.sendCustomRequest(request, method, body);
@@ -105,6 +118,7 @@ Answer call(QNetworkAccessManager &network, const QString &url, const QByteArray
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
     answer.link = reply->rawHeader("Link");
+    answer.headers = reply->rawHeaderPairs();
     reply->deleteLater();
     return answer;
 }
@@ -140,6 +154,11 @@ private slots:
     void stationsJson();
     void readingsJson_data() { addBackendRows(); }
     void readingsJson();
+    void seriesJson_data() { addBackendRows(); }
+    void seriesJson();
+    void pages_data() { addBackendRows(); }
+    void pages();
+    void staticFilesCached();
     void setServerAdopted_data() { addBackendRows(); }
     void setServerAdopted();
     void healthAndMetrics_data() { addBackendRows(); }
@@ -342,6 +361,143 @@ void tst_NetEndpoints::readingsJson()
     QCOMPARE(call(network, base + "?from=yesterday", "GET").status, 400);
     QCOMPARE(call(network, base + "?limit=6", "GET").status, 400);
     QCOMPARE(call(network, server.url + "/api/v1/stations/nobody/readings", "GET").status, 404);
+}
+
+void tst_NetEndpoints::seriesJson()
+{
+    OPEN_TEST_DATABASE(db);
+    RunningServer server(db.spec, 0);
+    QVERIFY2(server.started, qPrintable(server.problem));
+    // Twelve readings, 5 minutes apart, in the hour that began two hours ago
+    // (the station is at UTC+1: whole hours, so buckets stay on the hour).
+    const qint64 hour = QDateTime::currentSecsSinceEpoch() / 3600 * 3600 - 2 * 3600;
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray temperature = i == 4 ? QByteArray("abc") : QByteArray::number(10 + i);
+        QCOMPARE(call(network, server.url + "/orvanta/add.php", "POST",
+                      addForm("walker", "dateutc=" + utc(hour + i * 300), temperature)).status, 200);
+    }
+    const QString base = server.url + "/api/v1/stations/walker/series";
+    Answer got = call(network, base + QStringLiteral("?from=%1&to=%2&buckets=2").arg(isoFromUtc(hour), isoFromUtc(hour + 3600)), "GET");
+    QCOMPARE(got.status, 200);
+    QJsonObject series = QJsonDocument::fromJson(got.body).object();
+    QCOMPARE(series.value(QLatin1String("bucket_seconds")).toInt(), 1800);
+    QCOMPARE(series.value(QLatin1String("start")).toArray(), QJsonArray({double(hour), double(hour + 1800)}));
+    QCOMPARE(series.value(QLatin1String("count")).toArray(), QJsonArray({6, 6}));
+    const QJsonObject temperature = series.value(QLatin1String("temperature")).toObject();
+    // The first half hour holds 10, 11, 12, 13, (none), 15: the missing value
+    // is left out, not counted as 0.
+    QCOMPARE(temperature.value(QLatin1String("min")).toArray(), QJsonArray({10.0, 16.0}));
+    QCOMPARE(temperature.value(QLatin1String("max")).toArray(), QJsonArray({15.0, 21.0}));
+    QCOMPARE(temperature.value(QLatin1String("mean")).toArray(), QJsonArray({12.2, 18.5}));
+    // No gust was sent: null, never 0.
+    QVERIFY(series.value(QLatin1String("gust")).toObject().value(QLatin1String("max")).toArray().at(0).isNull());
+
+    // The last 24 hours in 5-minute buckets: every reading its own.
+    got = call(network, base + "?range=24h", "GET");
+    QCOMPARE(got.status, 200);
+    series = QJsonDocument::fromJson(got.body).object();
+    QCOMPARE(series.value(QLatin1String("bucket_seconds")).toInt(), 300);
+    QCOMPARE(series.value(QLatin1String("count")).toArray().size(), 12);
+    QCOMPARE(series.value(QLatin1String("timezone")).toInt(), 1);
+    // A year: one bucket a day, starting at the station's midnight.
+    got = call(network, base + "?range=1y", "GET");
+    series = QJsonDocument::fromJson(got.body).object();
+    QCOMPARE(series.value(QLatin1String("bucket_seconds")).toInt(), 86400);
+    const qint64 firstDay = qint64(series.value(QLatin1String("start")).toArray().at(0).toDouble());
+    QCOMPARE((firstDay + 3600) % 86400, 0);
+
+    QCOMPARE(call(network, base + "?range=2w", "GET").status, 400);
+    QCOMPARE(call(network, base + QStringLiteral("?from=%1&to=%2&buckets=0").arg(isoFromUtc(hour), isoFromUtc(hour + 60)), "GET").status, 400);
+    QCOMPARE(call(network, base + QStringLiteral("?from=%1&to=%2&buckets=501").arg(isoFromUtc(hour), isoFromUtc(hour + 60)), "GET").status, 400);
+    QCOMPARE(call(network, server.url + "/api/v1/stations/nobody/series?range=24h", "GET").status, 404);
+}
+
+void tst_NetEndpoints::pages()
+{
+    OPEN_TEST_DATABASE(db);
+    const QString hostile = QStringLiteral("<script>alert(1)</script>");
+    RunningServer server(db.spec, 0);
+    QVERIFY2(server.started, qPrintable(server.problem));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(call(network, server.url + "/orvanta/add.php", "POST", addForm("walker", "dateutc=" + utc(now - 120))).status, 200);
+    {
+        // A name the server would refuse from an upload, put in by another way.
+        QString error;
+        const auto storage = Storage::open(db.spec, &error);
+        QVERIFY2(storage, qPrintable(error));
+        QCOMPARE(storage->addStation(QStringLiteral("placeholder"), StationKey::hash("k"), now), Storage::AddResult::Added);
+    }
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(db.spec.kind == DatabaseSpec::Kind::Sqlite ? QStringLiteral("QSQLITE")
+                                                                                                : QStringLiteral("QPSQL"),
+                                                     QStringLiteral("hostile"));
+        if (db.spec.kind == DatabaseSpec::Kind::Sqlite) {
+            raw.setDatabaseName(db.spec.path);
+        } else {
+            raw.setHostName(db.spec.host);
+            raw.setUserName(db.spec.user);
+            raw.setDatabaseName(db.spec.database);
+        }
+        QVERIFY(raw.open());
+        QSqlQuery rename(raw);
+        rename.prepare(QStringLiteral("UPDATE stations SET name = ? WHERE name = 'walker'"));
+        rename.addBindValue(hostile);
+        QVERIFY(rename.exec());
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("hostile"));
+
+    Answer got = call(network, server.url + "/orvanta/orvanta.php", "GET");
+    QCOMPARE(got.status, 200);
+    QVERIFY(got.header("Content-Type").second.startsWith("text/html"));
+    const QByteArray policy = got.header("Content-Security-Policy").second;
+    QVERIFY2(policy.contains("script-src 'self'"), policy.constData());
+    QVERIFY(!policy.contains("unsafe-inline"));
+    QVERIFY(!got.body.contains("<script>alert"));
+    QVERIFY(got.body.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
+    // The stored reading of the renamed station is in its row.
+    QVERIFY(got.body.contains("</a></th><td>48.15\xc2\xb0 N, 17.11\xc2\xb0 E, 140 m</td><td>2 min</td><td class=\"num\">21.5</td>"));
+
+    got = call(network, server.url + "/orvanta/orvanta.php?station=" + QUrl::toPercentEncoding(hostile), "GET");
+    QCOMPARE(got.status, 200);
+    QVERIFY(got.body.contains("<h1>&lt;script&gt;alert(1)&lt;/script&gt;</h1>"));
+    QVERIFY(got.body.contains("UTC+1"));
+    QVERIFY(!got.body.contains("<script>alert"));
+
+    got = call(network, server.url + "/orvanta/orvanta.php?station=nobody", "GET");
+    QCOMPARE(got.status, 404);
+    QVERIFY(got.body.contains("No such station"));
+
+    got = call(network, server.url + "/orvanta/navod.php", "GET", QByteArray(), {{"Accept-Language", "sk-SK,sk;q=0.9,en;q=0.5"}});
+    QCOMPARE(got.status, 200);
+    QVERIFY(got.body.contains("<html lang=\"sk\">"));
+    QCOMPARE(got.header("Vary").second, QByteArray("Accept-Language"));
+    got = call(network, server.url + "/orvanta/navod.php", "GET", QByteArray(), {{"Accept-Language", "en-US"}});
+    QVERIFY(got.body.contains("<html lang=\"en\">"));
+    QCOMPARE(call(network, server.url + "/orvanta/orvanta.php", "POST", "x=1").status, 405);
+}
+
+void tst_NetEndpoints::staticFilesCached()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(db.ok());
+    RunningServer server(db.spec);
+    QVERIFY2(server.started, qPrintable(server.problem));
+    Answer got = call(network, server.url + "/static/orvanta/network.js", "GET");
+    QCOMPARE(got.status, 200);
+    QVERIFY(got.header("Content-Type").second.startsWith("text/javascript"));
+    const QByteArray etag = got.header("ETag").second;
+    QVERIFY(!etag.isEmpty());
+    QVERIFY(!got.header("Last-Modified").second.isEmpty());
+    QVERIFY(got.header("Cache-Control").second.contains("max-age="));
+    got = call(network, server.url + "/static/orvanta/network.js", "GET", QByteArray(), {{"If-None-Match", etag}});
+    QCOMPARE(got.status, 304);
+    QVERIFY(got.body.isEmpty());
+    // Only the listed files: no path reaches the folder they came from.
+    QCOMPARE(call(network, server.url + "/static/leaflet/../../../etc/passwd", "GET").status, 404);
+    QCOMPARE(call(network, server.url + "/static/leaflet/leaflet.min.js.map", "GET").status, 404);
+    QCOMPARE(call(network, server.url + "/static/leaflet/leaflet.js", "GET").status, 200);
+    QCOMPARE(call(network, server.url + "/static/chart.js/chart.js", "GET").status, 200);
 }
 
 void tst_NetEndpoints::setServerAdopted()

@@ -345,6 +345,14 @@ void tst_UploadRules::commandLine_data()
         << QStringList{"--listen", "0.0.0.0:80", db, "--public-url", "https://meteo.example.org",
                        "--access-code", "club", "--min-interval", "60", "--timeout", "5"}
         << true << serve;
+    QTest::newRow("serve, own tiles") << QStringList{"--listen", "127.0.0.1:80", db, "--tiles",
+                                                     "https://{s}.tiles.example.org/{z}/{x}/{y}.png",
+                                                     "--javascript-dir", "/opt/js"} << true << serve;
+    QTest::newRow("serve, no tiles") << QStringList{"--listen", "127.0.0.1:80", db, "--tiles", "none"} << true << serve;
+    QTest::newRow("tiles not a web address") << QStringList{"--listen", "127.0.0.1:80", db, "--tiles", "file:///x/{z}.png"}
+                                             << false << serve;
+    QTest::newRow("tiles for a command that does not listen")
+        << QStringList{"list-stations", db, "--tiles", "none"} << false << int(ServerOptions::Command::ListStations);
     QTest::newRow("no listen") << QStringList{db} << false << serve;
     QTest::newRow("no database") << QStringList{"--listen", "127.0.0.1:8080"} << false << serve;
     QTest::newRow("bad port") << QStringList{"--listen", "127.0.0.1:70000", db} << false << serve;
@@ -376,6 +384,18 @@ void tst_UploadRules::commandLine()
         QCOMPARE(options.listenPort, quint16(8080));
         QCOMPARE(options.publicUrl, QStringLiteral("http://127.0.0.1:8080"));
         QCOMPARE(options.minIntervalSeconds, 30);
+        // The map is OpenStreetMap's unless told, with its credit.
+        QCOMPARE(options.tilesTemplate, QString::fromLatin1(defaultTilesTemplate));
+        QVERIFY(!options.tilesAttribution.isEmpty());
+        QCOMPARE(options.javascriptDir, QStringLiteral("/usr/share/javascript"));
+        QCOMPARE(tilesOrigin(options.tilesTemplate), QStringLiteral("https://tile.openstreetmap.org"));
+    } else if (QByteArray(QTest::currentDataTag()) == "serve, own tiles") {
+        QCOMPARE(tilesOrigin(options.tilesTemplate), QStringLiteral("https://*.tiles.example.org"));
+        QVERIFY(options.tilesAttribution.isEmpty());   // OpenStreetMap's credit is not theirs
+        QCOMPARE(options.javascriptDir, QStringLiteral("/opt/js"));
+    } else if (QByteArray(QTest::currentDataTag()) == "serve, no tiles") {
+        QVERIFY(options.tilesTemplate.isEmpty());
+        QVERIFY(options.tilesAttribution.isEmpty());
     } else if (QByteArray(QTest::currentDataTag()) == "serve, all options") {
         QCOMPARE(options.accessCode, QStringLiteral("club"));
         QCOMPARE(options.minIntervalSeconds, 60);

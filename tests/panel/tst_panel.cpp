@@ -471,18 +471,31 @@ void TestPanel::pageThreeThumbnailTogglesWindow()
 void TestPanel::pageTwoThumbnailOpensStationPage_data()
 {
     QTest::addColumn<QString>("serverUrl");
+    QTest::addColumn<QString>("station");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("http") << "http://127.0.0.1:8123" << "http://127.0.0.1:8123/orvanta/orvanta.php";
-    QTest::newRow("https") << "https://127.0.0.1" << "https://127.0.0.1/orvanta/orvanta.php";
-    QTest::newRow("file") << "file:///tmp" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("javascript") << "javascript:alert(1)//" << "";
+    QTest::newRow("http") << "http://127.0.0.1:8123" << "" << "http://127.0.0.1:8123/orvanta/orvanta.php";
+    QTest::newRow("https") << "https://127.0.0.1" << "" << "https://127.0.0.1/orvanta/orvanta.php";
+    QTest::newRow("file") << "file:///tmp" << "" << "";
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("javascript") << "javascript:alert(1)//" << "" << "";
+    // A named station opens its own page, the name encoded.
+    QTest::newRow("named") << "http://127.0.0.1:8123" << "club-1"
+                           << "http://127.0.0.1:8123/orvanta/orvanta.php?station=club-1";
+    QTest::newRow("name beyond ASCII") << "http://127.0.0.1:8123" << QString::fromUtf8("Žilina")
+                                       << "http://127.0.0.1:8123/orvanta/orvanta.php?station=%C5%BDilina";
+    QTest::newRow("name that could add a parameter") << "http://127.0.0.1" << "a&b=c#d"
+                                                     << "http://127.0.0.1/orvanta/orvanta.php?station=a%26b%3Dc%23d";
+    QTest::newRow("named, no server") << "file:///tmp" << "club-1" << "";
 }
 
 void TestPanel::pageTwoThumbnailOpensStationPage()
 {
     QFETCH(QString, serverUrl);
+    QFETCH(QString, station);
     QFETCH(QString, expected);
+    SettingsData settings;
+    settings.stationName = station;
+    panel->applySettings(settings);
     const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
                                  QStringLiteral("file"), QStringLiteral("javascript")};
     for (const QString &scheme : schemes)
@@ -499,7 +512,8 @@ void TestPanel::pageTwoThumbnailOpensStationPage()
         QVERIFY(opened.isEmpty());
     } else {
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.first(), QUrl(expected));
+        QCOMPARE(opened.first().toString(QUrl::FullyEncoded), expected);
+        QCOMPARE(QUrlQuery(opened.first()).queryItemValue(QStringLiteral("station"), QUrl::FullyDecoded), station);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/gzipbody.h"
 #include "tests/support/peakmemory.h"
+#include "tests/support/stationrecord.h"
+#include "archive/readingarchive.h"
 #include "server/communication.h"
 #include "settings/settingsdata.h"
 #include "station/currentreadings.h"
@@ -124,6 +126,13 @@ private slots:
     void unusableLocalFileFallsBackToDefaultServer();
     void destroyedWhileDownloading();
     void allDoesNothing();
+
+    void uploadCarriesNameKeyAndTime();
+    void answerIsReported_data();
+    void answerIsReported();
+    void missedReadingsAreSentAgain();
+    void missedReadingsSurviveARestart();
+    void nothingToResendWithoutOutage();
 
 private:
     std::unique_ptr<communication> makeCommunication(QNetworkAccessManager *manager = nullptr);
@@ -780,6 +789,230 @@ void tst_Communication::allDoesNothing()
     QCOMPARE(readFile(configFile), localConfigFor(*web));
     QTest::qWait(50);
     QCOMPARE(web->requestCount(), 0);
+}
+
+namespace {
+
+constexpr qint64 halfHour = 1800;
+const qint64 firstTime = QDateTime(QDate(2024, 5, 1), QTime(6, 0), Qt::UTC).toSecsSinceEpoch();
+
+qint64 slot(int i)
+{
+    return firstTime + i * halfHour;
+}
+
+QDateTime slotTime(int i)
+{
+    return QDateTime::fromSecsSinceEpoch(slot(i), Qt::UTC);
+}
+
+// Archive rows half an hour apart, slot i with an outdoor temperature of
+// 10.i °C (i < 10).
+void archiveSlots(int count)
+{
+    ReadingArchive archive;
+    QVector<HistoryRecord> rows;
+    for (int i = 0; i < count; ++i)
+        rows << HistoryRecord{quint16(0x0100 + i * 16), slot(i), stationRecord(40, 215, 60, 100 + i, 10132, 15, 30)};
+    QVERIFY(archive.storeHistory(rows, 305, false));
+}
+
+CurrentReadings liveValues(int i)
+{
+    CurrentReadings values;
+    values.outdoorTemperature = 20.0f + float(i);
+    values.relativePressure = 1013.2;
+    values.outdoorHumidity = 60;
+    values.windSpeed = 1.5f;
+    values.windDirectionDegrees = 112.5f;
+    return values;
+}
+
+QString dateOf(const FakeHttpServer::Request &request)
+{
+    return QUrlQuery(QString::fromLatin1(request.body)).queryItemValue(QStringLiteral("dateutc"), QUrl::FullyDecoded);
+}
+
+QStringList datesOf(const QList<FakeHttpServer::Request> &requests)
+{
+    QStringList dates;
+    for (const auto &request : requests)
+        dates << dateOf(request);
+    return dates;
+}
+
+QString utcText(int i)
+{
+    return slotTime(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+void tst_Communication::uploadCarriesNameKeyAndTime()
+{
+    auto comm = makeCommunication();
+    applyChange(*comm, [](SettingsData &s) {
+        s.stationName = QStringLiteral("club-1");
+        s.stationKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    });
+    comm->uploadReading(liveValues(1), QDateTime(QDate(2024, 5, 1), QTime(8, 30, 5), Qt::OffsetFromUTC, 7200));
+    QTRY_COMPARE(web->requestCount(), 1);
+    const FakeHttpServer::Request request = web->requests().constFirst();
+    QCOMPARE(request.requestLine, QByteArray("POST /orvanta/add.php HTTP/1.1"));
+    QVERIFY2(request.body.endsWith("&timezone=0&username=club-1&key=0123456789abcdef0123456789abcdef"
+                                   "&dateutc=2024-05-01%2006%3A30%3A05"),
+             request.body.constData());
+
+    // No name, no key: an anonymous station's upload, still with its time.
+    applyChange(*comm, [](SettingsData &s) { s.stationName.clear(); });
+    comm->uploadReading(liveValues(1), slotTime(0));
+    QTRY_COMPARE(web->requestCount(), 2);
+    const QByteArray body = web->requests().constLast().body;
+    QVERIFY2(body.endsWith("&username=&dateutc=2024-05-01%2006%3A00%3A00"), body.constData());
+    QVERIFY(!body.contains("key="));
+}
+
+void tst_Communication::answerIsReported_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("reported");
+    QTest::newRow("stored") << int(FakeHttpServer::Mode::Respond) << 200 << 200;
+    QTest::newRow("refused") << int(FakeHttpServer::Mode::Respond) << 422 << 422;
+    QTest::newRow("too soon") << int(FakeHttpServer::Mode::Respond) << 429 << 429;
+    QTest::newRow("connection dropped") << int(FakeHttpServer::Mode::Drop) << 200 << 0;
+    QTest::newRow("no answer in time") << int(FakeHttpServer::Mode::Silent) << 200 << 0;
+}
+
+void tst_Communication::answerIsReported()
+{
+    QFETCH(int, mode);
+    QFETCH(int, status);
+    QFETCH(int, reported);
+    auto comm = makeCommunication();
+    comm->transferTimeoutMs = 300;
+    web->setMode(FakeHttpServer::Mode(mode));
+    web->setDefaultResponse(FakeHttpServer::makeResponse(status, "answer"));
+    QSignalSpy answered(comm.get(), &communication::uploadAnswered);
+    comm->uploadReading(liveValues(0), slotTime(0));
+    QTRY_COMPARE(answered.count(), 1);
+    QCOMPARE(answered.constFirst().at(0).toDateTime(), slotTime(0));
+    QCOMPARE(answered.constFirst().at(1).toInt(), reported);
+    QCOMPARE(answered.constFirst().at(2).toBool(), false);
+}
+
+// The server misses two readings; once it answers again they go up from the
+// archive, oldest first, with their own times, and nothing else goes twice.
+void tst_Communication::missedReadingsAreSentAgain()
+{
+    QFile::remove(QStringLiteral("resend.txt"));
+    QFile::remove(ReadingArchive::defaultPath());
+    archiveSlots(6);
+    web->setDefaultResponse(FakeHttpServer::makeResponse(200, "ok"));
+    auto comm = makeCommunication();
+    applyChange(*comm, [](SettingsData &s) {
+        s.readingTime = 30;
+        s.stationName = QStringLiteral("club1");
+        s.stationKey = QStringLiteral("k3y");
+    });
+    comm->resendIntervalMs = 20;
+    comm->enableResend(ReadingArchive::defaultPath(), QStringLiteral("resend.txt"));
+    QSignalSpy answered(comm.get(), &communication::uploadAnswered);
+
+    comm->uploadReading(liveValues(0), slotTime(0));
+    QTRY_COMPARE(answered.count(), 1);
+    web->setMode(FakeHttpServer::Mode::Drop);
+    comm->uploadReading(liveValues(1), slotTime(1));
+    QTRY_COMPARE(answered.count(), 2);
+    comm->uploadReading(liveValues(2), slotTime(2));
+    QTRY_COMPARE(answered.count(), 3);
+    QCOMPARE(answered.at(2).at(1).toInt(), 0);
+    // Nothing is sent again while the server does not answer (Qt may try a
+    // dropped request once more by itself).
+    QTest::qWait(100);
+    for (const QString &date : datesOf(web->requests()))
+        QVERIFY2(date == utcText(0) || date == utcText(1) || date == utcText(2), qPrintable(date));
+
+    web->setMode(FakeHttpServer::Mode::Respond);
+    web->clearRequests();
+    comm->uploadReading(liveValues(3), slotTime(3));
+    QTRY_COMPARE(web->requestCount(), 3);
+    QTRY_COMPARE(answered.count(), 6);
+    QCOMPARE(datesOf(web->requests()), (QStringList{utcText(3), utcText(1), utcText(2)}));
+    QCOMPARE(answered.at(4).at(2).toBool(), true);
+    // From the archive: its values, the station's name and key.
+    const QUrlQuery resent(QString::fromLatin1(web->requests().at(1).body));
+    QCOMPARE(resent.queryItemValue(QStringLiteral("temperature")), QStringLiteral("10.1"));
+    QCOMPARE(resent.queryItemValue(QStringLiteral("username")), QStringLiteral("club1"));
+    QCOMPARE(resent.queryItemValue(QStringLiteral("key")), QStringLiteral("k3y"));
+    QCOMPARE(resent.queryItemValue(QStringLiteral("direction")), QStringLiteral("112.5"));
+
+    // The account is up to the newest reading the server took.
+    QTRY_VERIFY(readFile("resend.txt").contains(QByteArray::number(slot(3)) + " 0 - "));
+    QTest::qWait(100);
+    QCOMPARE(web->requestCount(), 3);
+    comm->uploadReading(liveValues(4), slotTime(4));
+    QTRY_COMPARE(web->requestCount(), 4);
+    QTest::qWait(100);
+    QCOMPARE(web->requestCount(), 4);
+}
+
+// A restart during the outage: the account on disk still knows what the
+// server missed.
+void tst_Communication::missedReadingsSurviveARestart()
+{
+    QFile::remove(QStringLiteral("resend.txt"));
+    QFile::remove(ReadingArchive::defaultPath());
+    archiveSlots(4);
+    web->setDefaultResponse(FakeHttpServer::makeResponse(200, "ok"));
+    const auto settingsFor = [](SettingsData &s) {
+        s.readingTime = 30;
+        s.stationName = QStringLiteral("club1");
+    };
+    {
+        auto comm = makeCommunication();
+        applyChange(*comm, settingsFor);
+        comm->enableResend(ReadingArchive::defaultPath(), QStringLiteral("resend.txt"));
+        const QByteArray sent = QByteArray::number(slot(0));
+        comm->uploadReading(liveValues(0), slotTime(0));
+        QTRY_COMPARE(readFile("resend.txt"), "club1@" + web->hostAndPort().toLatin1() + "\n" + sent + " 0 - " + sent + "\n");
+        web->setMode(FakeHttpServer::Mode::Drop);
+        comm->uploadReading(liveValues(1), slotTime(1));
+        QTRY_COMPARE(readFile("resend.txt"), "club1@" + web->hostAndPort().toLatin1() + "\n" + sent + " 1 - " + sent + "\n");
+    }
+    web->setMode(FakeHttpServer::Mode::Respond);
+    web->clearRequests();
+    auto comm = makeCommunication();
+    applyChange(*comm, settingsFor);
+    comm->resendIntervalMs = 20;
+    comm->enableResend(ReadingArchive::defaultPath(), QStringLiteral("resend.txt"));
+    comm->uploadReading(liveValues(2), slotTime(2));
+    QTRY_COMPARE(web->requestCount(), 2);
+    QCOMPARE(datesOf(web->requests()), (QStringList{utcText(2), utcText(1)}));
+    QTest::qWait(100);
+    QCOMPARE(web->requestCount(), 2);
+
+    // Another station name: what the server had of the last one says nothing.
+    applyChange(*comm, [](SettingsData &s) { s.stationName = QStringLiteral("club2"); });
+    QTRY_VERIFY(readFile("resend.txt").startsWith("club2@"));
+}
+
+void tst_Communication::nothingToResendWithoutOutage()
+{
+    QFile::remove(QStringLiteral("resend.txt"));
+    QFile::remove(ReadingArchive::defaultPath());
+    archiveSlots(4);
+    web->setDefaultResponse(FakeHttpServer::makeResponse(200, "ok"));
+    auto comm = makeCommunication();
+    applyChange(*comm, [](SettingsData &s) { s.readingTime = 30; });
+    comm->resendIntervalMs = 20;
+    comm->enableResend(ReadingArchive::defaultPath(), QStringLiteral("resend.txt"));
+    for (int i = 0; i < 4; ++i) {
+        comm->uploadReading(liveValues(i), slotTime(i));
+        QTRY_COMPARE(web->requestCount(), i + 1);
+    }
+    QTest::qWait(200);
+    QCOMPARE(datesOf(web->requests()), (QStringList{utcText(0), utcText(1), utcText(2), utcText(3)}));
 }
 
 QTEST_GUILESS_MAIN(tst_Communication)

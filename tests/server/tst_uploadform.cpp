@@ -97,6 +97,22 @@ void tst_UploadForm::body_data()
     QTest::newRow("user name with space and ampersand") << r << false
         << QByteArray("ccc=tqlemin&latitude=48.00000000&longitude=19.00000000&altitude=305&temperature=21.5"
                       "&pressure=1013.2&humidity=45&wind=0&direction=90&timezone=1&username=my%20station%26x%3D1");
+
+    // The key and the reading's time in UTC come after the form's own fields.
+    const QByteArray head = "ccc=tqlemin&latitude=48.00000000&longitude=19.00000000&altitude=305&temperature=21.5"
+                            "&pressure=1013.2&humidity=45&wind=0&direction=90&timezone=1&username=station1";
+    r = example();
+    r.key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    r.time = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
+    QTest::newRow("key and time") << r << false
+        << QByteArray(head + "&key=0123456789abcdef0123456789abcdef&dateutc=2024-03-05%2007%3A08%3A09");
+    r.key = QStringLiteral("a&b=c+d");
+    r.time = QDateTime(QDate(2024, 3, 5), QTime(8, 8, 9), Qt::OffsetFromUTC, 3600);
+    QTest::newRow("key encoded, local time to UTC") << r << false
+        << QByteArray(head + "&key=a%26b%3Dc%2Bd&dateutc=2024-03-05%2007%3A08%3A09");
+    r = example();
+    r.time = QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    QTest::newRow("time without key") << r << false << QByteArray(head + "&dateutc=2023-12-31%2023%3A59%3A59");
 }
 
 void tst_UploadForm::body()

@@ -697,6 +697,102 @@ private slots:
         QCOMPARE(isValidAccessCode(text), valid);
     }
 
+    void stationLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QList<QByteArray>>("tail");   // lines 19 on
+        QTest::newRow("name and key")
+            << "club-1" << "0123456789abcdef0123456789abcdef" << true
+            << QList<QByteArray>{"1", "club-1", "0123456789abcdef0123456789abcdef"};
+        QTest::newRow("name only") << "Zilina_2" << "" << true << QList<QByteArray>{"1", "Zilina_2"};
+        QTest::newRow("not sent, named") << "a.b" << "k" << false << QList<QByteArray>{"0", "a.b", "k"};
+        QTest::newRow("letters beyond ASCII") << QString::fromUtf8("Žilina") << "" << true
+                                              << QList<QByteArray>{"1", QString::fromUtf8("Žilina").toUtf8()};
+        // A key without a name has nothing to be checked against.
+        QTest::newRow("key without name") << "" << "k3y" << true << QList<QByteArray>{};
+    }
+
+    // The station's name and key are the lines after the sending flag, and
+    // only when set, so a file without them is what an earlier version wrote.
+    void stationLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(bool, send);
+        QFETCH(QList<QByteArray>, tail);
+        SettingsData d;
+        d.stationName = name;
+        d.stationKey = key;
+        d.sendReadings = send;
+        const QByteArray text = settingsFileText(d);
+        QVERIFY(text.startsWith(defaultFile));
+        const QList<QByteArray> lines = linesOf(text);
+        QCOMPARE(lines.mid(18), tail);
+        if (tail.isEmpty()) {
+            QCOMPARE(text, defaultFile);
+            return;
+        }
+        QCOMPARE(lines.at(15), QByteArray(Defaults::serverHost));
+        const SettingsData r = parseSettingsFile(text);
+        QCOMPARE(r.stationName, name);
+        QCOMPARE(r.stationKey, key);
+        QCOMPARE(r.sendReadings, send);
+        QVERIFY(r.serverLinesAreDefault());
+        QCOMPARE(settingsFileText(r), text);
+    }
+
+    void stationLinesRead_data()
+    {
+        QTest::addColumn<QByteArray>("extra");   // after the eighteen lines
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("none") << QByteArray() << "" << "";
+        QTest::newRow("name and key") << QByteArray("1\nclub1\nk3y\n") << "club1" << "k3y";
+        QTest::newRow("name not valid") << QByteArray("1\nclub/1\nk3y\n") << "" << "k3y";
+        QTest::newRow("name too long") << QByteArray("1\n" + QByteArray(65, 'n') + "\nk\n") << "" << "k";
+        QTest::newRow("longest name") << QByteArray("1\n" + QByteArray(64, 'n') + "\n") << QString(64, 'n') << "";
+        QTest::newRow("key with a space") << QByteArray("1\nclub1\nk 3\n") << "club1" << "";
+        QTest::newRow("key too long") << QByteArray("1\nclub1\n" + QByteArray(129, 'k') + "\n") << "club1" << "";
+        QTest::newRow("blank name line") << QByteArray("1\n\nk3y\n") << "" << "k3y";
+        QTest::newRow("one run of tokens") << QByteArray("1 club1 k3y") << "club1" << "k3y";
+    }
+
+    void stationLinesRead()
+    {
+        QFETCH(QByteArray, extra);
+        QByteArray text = eighteenLinesWith(1, "305") + extra;
+        if (QTest::currentDataTag() == QByteArray("one run of tokens"))
+            text = QByteArray(text).replace('\n', ' ');
+        const SettingsData r = parseSettingsFile(text);
+        QTEST(r.stationName, "name");
+        QTEST(r.stationKey, "key");
+    }
+
+    void stationNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "club1" << true;
+        QTest::newRow("dot, dash, underscore") << "a.b-c_d" << true;
+        QTest::newRow("letters") << QString::fromUtf8("Banská_Bystrica") << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("space") << "club 1" << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("comma, as a place") << "48.15,17.11" << false;
+        QTest::newRow("ampersand") << "a&key=x" << false;
+        QTest::newRow("longest") << QString(64, 'x') << true;
+        QTest::newRow("too long") << QString(65, 'x') << false;
+    }
+
+    void stationNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidStationId(text), valid);
+    }
+
     void tutorialPage_data()
     {
         QTest::addColumn<QString>("serverHost");

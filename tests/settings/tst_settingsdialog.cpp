@@ -1119,6 +1119,55 @@ private slots:
         QCOMPARE(readFile(), defaultFile);
     }
 
+    void stationNameAndKey()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        auto *name = child<QLineEdit>("stationNameEdit");
+        auto *key = child<QLineEdit>("stationKeyEdit");
+        // Rows of the server's frame; the key is a secret and shows as dots.
+        QCOMPARE(name->parentWidget(), child<QFrame>("serverFrame"));
+        QCOMPARE(key->parentWidget(), child<QFrame>("serverFrame"));
+        QCOMPARE(key->echoMode(), QLineEdit::Password);
+
+        const QString secret = QStringLiteral("0123456789abcdef0123456789abcdef");
+        name->setText(QStringLiteral(" club-1 "));
+        key->setText(secret);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->value().stationName, QStringLiteral("club-1"));
+        QCOMPARE(s->value().stationKey, secret);
+        const QList<QByteArray> lines = fileLines();
+        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines.mid(18), (QList<QByteArray>{"1", "club-1", secret.toLatin1()}));
+        QCOMPARE(QFile::permissions(QStringLiteral("settings.txt"))
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QVERIFY(!key->toolTip().contains(secret));
+        QVERIFY(!s->toolTip().contains(secret));
+
+        // A name the server would refuse, and a key with no name to go with
+        // it, are pointed out and not applied.
+        name->setText(QStringLiteral("club/1"));
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QVERIFY(!s->problemText().isEmpty());
+        QCOMPARE(s->value().stationName, QStringLiteral("club-1"));
+        name->setText(QString());
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QVERIFY(!s->problemText().isEmpty());
+        QCOMPARE(s->value().stationName, QStringLiteral("club-1"));
+
+        dialog.reset();
+        open();
+        QCOMPARE(child<QLineEdit>("stationNameEdit")->text(), QStringLiteral("club-1"));
+        QCOMPARE(child<QLineEdit>("stationKeyEdit")->text(), secret);
+
+        // Without a name and key the file is the earlier version's again.
+        child<QLineEdit>("stationNameEdit")->clear();
+        child<QLineEdit>("stationKeyEdit")->clear();
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(readFile(), defaultFile);
+    }
+
     void sendingCanBeSwitchedOff()
     {
         writeFile(defaultFile);

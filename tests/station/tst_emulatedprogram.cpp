@@ -4,6 +4,7 @@
 // writes and uploads no reading. Every server it could contact is a local
 // stand-in.
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/historyimage.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
 
 namespace {
 
@@ -40,12 +43,15 @@ private slots:
     void cleanup();
     void readsTheStation();
     void accessDenied();
+    void historyKeptAcrossKills();
 
 private:
     QString path(const QString &name) const { return work->filePath(name); }
     QList<FakeHttpServer::Request> requestsTo(const QByteArray &p) const;
-    void start(const QStringList &toolOptions);
+    void start(const QStringList &toolOptions, const QString &image = QString());
     void stop();
+    void killProgram();
+    QList<QByteArray> archivedRows() const;
 
     FakeHttpServer server;
     std::unique_ptr<QTemporaryDir> work;
@@ -101,7 +107,7 @@ void TestEmulatedProgram::cleanup()
     work.reset();
 }
 
-void TestEmulatedProgram::start(const QStringList &toolOptions)
+void TestEmulatedProgram::start(const QStringList &toolOptions, const QString &image)
 {
     program = std::make_unique<QProcess>();
     program->setWorkingDirectory(work->path());
@@ -109,7 +115,9 @@ void TestEmulatedProgram::start(const QStringList &toolOptions)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program->setProcessEnvironment(env);
-    program->start(Tool, toolOptions + QStringList{Fixtures + QStringLiteral("/station-image.bin"), Program});
+    program->start(Tool, toolOptions
+                             + QStringList{image.isEmpty() ? Fixtures + QStringLiteral("/station-image.bin") : image,
+                                           Program});
     QVERIFY(program->waitForStarted());
 }
 
@@ -165,6 +173,78 @@ void TestEmulatedProgram::accessDenied()
                              "windgust.txt"}) {
         QVERIFY2(!QFile::exists(path(QLatin1String(file))), file);
     }
+}
+
+// The program under the tool, killed with SIGKILL (which the tool cannot
+// pass on): nothing of it runs at its end, as at a power cut or a crash.
+void TestEmulatedProgram::killProgram()
+{
+    const qint64 tool = program->processId();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tool));
+    QVERIFY(children.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = children.readAll().trimmed().split(' ');
+    QCOMPARE(pids.size(), 1);
+    QVERIFY(::kill(pid_t(pids.first().toLongLong()), SIGKILL) == 0);
+    QVERIFY(program->waitForFinished(20000));
+    program.reset();
+}
+
+// The archive's rows, as another program reads them while the monitor runs.
+QList<QByteArray> TestEmulatedProgram::archivedRows() const
+{
+    if (!QFile::exists(path(QStringLiteral("archive.sqlite"))))
+        return {};
+    QProcess exporter;
+    exporter.setWorkingDirectory(work->path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    exporter.setProcessEnvironment(env);
+    exporter.start(Program, {QStringLiteral("--export-csv"), QStringLiteral("-")});
+    if (!exporter.waitForFinished(30000) || exporter.exitCode() != 0)
+        return {};
+    QList<QByteArray> rows = exporter.readAllStandardOutput().split('\n');
+    rows.removeFirst();   // the heading
+    rows.removeAll(QByteArray());
+    return rows;
+}
+
+// A long history read from a slow station, the program killed in the middle
+// of it again and again: what was read before each kill stays, each start
+// goes on from there, and in the end every record is there once.
+void TestEmulatedProgram::historyKeptAcrossKills()
+{
+    constexpr int Records = 1200;
+    constexpr int Pointer = 0x0100 + 1500 * 16;
+    HistoryImage image;
+    image.layBack(Pointer, HistoryImage::evenDelays(Records, 5, 1));
+    const QString imagePath = path(QStringLiteral("history.bin"));
+    QFile imageFile(imagePath);
+    QVERIFY(imageFile.open(QIODevice::WriteOnly));
+    imageFile.write(image.bytes());
+    imageFile.close();
+    const QStringList slow{QStringLiteral("--slow"), QStringLiteral("8")};
+
+    int kept = 0;
+    for (int run = 0; run < 2; ++run) {
+        start(slow, imagePath);
+        // Killed once this run has stored a batch of records more.
+        const int goal = kept + 300;
+        QTRY_VERIFY_WITH_TIMEOUT(archivedRows().size() >= goal, 120000);
+        killProgram();
+        const int now = archivedRows().size();
+        QVERIFY2(now >= goal, qPrintable(QStringLiteral("%1 rows after the kill").arg(now)));
+        kept = now;
+    }
+    QVERIFY2(kept < Records, "the walk ended before it could be cut short: make it slower");
+
+    start(slow, imagePath);
+    QTRY_COMPARE_WITH_TIMEOUT(archivedRows().size(), Records, 120000);
+    stop();
+    // Every record once: one row for each of the station's addresses.
+    QSet<QByteArray> addresses;
+    for (const QByteArray &row : archivedRows())
+        addresses.insert(row.split(',').value(2));
+    QCOMPARE(addresses.size(), Records);
 }
 
 QTEST_GUILESS_MAIN(TestEmulatedProgram)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/handover.h"
 #include "services/inidocument.h"
 
 #include <QMetaType>
@@ -8,7 +9,7 @@
 // The MQTT broker the readings go to, as the "[mqtt]" section of
 // "services.conf" holds it, and the topics that follow from it. The password
 // is a secret: it is never logged, shown or part of a problem line.
-struct MqttConfig
+struct MqttConfigFields
 {
     static constexpr int DefaultPort = 1883;
 
@@ -19,9 +20,28 @@ struct MqttConfig
     QString caFile;          // empty: the system's certificate authorities
     QString username;
     QString password;        // a secret
-    QString topic = defaultTopic(QString());   // the base topic: TOPIC/state, TOPIC/availability
+    // The base topic: TOPIC/state, TOPIC/availability. Unnamed, it is what
+    // MqttConfig::defaultTopic() gives for a station without a name.
+    QString topic = QStringLiteral("orvanta/station");
     bool discovery = true;
     QString discoveryPrefix = QStringLiteral("homeassistant");
+};
+
+// The broker crosses from the dialog to the MQTT thread through queued
+// calls: its copies take the hand-over guard (common/handover.h), as
+// readings do.
+struct MqttConfig : MqttConfigFields
+{
+    MqttConfig() = default;
+    MqttConfig(const MqttConfig &other) : MqttConfigFields((HandoverGuard(), static_cast<const MqttConfigFields &>(other)))
+    {
+    }
+    MqttConfig &operator=(const MqttConfig &other)
+    {
+        [[maybe_unused]] const HandoverGuard guard;
+        MqttConfigFields::operator=(other);
+        return *this;
+    }
 
     bool operator==(const MqttConfig &o) const
     {

@@ -1,5 +1,6 @@
 #include "services/mqttconnection.h"
 
+#include "common/handover.h"
 #include "services/serviceslog.h"
 
 #include <QFile>
@@ -26,6 +27,22 @@ QString errorText(int rc)
     if (rc == MOSQ_ERR_ERRNO)
         return QString::fromLocal8Bit(std::strerror(errno));
     return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+// Runs call on connection's thread, from libmosquitto's. What call holds is
+// copied in and read out under the hand-over guard (common/handover.h), so a
+// ThreadSanitizer build sees the order Qt's event queue gives.
+template <typename Call>
+void handOver(MqttConnection *connection, const Call &call)
+{
+    [[maybe_unused]] const HandoverGuard guard;
+    QMetaObject::invokeMethod(connection, [call] {
+        const Call taken = [&call] {
+            [[maybe_unused]] const HandoverGuard guard;
+            return call;
+        }();
+        taken();
+    }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -132,15 +149,14 @@ bool MqttConnection::subscribe(const QString &topic, int qos)
 void MqttConnection::onConnect(struct mosquitto *, void *self, int rc)
 {
     auto *connection = static_cast<MqttConnection *>(self);
-    QMetaObject::invokeMethod(connection, [connection, rc] { connection->handleConnect(rc); }, Qt::QueuedConnection);
+    handOver(connection, [connection, rc] { connection->handleConnect(rc); });
 }
 
 void MqttConnection::onDisconnect(struct mosquitto *, void *self, int rc)
 {
     auto *connection = static_cast<MqttConnection *>(self);
     const QString reason = rc == 0 ? QString() : errorText(rc);   // errno is this thread's
-    QMetaObject::invokeMethod(
-        connection, [connection, reason] { connection->handleDisconnect(reason); }, Qt::QueuedConnection);
+    handOver(connection, [connection, reason] { connection->handleDisconnect(reason); });
 }
 
 void MqttConnection::onMessage(struct mosquitto *, void *self, const struct mosquitto_message *message)
@@ -148,9 +164,7 @@ void MqttConnection::onMessage(struct mosquitto *, void *self, const struct mosq
     auto *connection = static_cast<MqttConnection *>(self);
     const QString topic = QString::fromUtf8(message->topic);
     const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
-    QMetaObject::invokeMethod(
-        connection, [connection, topic, payload] { emit connection->messageArrived(topic, payload); },
-        Qt::QueuedConnection);
+    handOver(connection, [connection, topic, payload] { emit connection->messageArrived(topic, payload); });
 }
 
 void MqttConnection::handleConnect(int rc)

@@ -37,13 +37,17 @@ void MqttPublisher::setReconnectDelays(int minSeconds, int maxSeconds)
     m_maxDelay = maxSeconds;
 }
 
-void MqttPublisher::applyConfig(const ServicesConfig &config)
+// Each slot takes its own copy of what another thread handed over first:
+// the copy is made under the hand-over guard (common/handover.h).
+void MqttPublisher::applyConfig(const ServicesConfig &handedOver)
 {
+    const ServicesConfig config = handedOver;
     setConfig(config.mqtt(), config.isMqttActive(), config.mqttProblem());
 }
 
-void MqttPublisher::setConfig(const MqttConfig &config, bool active, const QString &problem)
+void MqttPublisher::setConfig(const MqttConfig &handedOver, bool active, const QString &problem)
 {
+    const MqttConfig config = handedOver;
     if (config == m_config && active == m_active && (active || m_status.text == problem))
         return;
     const MqttConfig old = m_config;
@@ -154,8 +158,9 @@ void MqttPublisher::publishDiscovery()
         m_connection->publish(m.topic, m.payload, true);
 }
 
-void MqttPublisher::takeReading(const Reading &reading)
+void MqttPublisher::takeReading(const Reading &handedOver)
 {
+    const Reading reading = handedOver;
     if (!reading.time.isValid())
         return;
     m_latestState = MqttMessages::state(reading);
@@ -165,8 +170,9 @@ void MqttPublisher::takeReading(const Reading &reading)
         m_connection->publish(m_config.stateTopic(), m_latestState, true);
 }
 
-void MqttPublisher::test(const MqttConfig &config)
+void MqttPublisher::test(const MqttConfig &handedOver)
 {
+    const MqttConfig config = handedOver;
     delete m_probe;
     m_probe = new MqttConnection(this);
     m_probeConfig = config;

@@ -26,6 +26,7 @@
 #include "panel/panel.h"
 #include "archive/readingarchive.h"
 #include "server/communication.h"
+#include "services/mqttpage.h"
 #include "services/mqttpublisher.h"
 #include "services/servicepublishers.h"
 #include "services/servicespage.h"
@@ -268,8 +269,8 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(servicePublishers, &ServicePublishers::statusChanged, servicesPage, &ServicesPage::showStatus);
     connect(readingEngine, &ReadingEngine::readingReady, mqttPublisher, &MqttPublisher::takeReading);
     connect(servicesPage, &ServicesPage::applied, mqttPublisher, &MqttPublisher::applyConfig);
-    connect(servicesPage, &ServicesPage::mqttTestRequested, mqttPublisher, &MqttPublisher::test);
-    connect(mqttPublisher, &MqttPublisher::statusChanged, servicesPage, &ServicesPage::showMqttStatus);
+    connect(servicesPage->mqttPage(), &MqttPage::testRequested, mqttPublisher, &MqttPublisher::test);
+    connect(mqttPublisher, &MqttPublisher::statusChanged, servicesPage->mqttPage(), &MqttPage::showStatus);
     QMetaObject::invokeMethod(mqttPublisher, "applyConfig", Qt::QueuedConnection,
                               Q_ARG(ServicesConfig, servicesPage->value()));
     QMetaObject::invokeMethod(servicePublishers, "applySettings", Qt::QueuedConnection, Q_ARG(SettingsData, settingsValue));

@@ -234,6 +234,13 @@ void ServicesConfig::setMqtt(const MqttConfig &mqtt)
     listProblems();
 }
 
+void ServicesConfig::setStationName(const QString &name)
+{
+    m_stationName = name;
+    if (!m_document.has(QStringLiteral("mqtt"), QStringLiteral("topic")))
+        m_mqtt.topic = MqttConfig::defaultTopic(name);
+}
+
 void ServicesConfig::listProblems()
 {
     m_problems.clear();

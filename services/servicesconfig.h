@@ -94,6 +94,9 @@ public:
             m_document = other.m_document;
             m_accounts = other.m_accounts;
             m_problemOf = other.m_problemOf;
+            m_mqtt = other.m_mqtt;
+            m_mqttProblem = other.m_mqttProblem;
+            m_stationName = other.m_stationName;
             m_problems = other.m_problems;
         }
         return *this;
@@ -123,6 +126,9 @@ public:
     const MqttConfig &mqtt() const { return m_mqtt; }
     void setMqtt(const MqttConfig &mqtt);
     QString mqttProblem() const { return m_mqttProblem; }
+    // The station's name (the settings' own): while the file names no MQTT
+    // topic, the topic follows it (MqttConfig::defaultTopic()).
+    void setStationName(const QString &name);
     bool isMqttActive() const { return m_mqtt.enabled && m_mqttProblem.isEmpty(); }
 
     // One line each, for the dialog and standard error; never holds a secret.
@@ -141,6 +147,7 @@ private:
     std::array<QString, ServiceCount> m_problemOf{};
     MqttConfig m_mqtt;
     QString m_mqttProblem;
+    QString m_stationName;
     QStringList m_problems;
 
     void listProblems();

@@ -1,11 +1,11 @@
 #include "services/servicespage.h"
 
+#include "services/mqttpage.h"
 #include "services/serviceslog.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,8 +111,9 @@ ServicesPage::ServicesPage(const QString &path, QWidget *parent) : QWidget(paren
 
         connect(g.test, &QPushButton::clicked, this, [this, id] { requestTest(id); });
     }
-    buildMqttGroup(column);
     column->addStretch(1);
+    m_mqtt = new MqttPage(this);
+    m_mqtt->hide();
 
     m_applied = ServicesConfig::load(m_path);
     for (const QString &problem : m_applied.problems())
@@ -132,131 +133,14 @@ ServicesPage::ServicesPage(const QString &path, QWidget *parent) : QWidget(paren
     if (m_applied.isMqttActive())
         mqttStatus.state = MqttStatus::State::Connecting;
     mqttStatus.address = m_applied.mqtt().address();
-    showMqttStatus(mqttStatus);
+    m_mqtt->showStatus(mqttStatus);
 }
 
-void ServicesPage::buildMqttGroup(QLayout *column)
+void ServicesPage::setStationName(const QString &name)
 {
-    MqttGroup &g = m_mqtt;
-    g.box = new QGroupBox(tr("MQTT (Home Assistant)"), this);
-    g.box->setObjectName(QStringLiteral("mqttGroup"));
-    auto *form = new QFormLayout(g.box);
-    const auto field = [this](const char *name, const QString &hint) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setPlaceholderText(hint);
-        return edit;
-    };
-    g.enabled = new QCheckBox(tr("Publish the readings on an MQTT broker"), this);
-    g.enabled->setObjectName(QStringLiteral("mqttEnabled"));
-    form->addRow(g.enabled);
-
-    auto *hostRow = new QHBoxLayout;
-    g.host = field("mqttHost", tr("Broker, like homeassistant.local"));
-    g.port = field("mqttPort", tr("1883"));
-    g.port->setMaximumWidth(80);
-    g.tls = new QCheckBox(tr("TLS"), this);
-    g.tls->setObjectName(QStringLiteral("mqttTls"));
-    hostRow->addWidget(g.host, 1);
-    hostRow->addWidget(new QLabel(tr("Port"), this));
-    hostRow->addWidget(g.port);
-    hostRow->addWidget(g.tls);
-    form->addRow(tr("Host"), hostRow);
-
-    g.caFile = field("mqttCaFile", tr("The system's certificate authorities"));
-    form->addRow(tr("CA file"), g.caFile);
-
-    auto *accountRow = new QHBoxLayout;
-    g.username = field("mqttUsername", tr("Username (none: anonymous)"));
-    g.password = field("mqttPassword", tr("Password"));
-    // A secret: dots on the screen, never copied out, never in a tooltip.
-    g.password->setEchoMode(QLineEdit::Password);
-    g.password->setContextMenuPolicy(Qt::NoContextMenu);
-    accountRow->addWidget(g.username, 1);
-    accountRow->addWidget(g.password, 1);
-    form->addRow(tr("Account"), accountRow);
-
-    g.topic = field("mqttTopic", MqttConfig::defaultTopic(QString()));
-    form->addRow(tr("Topic"), g.topic);
-
-    auto *discoveryRow = new QHBoxLayout;
-    g.discovery = new QCheckBox(tr("Announce the sensors to Home Assistant under"), this);
-    g.discovery->setObjectName(QStringLiteral("mqttDiscovery"));
-    g.discoveryPrefix = field("mqttDiscoveryPrefix", QStringLiteral("homeassistant"));
-    discoveryRow->addWidget(g.discovery);
-    discoveryRow->addWidget(g.discoveryPrefix, 1);
-    form->addRow(discoveryRow);
-
-    auto *statusRow = new QHBoxLayout;
-    g.status = new QLabel(this);
-    g.status->setObjectName(QStringLiteral("mqttStatus"));
-    g.status->setWordWrap(true);
-    g.status->setTextFormat(Qt::PlainText);
-    g.test = new QPushButton(tr("Test"), this);
-    g.test->setObjectName(QStringLiteral("mqttTest"));
-    g.test->setAutoDefault(false);
-    statusRow->addWidget(g.status, 1);
-    statusRow->addWidget(g.test);
-    form->addRow(statusRow);
-    column->addWidget(g.box);
-
-    connect(g.test, &QPushButton::clicked, this, [this] {
-        MqttConfig config = editedMqtt();
-        config.enabled = true;
-        const QString problem = checkMqtt(config);
-        if (!problem.isEmpty()) {
-            m_mqtt.status->setText(tr("Not tried: %1").arg(problem));
-            return;
-        }
-        m_mqtt.status->setText(tr("Connecting to %1…").arg(config.address()));
-        emit mqttTestRequested(config);
-    });
-}
-
-MqttConfig ServicesPage::editedMqtt() const
-{
-    const MqttGroup &g = m_mqtt;
-    MqttConfig c = m_applied.mqtt();
-    c.enabled = g.enabled->isChecked();
-    c.host = g.host->text().trimmed();
-    const QString portText = g.port->text().trimmed();
-    bool ok = false;
-    const int port = portText.toInt(&ok, 10);
-    c.port = portText.isEmpty() ? MqttConfig::DefaultPort : (ok ? port : -1);
-    c.tls = g.tls->isChecked();
-    c.caFile = g.caFile->text().trimmed();
-    c.username = g.username->text().trimmed();
-    c.password = g.password->text();
-    const QString topic = g.topic->text().trimmed();
-    c.topic = topic.isEmpty() ? MqttConfig::defaultTopic(QString()) : topic;
-    c.discovery = g.discovery->isChecked();
-    const QString prefix = g.discoveryPrefix->text().trimmed();
-    c.discoveryPrefix = prefix.isEmpty() ? QStringLiteral("homeassistant") : prefix;
-    return c;
-}
-
-QString ServicesPage::checkMqtt(const MqttConfig &config)
-{
-    if (config.port < 1 || config.port > 65535) {
-        m_mqtt.port->setFocus();
-        return tr("MQTT: the port \"%1\" is not a number from 1 to 65535").arg(m_mqtt.port->text().trimmed().left(40));
-    }
-    const QString problem = MqttConfig::check(config);
-    if (!problem.isEmpty()) {
-        QLineEdit *focus = m_mqtt.host;
-        if (problem.contains(QLatin1String("password")))
-            focus = m_mqtt.password;
-        else if (problem.contains(QLatin1String("username")))
-            focus = m_mqtt.username;
-        else if (problem.contains(QLatin1String("discovery_prefix")))
-            focus = m_mqtt.discoveryPrefix;
-        else if (problem.contains(QLatin1String("topic")))
-            focus = m_mqtt.topic;
-        else if (problem.contains(QLatin1String("cafile")))
-            focus = m_mqtt.caFile;
-        focus->setFocus();
-    }
-    return problem;
+    const QString before = m_applied.mqtt().topic;
+    m_applied.setStationName(name);
+    m_mqtt->replaceTopic(before, m_applied.mqtt().topic);
 }
 
 QString ServicesPage::problemText() const
@@ -289,20 +173,10 @@ void ServicesPage::show(const ServicesConfig &config)
         if (g.rapidfire)
             g.rapidfire->setChecked(account.rapidfire);
     }
-    const MqttConfig &mqtt = config.mqtt();
-    m_mqtt.enabled->setChecked(mqtt.enabled);
-    m_mqtt.host->setText(mqtt.host);
-    m_mqtt.port->setText(QString::number(mqtt.port));
-    m_mqtt.tls->setChecked(mqtt.tls);
-    m_mqtt.caFile->setText(mqtt.caFile);
-    m_mqtt.username->setText(mqtt.username);
-    m_mqtt.password->setText(mqtt.password);
-    m_mqtt.topic->setText(mqtt.topic);
-    m_mqtt.discovery->setChecked(mqtt.discovery);
-    m_mqtt.discoveryPrefix->setText(mqtt.discoveryPrefix);
+    m_mqtt->showConfig(config.mqtt());
 }
 
-QString ServicesPage::check()
+QString ServicesPage::check(QWidget **problemField)
 {
     for (const ServiceId id : allServices()) {
         const ServiceAccount account = edited(id);
@@ -316,12 +190,18 @@ QString ServicesPage::check()
         Group &g = m_groups[size_t(id)];
         QLineEdit *field = problem.contains(QLatin1String(serviceKeys(id).secretKey)) ? g.key : g.id;
         field->setFocus();
+        if (problemField)
+            *problemField = field;
         return problem;
     }
-    const MqttConfig mqtt = editedMqtt();
-    if (mqtt != m_applied.mqtt())
-        return checkMqtt(mqtt);
-    return QString();
+    // The broker likewise: as the file had it, or right.
+    const MqttConfig mqtt = m_mqtt->edited();
+    if (mqtt == m_applied.mqtt())
+        return QString();
+    const QString problem = m_mqtt->check(mqtt);
+    if (problemField)
+        *problemField = m_mqtt->problemField();
+    return problem;
 }
 
 void ServicesPage::apply()
@@ -335,7 +215,7 @@ void ServicesPage::apply()
             changed = true;
         }
     }
-    const MqttConfig mqtt = editedMqtt();
+    const MqttConfig mqtt = m_mqtt->edited();
     if (mqtt != m_applied.mqtt()) {
         next.setMqtt(mqtt);
         changed = true;
@@ -378,30 +258,6 @@ void ServicesPage::showStatus(int service, const ServiceStatus &handedOver)
     if (service < 0 || service >= ServiceCount)
         return;
     m_groups[size_t(service)].status->setText(statusLine(status));
-}
-
-void ServicesPage::showMqttStatus(const MqttStatus &status)
-{
-    m_mqtt.status->setText(mqttStatusLine(status));
-}
-
-QString ServicesPage::mqttStatusLine(const MqttStatus &status)
-{
-    using State = MqttStatus::State;
-    switch (status.state) {
-    case State::Off:
-        return status.text.isEmpty() ? tr("Off.") : tr("Off: %1.").arg(status.text);
-    case State::Connecting:
-        return tr("Connecting to %1…").arg(status.address);
-    case State::Connected:
-        return status.test ? tr("Test: %1 accepted the connection at %2.").arg(status.address, timeOf(status.since))
-                           : tr("Connected to %1 since %2.").arg(status.address, timeOf(status.since));
-    case State::Failed:
-        return status.test ? tr("Test failed at %1: %2: %3.").arg(timeOf(status.at), status.address, status.text)
-                           : tr("Not connected to %1 (%2, at %3); trying again.")
-                                 .arg(status.address, status.text, timeOf(status.at));
-    }
-    return QString();
 }
 
 QString ServicesPage::statusLine(const ServiceStatus &status)

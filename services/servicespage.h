@@ -1,6 +1,5 @@
 #pragma once
 
-#include "services/mqttstatus.h"
 #include "services/servicesconfig.h"
 #include "services/servicestatus.h"
 
@@ -8,8 +7,8 @@
 
 #include <array>
 
+class MqttPage;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,9 +21,9 @@ class QPushButton;
 // what its key needs is shown on the tab and on standard error, and keeps
 // that network off. Sending is not done here: the page hands out the
 // accounts as one value (applied) and the Test requests, and shows the
-// statuses it is given. Below the networks, the MQTT group: the broker, its
-// account (the password shown as dots), the topics, a Test and a line
-// telling where the link stands.
+// statuses it is given. The MQTT broker lives in the same file and is read,
+// checked, written and handed out with the accounts, but is edited on a tab
+// of its own (mqttPage(), which the dialog shows beside this one).
 class ServicesPage : public QWidget
 {
     Q_OBJECT
@@ -37,13 +36,17 @@ public:
     QString problemText() const;
     // The account a group holds now, edits included.
     ServiceAccount edited(ServiceId id) const;
-    // The MQTT group's broker, edits included; a port that is not a number
-    // is -1 (check() says so).
-    MqttConfig editedMqtt() const;
+    // The station's name, as the settings have it: while "services.conf"
+    // names no MQTT topic, the topic follows it (the field too, unless edited).
+    void setStationName(const QString &name);
 
-    // Checks every group: an empty string when all can be taken, else why
-    // not, with the focus on the field.
-    QString check();
+    // The MQTT tab, made with this page (whoever shows it becomes its parent).
+    MqttPage *mqttPage() const { return m_mqtt; }
+
+    // Checks every group and the MQTT tab: an empty string when all can be
+    // taken, else why not, with the focus on the field (in *field, when
+    // given, so its tab can be brought up).
+    QString check(QWidget **field = nullptr);
     // Takes the groups, writes the file when anything changed and hands the
     // accounts out through applied(); call check() first.
     void apply();
@@ -56,18 +59,14 @@ public:
     static QString title() { return tr("Services"); }
     // One line for a status, as the page shows it.
     static QString statusLine(const ServiceStatus &status);
-    static QString mqttStatusLine(const MqttStatus &status);
 
 public slots:
     void showStatus(int service, const ServiceStatus &status);
-    void showMqttStatus(const MqttStatus &status);
 
 signals:
     void applied(const ServicesConfig &config);
     // service: a ServiceId; account: the group's, maybe not applied yet.
     void testRequested(int service, const ServiceAccount &account);
-    // The MQTT group's Test: connect once with this broker.
-    void mqttTestRequested(const MqttConfig &config);
 
 private:
     struct Group
@@ -79,31 +78,13 @@ private:
         QPushButton *test = nullptr;
         QLabel *status = nullptr;
     };
-    struct MqttGroup
-    {
-        QGroupBox *box = nullptr;
-        QCheckBox *enabled = nullptr;
-        QLineEdit *host = nullptr;
-        QLineEdit *port = nullptr;
-        QCheckBox *tls = nullptr;
-        QLineEdit *caFile = nullptr;
-        QLineEdit *username = nullptr;
-        QLineEdit *password = nullptr;
-        QLineEdit *topic = nullptr;
-        QCheckBox *discovery = nullptr;
-        QLineEdit *discoveryPrefix = nullptr;
-        QPushButton *test = nullptr;
-        QLabel *status = nullptr;
-    };
     void show(const ServicesConfig &config);
     void requestTest(ServiceId id);
-    void buildMqttGroup(QLayout *column);
-    QString checkMqtt(const MqttConfig &config);
 
     QString m_path;
     ServicesConfig m_applied;
     std::array<Group, ServiceCount> m_groups{};
-    MqttGroup m_mqtt;
+    MqttPage *m_mqtt = nullptr;
     QLabel *m_problems = nullptr;
     QString m_saveError;
 };

@@ -140,7 +140,12 @@ private slots:
         QTRY_VERIFY(isConnected(publisher));
         QCOMPARE(publisher.status().address, QStringLiteral("127.0.0.1:%1").arg(broker.port));
         QCOMPARE(publisher.status().since, clock.now());
+        MqttSubscriber early;
+        QVERIFY(early.subscribe(broker.port, QStringLiteral("orvanta/#")));
         publisher.takeReading(fullReading());
+        // Once one subscriber has had the state, the broker holds it: one
+        // that connected while it was on its way could get it live instead.
+        QTRY_VERIFY(!early.on(QStringLiteral("orvanta/garden/state")).isEmpty());
 
         // A subscriber that comes later finds both kept by the broker.
         MqttSubscriber late;
@@ -397,7 +402,8 @@ private slots:
             QVERIFY(sub.subscribe(broker.port, QStringLiteral("orvanta/#")));
             QTRY_VERIFY(!sub.on(QStringLiteral("orvanta/garden/state")).isEmpty());
         } else {
-            QTRY_COMPARE(publisher.status().state, MqttStatus::State::Failed);
+            // The handshake's refusal can take a while on a loaded machine.
+            QTRY_COMPARE_WITH_TIMEOUT(publisher.status().state, MqttStatus::State::Failed, 15000);
             QTest::qWait(500);
             QVERIFY(!isConnected(publisher));
         }

@@ -71,6 +71,7 @@ bool MqttConnection::start(const MqttConfig &config, const QString &willTopic, c
     mosquitto_connect_callback_set(m_mosq, &MqttConnection::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &MqttConnection::onDisconnect);
     mosquitto_message_callback_set(m_mosq, &MqttConnection::onMessage);
+    mosquitto_log_callback_set(m_mosq, &MqttConnection::onLog);
     mosquitto_reconnect_delay_set(m_mosq, unsigned(qMax(1, minDelay)), unsigned(qMax(minDelay, maxDelay)), true);
 
     int rc = MOSQ_ERR_SUCCESS;
@@ -102,7 +103,9 @@ bool MqttConnection::start(const MqttConfig &config, const QString &willTopic, c
     rc = mosquitto_connect_async(m_mosq, config.host.toUtf8().constData(), config.port, keepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
         const QString reason = errorText(rc);
-        QMetaObject::invokeMethod(this, [this, reason] { emit failed(reason); }, Qt::QueuedConnection);
+        // Told as a closed link is: an error line the library gave on the
+        // way (queued before this) says more.
+        QMetaObject::invokeMethod(this, [this, reason] { handleDisconnect(reason); }, Qt::QueuedConnection);
     }
     rc = mosquitto_loop_start(m_mosq);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -167,12 +170,37 @@ void MqttConnection::onMessage(struct mosquitto *, void *self, const struct mosq
     handOver(connection, [connection, topic, payload] { emit connection->messageArrived(topic, payload); });
 }
 
+// A TLS handshake that fails (a certificate no authority vouches for, say)
+// may end the try without a disconnect: the library's error line is then
+// the only word of it.
+void MqttConnection::onLog(struct mosquitto *, void *self, int level, const char *text)
+{
+    if (level != MOSQ_LOG_ERR || !text)
+        return;
+    auto *connection = static_cast<MqttConnection *>(self);
+    QString reason = QString::fromUtf8(text).trimmed();
+    // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed"
+    const int sslPart = reason.indexOf(QLatin1String("routines::"));
+    if (sslPart >= 0)
+        reason = reason.mid(sslPart + 10);
+    handOver(connection, [connection, reason] { connection->handleError(reason); });
+}
+
+void MqttConnection::handleError(const QString &reason)
+{
+    if (!m_mosq || m_connected || reason.isEmpty())
+        return;
+    m_errorTold = true;
+    emit failed(reason);
+}
+
 void MqttConnection::handleConnect(int rc)
 {
     if (!m_mosq)
         return;
     if (rc == 0) {
         m_refused = false;
+        m_errorTold = false;
         m_connected = true;
         emit connected();
         return;
@@ -187,8 +215,10 @@ void MqttConnection::handleDisconnect(const QString &reason)
     if (!m_mosq)
         return;
     m_connected = false;
-    // The broker's refusal says more than the closed link that follows it.
-    if (!reason.isEmpty() && !m_refused)
+    // The broker's refusal, or the library's error line, says more than the
+    // closed link that follows it.
+    if (!reason.isEmpty() && !m_refused && !m_errorTold)
         emit failed(reason);
     m_refused = false;
+    m_errorTold = false;
 }

@@ -50,11 +50,14 @@ private:
     static void onConnect(struct mosquitto *, void *self, int rc);
     static void onDisconnect(struct mosquitto *, void *self, int rc);
     static void onMessage(struct mosquitto *, void *self, const struct mosquitto_message *message);
+    static void onLog(struct mosquitto *, void *self, int level, const char *text);
 
     void handleConnect(int rc);
     void handleDisconnect(const QString &reason);
+    void handleError(const QString &reason);
 
     struct mosquitto *m_mosq = nullptr;
     bool m_connected = false;
     bool m_refused = false;   // the last try ended in the broker's refusal
+    bool m_errorTold = false; // the library's own error line was told for the last try
 };

@@ -59,7 +59,7 @@ public:
         // Started by root, mosquitto would become "mosquitto" and could not
         // read the scratch folder's files: it stays whoever runs the test.
         if (const passwd *me = getpwuid(getuid()))
-            conf.write(QByteArray("user ") + me->pw_name + "\n");
+            conf.write(QByteArray("user ") + QByteArray(me->pw_name) + "\n");
         conf.write("per_listener_settings false\n");
         conf.write("persistence false\n");
         conf.write(anonymous ? "allow_anonymous true\n" : "allow_anonymous false\n");

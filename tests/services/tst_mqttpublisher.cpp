@@ -404,6 +404,8 @@ private slots:
         } else {
             // The handshake's refusal can take a while on a loaded machine.
             QTRY_COMPARE_WITH_TIMEOUT(publisher.status().state, MqttStatus::State::Failed, 15000);
+            QVERIFY2(publisher.status().text.contains(QLatin1String("certificate verify failed")),
+                     qPrintable(publisher.status().text));
             QTest::qWait(500);
             QVERIFY(!isConnected(publisher));
         }

@@ -27,6 +27,8 @@
 #include "panel/panel.h"
 #include "archive/readingarchive.h"
 #include "server/communication.h"
+#include "services/mqttpage.h"
+#include "services/mqttpublisher.h"
 #include "services/servicepublishers.h"
 #include "services/servicespage.h"
 #include "settings/settings.h"
@@ -198,6 +200,13 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     servicePublishers = new ServicePublishers(clock);
     servicePublishers->moveToThread(engineThread);
     connect(engineThread, SIGNAL(finished()), servicePublishers, SLOT(deleteLater()));
+    // MQTT on a thread of its own: looking up the broker's name when the link
+    // is made may take a while, and never at the cost of a reading.
+    mqttThread = new QThread(this);
+    mqttThread->setObjectName(QStringLiteral("mqtt"));
+    mqttPublisher = new MqttPublisher(clock);
+    mqttPublisher->moveToThread(mqttThread);
+    connect(mqttThread, SIGNAL(finished()), mqttPublisher, SLOT(deleteLater()));
     snapshotWriter.setMaxThreadCount(1);   // one at a time, in order: the newest picture lands last
     // One thread that stays: a history over the archive keeps its connection there.
     rainWorker.setMaxThreadCount(1);
@@ -259,6 +268,12 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     connect(servicesPage, &ServicesPage::applied, servicePublishers, &ServicePublishers::applyConfig);
     connect(servicesPage, &ServicesPage::testRequested, servicePublishers, &ServicePublishers::test);
     connect(servicePublishers, &ServicePublishers::statusChanged, servicesPage, &ServicesPage::showStatus);
+    connect(readingEngine, &ReadingEngine::readingReady, mqttPublisher, &MqttPublisher::takeReading);
+    connect(servicesPage, &ServicesPage::applied, mqttPublisher, &MqttPublisher::applyConfig);
+    connect(servicesPage->mqttPage(), &MqttPage::testRequested, mqttPublisher, &MqttPublisher::test);
+    connect(mqttPublisher, &MqttPublisher::statusChanged, servicesPage->mqttPage(), &MqttPage::showStatus);
+    QMetaObject::invokeMethod(mqttPublisher, "applyConfig", Qt::QueuedConnection,
+                              Q_ARG(ServicesConfig, servicesPage->value()));
     QMetaObject::invokeMethod(servicePublishers, "applySettings", Qt::QueuedConnection, Q_ARG(SettingsData, settingsValue));
     QMetaObject::invokeMethod(servicePublishers, "applyConfig", Qt::QueuedConnection,
                               Q_ARG(ServicesConfig, servicesPage->value()));
@@ -322,6 +337,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     setNewValue();
     // The first reading comes once the window is up; it fills in as it arrives.
     engineThread->start();
+    mqttThread->start();
     QMetaObject::invokeMethod(readingEngine, "start", Qt::QueuedConnection);
 
     panel->move(settingsValue.panelX, settingsValue.panelY);
@@ -356,6 +372,14 @@ bool MainWindow::shutDown()
     readingEngine->stop();
     engineThread->quit();
     const bool engineDone = engineThread->wait(ShutDownMs);
+    // The MQTT link says "offline" and goes; a silent broker is not waited for.
+    mqttThread->quit();
+    if (!mqttThread->wait(ShutDownMs)) {
+        qCWarning(lcApp) << "the MQTT link did not stop in time";
+        mqttThread->setParent(nullptr);
+    }
+    mqttPublisher = nullptr;
+    mqttThread = nullptr;
     const bool pictureDone = snapshotWriter.waitForDone(ShutDownMs);
     rainWorker.waitForDone(ShutDownMs);
     {

@@ -37,6 +37,7 @@ class ReadingEngine;
 class StationTransport;
 class communication;
 class ServicePublishers;
+class MqttPublisher;
 class settings;
 
 namespace Ui {
@@ -238,6 +239,8 @@ private:
     ReadingEngine *readingEngine = nullptr;   // lives on engineThread, deleted there when it ends
     ServicePublishers *servicePublishers = nullptr;   // the same
     QThread *engineThread = nullptr;
+    MqttPublisher *mqttPublisher = nullptr;   // lives on mqttThread, deleted there when it ends
+    QThread *mqttThread = nullptr;
     QThreadPool snapshotWriter;
     // "widget.png" of a new reading is rendered once the window has repainted,
     // so the two never hold the GUI thread back to back.

@@ -174,6 +174,9 @@ ServicesConfig ServicesConfig::parse(const QByteArray &text)
         }
         config.m_accounts[size_t(id)] = account;
     }
+    config.m_mqtt = MqttConfig::read(config.m_document, &config.m_mqttProblem);
+    if (!config.m_mqttProblem.isEmpty())
+        config.m_problems << QStringLiteral("services.conf: ") + config.m_mqttProblem;
     return config;
 }
 
@@ -219,11 +222,34 @@ void ServicesConfig::setAccount(ServiceId id, const ServiceAccount &account)
     m_accounts[size_t(id)] = account;
     const QString problem = check(id, account);
     m_problemOf[size_t(id)] = problem.isEmpty() ? QString() : problem + QStringLiteral("; it stays off");
+    listProblems();
+}
+
+void ServicesConfig::setMqtt(const MqttConfig &mqtt)
+{
+    mqtt.write(&m_document);
+    m_mqtt = mqtt;
+    const QString problem = MqttConfig::check(mqtt);
+    m_mqttProblem = problem.isEmpty() ? QString() : problem + QStringLiteral("; it stays off");
+    listProblems();
+}
+
+void ServicesConfig::setStationName(const QString &name)
+{
+    m_stationName = name;
+    if (!m_document.has(QStringLiteral("mqtt"), QStringLiteral("topic")))
+        m_mqtt.topic = MqttConfig::defaultTopic(name);
+}
+
+void ServicesConfig::listProblems()
+{
     m_problems.clear();
     for (const ServiceId other : allServices()) {
         if (!m_problemOf[size_t(other)].isEmpty())
             m_problems << QStringLiteral("services.conf: ") + m_problemOf[size_t(other)];
     }
+    if (!m_mqttProblem.isEmpty())
+        m_problems << QStringLiteral("services.conf: ") + m_mqttProblem;
 }
 
 bool ServicesConfig::isActive(ServiceId id) const

@@ -2,6 +2,7 @@
 
 #include "common/handover.h"
 #include "services/inidocument.h"
+#include "services/mqttconfig.h"
 
 #include <QMetaType>
 #include <QString>
@@ -93,6 +94,9 @@ public:
             m_document = other.m_document;
             m_accounts = other.m_accounts;
             m_problemOf = other.m_problemOf;
+            m_mqtt = other.m_mqtt;
+            m_mqttProblem = other.m_mqttProblem;
+            m_stationName = other.m_stationName;
             m_problems = other.m_problems;
         }
         return *this;
@@ -118,6 +122,15 @@ public:
     // An account that may be used: on, and read without a problem.
     bool isActive(ServiceId id) const;
 
+    // The MQTT broker ("[mqtt]"), read and checked as a network's account is.
+    const MqttConfig &mqtt() const { return m_mqtt; }
+    void setMqtt(const MqttConfig &mqtt);
+    QString mqttProblem() const { return m_mqttProblem; }
+    // The station's name (the settings' own): while the file names no MQTT
+    // topic, the topic follows it (MqttConfig::defaultTopic()).
+    void setStationName(const QString &name);
+    bool isMqttActive() const { return m_mqtt.enabled && m_mqttProblem.isEmpty(); }
+
     // One line each, for the dialog and standard error; never holds a secret.
     QStringList problems() const { return m_problems; }
     QString problem(ServiceId id) const { return m_problemOf[size_t(id)]; }
@@ -132,7 +145,12 @@ private:
     IniDocument m_document;
     std::array<ServiceAccount, ServiceCount> m_accounts{};
     std::array<QString, ServiceCount> m_problemOf{};
+    MqttConfig m_mqtt;
+    QString m_mqttProblem;
+    QString m_stationName;
     QStringList m_problems;
+
+    void listProblems();
 };
 
 Q_DECLARE_METATYPE(ServicesConfig)

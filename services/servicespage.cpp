@@ -1,8 +1,10 @@
 #include "services/servicespage.h"
 
+#include "services/mqttpage.h"
 #include "services/serviceslog.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +112,8 @@ ServicesPage::ServicesPage(const QString &path, QWidget *parent) : QWidget(paren
         connect(g.test, &QPushButton::clicked, this, [this, id] { requestTest(id); });
     }
     column->addStretch(1);
+    m_mqtt = new MqttPage(this);
+    m_mqtt->hide();
 
     m_applied = ServicesConfig::load(m_path);
     for (const QString &problem : m_applied.problems())
@@ -124,6 +128,19 @@ ServicesPage::ServicesPage(const QString &path, QWidget *parent) : QWidget(paren
             status.state = ServiceStatus::State::Waiting;
         showStatus(int(id), status);
     }
+    MqttStatus mqttStatus;
+    mqttStatus.text = m_applied.mqttProblem();
+    if (m_applied.isMqttActive())
+        mqttStatus.state = MqttStatus::State::Connecting;
+    mqttStatus.address = m_applied.mqtt().address();
+    m_mqtt->showStatus(mqttStatus);
+}
+
+void ServicesPage::setStationName(const QString &name)
+{
+    const QString before = m_applied.mqtt().topic;
+    m_applied.setStationName(name);
+    m_mqtt->replaceTopic(before, m_applied.mqtt().topic);
 }
 
 QString ServicesPage::problemText() const
@@ -156,9 +173,10 @@ void ServicesPage::show(const ServicesConfig &config)
         if (g.rapidfire)
             g.rapidfire->setChecked(account.rapidfire);
     }
+    m_mqtt->showConfig(config.mqtt());
 }
 
-QString ServicesPage::check()
+QString ServicesPage::check(QWidget **problemField)
 {
     for (const ServiceId id : allServices()) {
         const ServiceAccount account = edited(id);
@@ -172,9 +190,18 @@ QString ServicesPage::check()
         Group &g = m_groups[size_t(id)];
         QLineEdit *field = problem.contains(QLatin1String(serviceKeys(id).secretKey)) ? g.key : g.id;
         field->setFocus();
+        if (problemField)
+            *problemField = field;
         return problem;
     }
-    return QString();
+    // The broker likewise: as the file had it, or right.
+    const MqttConfig mqtt = m_mqtt->edited();
+    if (mqtt == m_applied.mqtt())
+        return QString();
+    const QString problem = m_mqtt->check(mqtt);
+    if (problemField)
+        *problemField = m_mqtt->problemField();
+    return problem;
 }
 
 void ServicesPage::apply()
@@ -187,6 +214,11 @@ void ServicesPage::apply()
             next.setAccount(id, account);
             changed = true;
         }
+    }
+    const MqttConfig mqtt = m_mqtt->edited();
+    if (mqtt != m_applied.mqtt()) {
+        next.setMqtt(mqtt);
+        changed = true;
     }
     if (changed) {
         if (!next.save(m_path, &m_saveError)) {

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class MqttPage;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +21,9 @@ class QPushButton;
 // what its key needs is shown on the tab and on standard error, and keeps
 // that network off. Sending is not done here: the page hands out the
 // accounts as one value (applied) and the Test requests, and shows the
-// statuses it is given.
+// statuses it is given. The MQTT broker lives in the same file and is read,
+// checked, written and handed out with the accounts, but is edited on a tab
+// of its own (mqttPage(), which the dialog shows beside this one).
 class ServicesPage : public QWidget
 {
     Q_OBJECT
@@ -33,10 +36,17 @@ public:
     QString problemText() const;
     // The account a group holds now, edits included.
     ServiceAccount edited(ServiceId id) const;
+    // The station's name, as the settings have it: while "services.conf"
+    // names no MQTT topic, the topic follows it (the field too, unless edited).
+    void setStationName(const QString &name);
 
-    // Checks every group: an empty string when all can be taken, else why
-    // not, with the focus on the field.
-    QString check();
+    // The MQTT tab, made with this page (whoever shows it becomes its parent).
+    MqttPage *mqttPage() const { return m_mqtt; }
+
+    // Checks every group and the MQTT tab: an empty string when all can be
+    // taken, else why not, with the focus on the field (in *field, when
+    // given, so its tab can be brought up).
+    QString check(QWidget **field = nullptr);
     // Takes the groups, writes the file when anything changed and hands the
     // accounts out through applied(); call check() first.
     void apply();
@@ -74,6 +84,7 @@ private:
     QString m_path;
     ServicesConfig m_applied;
     std::array<Group, ServiceCount> m_groups{};
+    MqttPage *m_mqtt = nullptr;
     QLabel *m_problems = nullptr;
     QString m_saveError;
 };

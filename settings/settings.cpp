@@ -7,6 +7,7 @@
 #include "settings/messagebox.h"
 #include "settings/settingslog.h"
 #include "settings/widgetstyle.h"
+#include "services/mqttpage.h"
 #include "services/servicespage.h"
 #include "ui_settings.h"
 
@@ -101,7 +102,11 @@ settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(ne
     showZoneNote();
 
     m_services = new ServicesPage(QString::fromLatin1(ServicesConfig::FileName), this);
+    m_services->setStationName(stationName);
     ui->tabWidget->addTab(m_services, ServicesPage::title());
+    // The broker is kept with the accounts but has a tab of its own: beside
+    // the networks it would make the dialog taller than a small screen.
+    ui->tabWidget->addTab(m_services->mqttPage(), MqttPage::title());
 }
 
 namespace {
@@ -486,12 +491,13 @@ bool settings::checkFields()
     } else if (name.isEmpty() && !key.isEmpty()) {
         field = ui->stationNameEdit;
         problem = tr("A station key needs the station's name.");
-    } else if (const QString services = m_services->check(); !services.isEmpty()) {
-        // The page has put the focus on its field.
-        problem = services;
+    } else if (QWidget *servicesField = nullptr; !(problem = m_services->check(&servicesField)).isEmpty()) {
+        // The page has put the focus on its field; its tab is brought up.
         ui->problemLabel->setText(problem);
         ui->problemLabel->setVisible(true);
-        ui->tabWidget->setCurrentWidget(m_services);
+        ui->tabWidget->setCurrentWidget(servicesField && m_services->mqttPage()->isAncestorOf(servicesField)
+                                            ? static_cast<QWidget *>(m_services->mqttPage())
+                                            : m_services);
         return false;
     }
 
@@ -533,6 +539,7 @@ bool settings::applyEdits()
     fileProblem.clear();
     m_applied = currentData();
     writeFile(settingsFileText(m_applied));
+    m_services->setStationName(stationName);
     m_services->apply();
 
     // Start at login is the desktop's entry, not a line of the file.

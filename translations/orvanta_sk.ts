@@ -1078,4 +1078,114 @@ Potom stanicu odpojte a znova pripojte.</translation>
         <translation>Čaká sa %1 min: ďalší pokus po %2.</translation>
     </message>
 </context>
+<context>
+    <name>MqttPage</name>
+    <message>
+        <source>MQTT (Home Assistant)</source>
+        <translation>MQTT (Home Assistant)</translation>
+    </message>
+    <message>
+        <source>Publish the readings on an MQTT broker</source>
+        <translation>Zverejňovať merania na brokeri MQTT</translation>
+    </message>
+    <message>
+        <source>Broker, like homeassistant.local</source>
+        <translation>Broker, napr. homeassistant.local</translation>
+    </message>
+    <message>
+        <source>TLS</source>
+        <translation>TLS</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hostiteľ</translation>
+    </message>
+    <message>
+        <source>The system&apos;s certificate authorities</source>
+        <translation>Certifikačné autority systému</translation>
+    </message>
+    <message>
+        <source>CA file</source>
+        <translation>Súbor CA</translation>
+    </message>
+    <message>
+        <source>Username (none: anonymous)</source>
+        <translation>Používateľ (žiadny: anonymne)</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Heslo</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Účet</translation>
+    </message>
+    <message>
+        <source>Topic</source>
+        <translation>Téma</translation>
+    </message>
+    <message>
+        <source>Announce the sensors to Home Assistant</source>
+        <translation>Ohlásiť snímače aplikácii Home Assistant</translation>
+    </message>
+    <message>
+        <source>Discovery prefix</source>
+        <translation>Predpona pre objavenie</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Vyskúšať</translation>
+    </message>
+    <message>
+        <source>Not tried: %1</source>
+        <translation>Nevyskúšané: %1</translation>
+    </message>
+    <message>
+        <source>Connecting to %1…</source>
+        <translation>Pripája sa k %1…</translation>
+    </message>
+    <message>
+        <source>MQTT: the port &quot;%1&quot; is not a number from 1 to 65535</source>
+        <translation>MQTT: port &quot;%1&quot; nie je číslo od 1 do 65535</translation>
+    </message>
+    <message>
+        <source>Off.</source>
+        <translation>Vypnuté.</translation>
+    </message>
+    <message>
+        <source>Off: %1.</source>
+        <translation>Vypnuté: %1.</translation>
+    </message>
+    <message>
+        <source>Test: %1 accepted the connection at %2.</source>
+        <translation>Skúška: %1 prijal spojenie o %2.</translation>
+    </message>
+    <message>
+        <source>Connected to %1 since %2.</source>
+        <translation>Pripojené k %1 od %2.</translation>
+    </message>
+    <message>
+        <source>Test failed at %1: %2: %3.</source>
+        <translation>Skúška zlyhala o %1: %2: %3.</translation>
+    </message>
+    <message>
+        <source>Not connected to %1 (%2, at %3); trying again.</source>
+        <translation>Nepripojené k %1 (%2, o %3); skúša sa znova.</translation>
+    </message>
+    <message>
+        <source>MQTT</source>
+        <translation>MQTT</translation>
+    </message>
+</context>
+<context>
+    <name>MqttPublisher</name>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>žiadna odpoveď do %1 s</translation>
+    </message>
+</context>
 </TS>

@@ -20,6 +20,10 @@ private slots:
     void writtenFileIsOwnersOnlyAndReadsBack();
     void linkInPlaceOfTheFileIsLeftAlone();
     void unknownSectionsSurviveARewrite();
+    void mqttSectionIsRead_data();
+    void mqttSectionIsRead();
+    void mqttTopicFollowsTheStationUntilTheFileNamesOne();
+    void mqttSurvivesACopy();
 };
 
 void tst_ServicesConfig::missingFileIsEveryServiceOff()
@@ -182,6 +186,117 @@ void tst_ServicesConfig::unknownSectionsSurviveARewrite()
     QCOMPARE(back.document().value(QStringLiteral("mqtt"), QStringLiteral("topic")), QStringLiteral("orvanta/#"));
     QCOMPARE(back.document().value(QStringLiteral("windy"), QStringLiteral("note")), QStringLiteral("kept"));
     QCOMPARE(back.account(ServiceId::Windy).key, QStringLiteral("k"));
+}
+
+void tst_ServicesConfig::mqttSectionIsRead_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("stationName");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("problem");   // what the line names; empty: none
+
+    const QByteArray on = "[mqtt]\nenabled=true\nhost=127.0.0.1\nusername=weather\npassword=Pw-7731\n";
+    QTest::newRow("no section") << QByteArray() << QString() << false << 1883 << "orvanta/station" << QString();
+    QTest::newRow("defaults") << on << QString() << true << 1883 << "orvanta/station" << QString();
+    QTest::newRow("port and topic given") << on + "port = 8883\ntopic=weather/roof\n" << QStringLiteral("Garden")
+                                          << true << 8883 << "weather/roof" << QString();
+    QTest::newRow("topic from the station name") << on << QStringLiteral("Garden-Roof_2") << true << 1883
+                                                 << "orvanta/garden-roof_2" << QString();
+    QTest::newRow("name stripped to a-z 0-9 _ -") << on << QStringLiteral("Horná.Lúka (Sever)") << true << 1883
+                                                  << "orvanta/hornlkasever" << QString();
+    QTest::newRow("nothing of the name left") << on << QStringLiteral("..") << true << 1883 << "orvanta/station"
+                                              << QString();
+    QTest::newRow("port is a word") << on + "port=mqtt\n" << QString() << false << 1883 << "orvanta/station"
+                                    << QStringLiteral("the port \"mqtt\"");
+    QTest::newRow("port is empty") << on + "port=\n" << QString() << false << 1883 << "orvanta/station"
+                                   << QStringLiteral("the port \"\"");
+    QTest::newRow("port 0") << on + "port=0\n" << QString() << false << 1883 << "orvanta/station"
+                            << QStringLiteral("the port \"0\"");
+    QTest::newRow("port too large") << on + "port=65536\n" << QString() << false << 1883 << "orvanta/station"
+                                    << QStringLiteral("the port \"65536\"");
+    QTest::newRow("enabled is a word") << on + "enabled=maybe\n" << QString() << false << 1883 << "orvanta/station"
+                                       << QStringLiteral("enabled \"maybe\" is neither true nor false");
+    QTest::newRow("tls is a number") << on + "tls=2\n" << QString() << false << 1883 << "orvanta/station"
+                                     << QStringLiteral("tls \"2\" is neither true nor false");
+    QTest::newRow("discovery is empty") << on + "discovery=\n" << QString() << false << 1883 << "orvanta/station"
+                                        << QStringLiteral("discovery \"\" is neither true nor false");
+    QTest::newRow("topic with a wildcard") << on + "topic=orvanta/#\n" << QString() << false << 1883 << "orvanta/#"
+                                           << QStringLiteral("the topic \"orvanta/#\"");
+    QTest::newRow("on without a host") << QByteArray("[mqtt]\nenabled=true\n") << QString() << false << 1883
+                                       << "orvanta/station" << QStringLiteral("no host");
+}
+
+void tst_ServicesConfig::mqttSectionIsRead()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, stationName);
+    QFETCH(bool, active);
+    QFETCH(int, port);
+    QFETCH(QString, topic);
+    QFETCH(QString, problem);
+    // A network beside it is not touched by its faults.
+    ServicesConfig config = ServicesConfig::parse(text + "\n[pwsweather]\nenabled=true\nid=P1\nkey=pk\n");
+    config.setStationName(stationName);
+    QVERIFY(config.isActive(ServiceId::PwsWeather));
+    QCOMPARE(config.isMqttActive(), active);
+    // A port that cannot be read is never taken as 0: the default stays.
+    QCOMPARE(config.mqtt().port, port);
+    QCOMPARE(config.mqtt().topic, topic);
+    QCOMPARE(config.mqtt().stateTopic(), topic + QStringLiteral("/state"));
+    QCOMPARE(config.mqtt().availabilityTopic(), topic + QStringLiteral("/availability"));
+    QCOMPARE(config.mqtt().discoveryPrefix, QStringLiteral("homeassistant"));
+    if (problem.isEmpty()) {
+        QVERIFY2(config.problems().isEmpty(), qPrintable(config.problems().join(QLatin1Char('\n'))));
+        QVERIFY(config.mqttProblem().isEmpty());
+        return;
+    }
+    // One clear line, for the dialog and standard error, without the password.
+    QCOMPARE(config.problems().size(), 1);
+    const QString line = config.problems().first();
+    QVERIFY2(line.startsWith(QLatin1String("services.conf: MQTT")), qPrintable(line));
+    QVERIFY2(line.contains(problem), qPrintable(line));
+    QVERIFY2(line.endsWith(QLatin1String("; it stays off")), qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("Pw-7731")), qPrintable(line));
+}
+
+void tst_ServicesConfig::mqttTopicFollowsTheStationUntilTheFileNamesOne()
+{
+    ServicesConfig config = ServicesConfig::parse("[mqtt]\nenabled=true\nhost=127.0.0.1\n");
+    config.setStationName(QStringLiteral("Roof"));
+    QCOMPARE(config.mqtt().topic, QStringLiteral("orvanta/roof"));
+    config.setStationName(QStringLiteral("Cellar"));
+    QCOMPARE(config.mqtt().topic, QStringLiteral("orvanta/cellar"));
+    // Once a topic is written, it stays whatever the station is called.
+    MqttConfig mqtt = config.mqtt();
+    mqtt.topic = QStringLiteral("home/weather");
+    config.setMqtt(mqtt);
+    config.setStationName(QStringLiteral("Attic"));
+    QCOMPARE(config.mqtt().topic, QStringLiteral("home/weather"));
+    ServicesConfig back = ServicesConfig::parse(config.text());
+    back.setStationName(QStringLiteral("Attic"));
+    QCOMPARE(back.mqtt().topic, QStringLiteral("home/weather"));
+    QVERIFY(back.isMqttActive());
+}
+
+void tst_ServicesConfig::mqttSurvivesACopy()
+{
+    // The whole value crosses threads by copy: the broker goes with it.
+    ServicesConfig config = ServicesConfig::parse("[mqtt]\nenabled=true\nhost=127.0.0.1\nport=1884\ntls=maybe\n");
+    config.setStationName(QStringLiteral("Roof"));
+    const ServicesConfig copied(config);
+    ServicesConfig assigned;
+    assigned = config;
+    for (const ServicesConfig *c : {&copied, const_cast<const ServicesConfig *>(&assigned)}) {
+        QVERIFY(c->mqtt() == config.mqtt());
+        QCOMPARE(c->mqtt().host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(c->mqttProblem(), config.mqttProblem());
+        QVERIFY(!c->mqttProblem().isEmpty());
+        ServicesConfig renamed = *c;
+        renamed.setStationName(QStringLiteral("Cellar"));
+        QCOMPARE(renamed.mqtt().topic, QStringLiteral("orvanta/cellar"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ServicesConfig)

@@ -1,6 +1,7 @@
 #include "settings/defaults.h"
 #include "settings/messagebox.h"
 #include "settings/settings.h"
+#include "services/mqttpage.h"
 #include "services/servicespage.h"
 #include "tests/support/boundedcall.h"
 #include "tests/support/manualclock.h"
@@ -213,13 +214,15 @@ private slots:
         QVERIFY(qobject_cast<QDialog *>(s));
         auto *tabs = child<QTabWidget>("tabWidget");
         QVERIFY(tabs);
-        QCOMPARE(tabs->count(), 5);
+        QCOMPARE(tabs->count(), 6);
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(tabs->tabText(0), QStringLiteral("General settings"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Graphics"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("Panel"));
         QCOMPARE(tabs->tabText(3), QStringLiteral("Network"));
         QCOMPARE(tabs->tabText(4), QStringLiteral("Services"));
+        QCOMPARE(tabs->tabText(5), QStringLiteral("MQTT"));
+        QCOMPARE(tabs->widget(5), s->servicesPage()->mqttPage());
         QCOMPARE(child<QSpinBox>("spinBox")->minimum(), 1);
         QCOMPARE(child<QSpinBox>("spinBox")->maximum(), 999);
         QCOMPARE(child<QSpinBox>("spinBox_2")->minimum(), -24);
@@ -1227,12 +1230,26 @@ private slots:
         QVERIFY(!QFile::exists(QStringLiteral("services.conf")));
 
         child<QLineEdit>("cwopKey")->setText(QStringLiteral("-1"));
+        // A broker's port that is no number holds it back too, on the MQTT tab.
+        child<QCheckBox>("mqttEnabled")->setChecked(true);
+        child<QLineEdit>("mqttHost")->setText(QStringLiteral("127.0.0.1"));
+        child<QLineEdit>("mqttPort")->setText(QStringLiteral("18a3"));
+        QTest::mouseClick(child<QPushButton>("applyButton"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(tabs->currentWidget(), s->servicesPage()->mqttPage());
+        QVERIFY2(s->problemText().contains(QLatin1String("MQTT: the port \"18a3\"")), qPrintable(s->problemText()));
+        QVERIFY(!QFile::exists(QStringLiteral("services.conf")));
+
+        child<QLineEdit>("mqttPort")->setText(QStringLiteral("1884"));
         QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
         QCOMPARE(applied.count(), 1);
         QCOMPARE(s->value().altitude, 410);
         const ServicesConfig config = applied.first().first().value<ServicesConfig>();
         QVERIFY(config.isActive(ServiceId::Cwop));
         QCOMPARE(config.account(ServiceId::Cwop).id, QStringLiteral("CW1234"));
+        QVERIFY(config.isMqttActive());
+        QCOMPARE(config.mqtt().port, 1884);
+        QCOMPARE(ServicesConfig::load().mqtt().port, 1884);
         struct stat info;
         QCOMPARE(::stat("services.conf", &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0600);

@@ -624,6 +624,8 @@ void MainWindow::OK_Setting(const SettingsData &applied)
     settingsValue = applied;
     if (unitsChanged) {
         showUnits(settingsValue.units);
+        if (historyWindow)
+            historyWindow->setUnits(settingsValue.units);
         // The strip, the tooltip and the panel write the values again.
         UpdatePanel();
         updateTrayToolTip();
@@ -1287,6 +1289,7 @@ void MainWindow::showHistory()
         if (!historySource)
             historySource = std::make_shared<MemoryHistorySource>();
         historyWindow = new HistoryWindow(historySource, clock, this);
+        historyWindow->setUnits(settingsValue.units);
         // What the window tells of the rain is what the strip and the tooltip tell.
         connect(historyWindow, &HistoryWindow::presented, this, [this] { takeRainFigures(historyWindow->shownData()); });
     }

@@ -1158,7 +1158,7 @@ Potom stanicu odpojte a znova pripojte.</translation>
     </message>
     <message>
         <source>&amp;Rain:</source>
-        <translation>Zr&amp;ážky:</translation>
+        <translation>Z&amp;rážky:</translation>
     </message>
     <message>
         <source>M&amp;etric</source>

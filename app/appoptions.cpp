@@ -156,6 +156,10 @@ AppOptions parseAppOptions(const QStringList &arguments)
                                                     "with an index.html, and exit."),
                                      QStringLiteral("DIR"));
     parser.addOption(plotAll);
+    const QCommandLineOption units(QStringLiteral("units"),
+                                   QStringLiteral("With --plot, --plot-all or --export-csv: metric, metric-ms or us."),
+                                   QStringLiteral("UNITS"));
+    parser.addOption(units);
 
     QStringList all = arguments;
     all.prepend(QStringLiteral("orvanta"));
@@ -189,6 +193,9 @@ AppOptions parseAppOptions(const QStringList &arguments)
             "                          to DIR as PNG files, with an index.html that shows them, and exit.\n"
             "  --export-csv FILE       Write the archive (archive.sqlite) as CSV to FILE ('-': standard\n"
             "                          output) and exit, without a window.\n"
+            "  --units UNITS           With --plot, --plot-all or --export-csv: metric (C, hPa, km/h, mm),\n"
+            "                          metric-ms (C, hPa, m/s, mm) or us (F, inHg, mph, in). Charts are\n"
+            "                          otherwise in the settings' units, the export in C, hPa, m/s, mm.\n"
             "\n"
             "Qt's own options (-platform, -style, ...) are accepted as well.\n"
             "Files are read and written in the working directory; pictures come from obr/ and images/.\n");
@@ -209,6 +216,15 @@ AppOptions parseAppOptions(const QStringList &arguments)
         result.message = QStringLiteral("orvanta: ") + message;
         return result;
     };
+    if (parser.isSet(units)) {
+        Units chosen;
+        if (!unitsFromPresetName(parser.value(units), &chosen))
+            return error(QStringLiteral("unknown units '%1' for --units, one of metric, metric-ms, us")
+                             .arg(parser.value(units)));
+        if (!parser.isSet(exportCsv) && !parser.isSet(plotAll) && !parser.isSet(plotOptions.plot))
+            return error(QStringLiteral("--units goes with --plot, --plot-all or --export-csv"));
+        result.units = chosen;
+    }
     if (parser.isSet(exportCsv)) {
         if (parser.isSet(demo) || parser.isSet(image))
             return error(QStringLiteral("--export-csv cannot be used with --demo or --station-image"));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the command line asks for. Qt's own options (-style, -platform, ...)
 // are taken by QApplication before these are parsed.
 struct AppOptions
@@ -21,6 +23,9 @@ struct AppOptions
     QString exportPath;        // ExportCsv: the file, "-" for standard output
     QDate exportFrom;          // ExportCsv: the first and last day (UTC); invalid: open
     QDate exportTo;
+    // --units: what --plot, --plot-all and --export-csv write in, instead of
+    // the settings' units (charts) or the stored ones (the export).
+    std::optional<Units> units;
 };
 
 // Parses the arguments after the program name.

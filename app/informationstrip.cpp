@@ -13,20 +13,23 @@
 #include <cmath>
 
 QVector<StripText> informationStripTexts(const QString &timeText, const QString &windDirectionName, double rain,
-                                         const SunResult &sun)
+                                         const SunResult &sun, const Units &units)
 {
     const auto n = [](double v, char format, int precision) { return shownNumber(v, format, precision); };
     // The labels are translated with the main window's texts (a lambda named tr would hide
     // them from lupdate).
     const auto translated = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
     // This month's rain; "--" while no record tells it.
-    const QString rainText = shownFigure(rain, ShownKind::Rain);
+    const QString rainText = shownFigure(rain, ShownKind::Rain, units);
+    const QString rainUnit = units.rain == RainUnit::Inch
+                                 ? translated(QT_TRANSLATE_NOOP("MainWindow", "  [in/month]"))
+                                 : translated(QT_TRANSLATE_NOOP("MainWindow", "  [mm/month]"));
     // The compass point in the user's language; none yet is "--".
     const QString direction = windDirectionName.isEmpty() ? QStringLiteral("--") : shownCompassPoint(windDirectionName);
     return {
         {{130, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Loading time: ")) + timeText},
         {{130, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Wind direct:   ")) + direction},
-        {{130, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Rain:              ")) + rainText + translated(QT_TRANSLATE_NOOP("MainWindow", "  [mm/month]"))},
+        {{130, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Rain:              ")) + rainText + rainUnit},
         {{370, 20}, translated(QT_TRANSLATE_NOOP("MainWindow", "Latitude:    ")) + n(sun.latitude, 'f', 6)},
         {{370, 40}, translated(QT_TRANSLATE_NOOP("MainWindow", "Longitude: ")) + n(sun.longitude, 'f', 6)},
         {{370, 60}, translated(QT_TRANSLATE_NOOP("MainWindow", "Time Zone: ")) + n(sun.timeZone, 'g', 6)},
@@ -41,7 +44,7 @@ QVector<StripText> informationStripTexts(const QString &timeText, const QString 
 
 QImage informationStripImage(const QString &timeText, const QString &windDirectionName, double rain,
                              const SunResult &sun, const QPixmap &weatherPicture,
-                             qreal devicePixelRatio)
+                             qreal devicePixelRatio, const Units &units)
 {
     const qreal ratio = qMax(qreal(1), devicePixelRatio);
     QImage strip(qCeil(1000 * ratio), qCeil(100 * ratio), QImage::Format_ARGB32_Premultiplied);
@@ -50,7 +53,7 @@ QImage informationStripImage(const QString &timeText, const QString &windDirecti
     QPainter p(&strip);
     p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Normal, false));
     p.setPen(Qt::black);
-    for (const StripText &t : informationStripTexts(timeText, windDirectionName, rain, sun))
+    for (const StripText &t : informationStripTexts(timeText, windDirectionName, rain, sun, units))
         p.drawText(t.at, t.text);
 
     p.setRenderHint(QPainter::Antialiasing);

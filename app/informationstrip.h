@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include "common/units.h"
+
 struct SunResult;
 
 // One text of the information strip under the gauges, with the start of its
@@ -18,10 +20,10 @@ struct StripText
 
 // The twelve texts of the strip: reading time, wind direction (the English
 // compass point, shown in the user's language; empty for none) and this
-// month's rain in mm (NaN while unknown); the place; the sun's position; day
-// length, noon and the day number.
+// month's rain in mm (NaN while unknown), shown in the units chosen; the
+// place; the sun's position; day length, noon and the day number.
 QVector<StripText> informationStripTexts(const QString &timeText, const QString &windDirectionName, double rain,
-                                         const SunResult &sun);
+                                         const SunResult &sun, const Units &units = Units());
 
 // The whole strip as the window lays it under the gauges: the twelve texts in "Sans" 9,
 // then the weather picture scaled into (20, -5, 80, 80), on a transparent 1000 x 100
@@ -30,4 +32,4 @@ QVector<StripText> informationStripTexts(const QString &timeText, const QString 
 // text and the picture at its own resolution. A ratio below 1 counts as 1.
 QImage informationStripImage(const QString &timeText, const QString &windDirectionName, double rain,
                              const SunResult &sun, const QPixmap &weatherPicture,
-                             qreal devicePixelRatio);
+                             qreal devicePixelRatio, const Units &units = Units());

@@ -84,7 +84,9 @@ int plot(int argc, char *argv[], const AppOptions &options)
     else
         source = openHistory(options.demo, settings, &error, days);
     QString message;
-    const int status = runPlot(options.plot, source.get(), error, now, zone, &message);
+    PlotOptions plotOptions = options.plot;
+    plotOptions.units = options.units.value_or(settings.units);
+    const int status = runPlot(plotOptions, source.get(), error, now, zone, &message);
     if (status != 0)
         std::fprintf(stderr, "%s\n", qPrintable(message));
     return status;
@@ -116,7 +118,8 @@ int plotAll(int argc, char *argv[], const AppOptions &options)
                                                         ArchiveHistorySource::Connection::Kept);
     }
     QString message;
-    const int status = runPlotAll(*source, options.plotAllDir, now, zone, &message);
+    const int status = runPlotAll(*source, options.plotAllDir, now, zone, &message,
+                                  options.units.value_or(settingsFromFile().units));
     if (status != 0)
         std::fprintf(stderr, "%s\n", qPrintable(message));
     return status;
@@ -149,7 +152,7 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QString error;
         if (!CsvExport::exportFile(ReadingArchive::defaultPath(), options.exportPath, options.exportFrom,
-                                   options.exportTo, &error)) {
+                                   options.exportTo, &error, options.units.value_or(Units()))) {
             std::fprintf(stderr, "orvanta: %s\n", qPrintable(error));
             return 1;
         }

@@ -218,8 +218,7 @@ MainWindow::MainWindow(std::unique_ptr<StationTransport> transport, QNetworkAcce
     snapshotDue->setInterval(1);
     connect(snapshotDue, &QTimer::timeout, this, &MainWindow::savePNG);
 
-    absoluteBarometer->setRange(920.0f, 1080.0f);
-    relativeBarometer->setRange(920.0f, 1080.0f);
+    showUnits(settingsValue.units);
 
     setFixedSize(FullSize);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -482,7 +481,7 @@ QString MainWindow::derivedLines() const
     };
     return FeelsLike::tooltipLines(measured(current.outdoorTemperature, RecordField::OutdoorTemperature),
                                    measured(current.outdoorHumidity, RecordField::OutdoorHumidity),
-                                   measured(current.windSpeed, RecordField::WindSpeed));
+                                   measured(current.windSpeed, RecordField::WindSpeed), settingsValue.units);
 }
 
 void MainWindow::updateTrayToolTip()
@@ -501,7 +500,7 @@ void MainWindow::updateTrayToolTip()
     // shown as if it were current. Each is written as on the panel and the
     // gauges, with its unit.
     const auto value = [this](double v, RecordField field, ShownKind kind) {
-        return reading.isCurrent(field) ? shownValue(v, kind) : QStringLiteral("--");
+        return reading.isCurrent(field) ? shownValue(v, kind, settingsValue.units) : QStringLiteral("--");
     };
     const QString direction = reading.isCurrent(RecordField::WindDirection) && !current.windDirectionName.isEmpty()
                                   ? shownCompassPoint(current.windDirectionName)
@@ -535,7 +534,8 @@ QString MainWindow::rainLine() const
     if (std::isnan(today) && std::isnan(month))
         return QString();
     return QLatin1Char('\n')
-           + tr("Rain today: %1   this month: %2").arg(shownValue(today, ShownKind::Rain), shownValue(month, ShownKind::Rain));
+           + tr("Rain today: %1   this month: %2").arg(shownValue(today, ShownKind::Rain, settingsValue.units),
+                                                                 shownValue(month, ShownKind::Rain, settingsValue.units));
 }
 
 double MainWindow::todayRain() const
@@ -631,10 +631,30 @@ void MainWindow::setNewValue()
     panel->setObr(weatherPicture, reading.values, reading.fresh ? reading.currentFields : RecordFields());
 }
 
+void MainWindow::showUnits(const Units &units)
+{
+    // The gauges take the stored units (°C, hPa, km/h) and show them in these.
+    absoluteBarometer->setUnit(units.pressure);
+    relativeBarometer->setUnit(units.pressure);
+    outdoorThermometer->setUnit(units.temperature);
+    indoorThermometer->setUnit(units.temperature);
+    windGauge->setUnit(units.wind);
+}
+
 void MainWindow::OK_Setting(const SettingsData &applied)
 {
     const bool zoneChanged = applied.timeZone != settingsValue.timeZone;
+    const bool unitsChanged = applied.units != settingsValue.units;
     settingsValue = applied;
+    if (unitsChanged) {
+        showUnits(settingsValue.units);
+        if (historyWindow)
+            historyWindow->setUnits(settingsValue.units);
+        // The strip, the tooltip and the panel write the values again.
+        UpdatePanel();
+        updateTrayToolTip();
+        setNewValue();
+    }
     // Days and months begin at another midnight.
     if (zoneChanged)
         refreshRain(true);
@@ -929,7 +949,7 @@ void MainWindow::UpdatePanel()
     // count, which tells the rain since its last reset); "--" while unknown.
     const QString direction = reading.isCurrent(RecordField::WindDirection) ? reading.values.windDirectionName : QString();
     infoStrip = informationStripImage(timeText, direction, monthRain(), reading.sun, weatherPicture,
-                                      devicePixelRatioF());
+                                      devicePixelRatioF(), settingsValue.units);
 }
 
 // --- presentation --------------------------------------------------------------
@@ -1293,6 +1313,7 @@ void MainWindow::showHistory()
         if (!historySource)
             historySource = std::make_shared<MemoryHistorySource>();
         historyWindow = new HistoryWindow(historySource, clock, this);
+        historyWindow->setUnits(settingsValue.units);
         // What the window tells of the rain is what the strip and the tooltip tell.
         connect(historyWindow, &HistoryWindow::presented, this, [this] { takeRainFigures(historyWindow->shownData()); });
     }

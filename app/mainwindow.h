@@ -180,6 +180,8 @@ private slots:
     void SaveMemory();
     void UpdatePanel();
     void OK_Setting(const SettingsData &settings);
+    // The gauges' scales and readouts in these units.
+    void showUnits(const Units &units);
     void hideWindow();
     void uploadDue(const Reading &reading);
     void snapshotWritten(bool written, const QString &error);

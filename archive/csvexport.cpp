@@ -33,29 +33,105 @@ bool writeAll(QIODevice &out, const QByteArray &bytes)
     return true;
 }
 
+// The unit a quantity's column is written in: its token ("c", "inhg", ...)
+// and what turns a stored value into it; humidity and direction have no
+// choice.
+enum class Dimension { None, Temperature, Pressure, Wind, Rain };
+
+Dimension dimensionOf(Quantity q)
+{
+    switch (q) {
+    case Quantity::IndoorTemperature:
+    case Quantity::OutdoorTemperature:
+    case Quantity::DewPoint:
+    case Quantity::WindChill:
+    case Quantity::HeatIndex:
+    case Quantity::FeelsLike:
+        return Dimension::Temperature;
+    case Quantity::AbsolutePressure:
+    case Quantity::RelativePressure:
+        return Dimension::Pressure;
+    case Quantity::WindSpeed:
+    case Quantity::WindGust:
+        return Dimension::Wind;
+    case Quantity::Rain:
+        return Dimension::Rain;
+    case Quantity::IndoorHumidity:
+    case Quantity::OutdoorHumidity:
+    case Quantity::WindDirection:
+        break;
+    }
+    return Dimension::None;
+}
+
+QByteArray columnName(Quantity q, const Units &units)
+{
+    const QByteArray base = quantityColumn(q);
+    switch (dimensionOf(q)) {
+    case Dimension::Temperature:
+        return base + '_' + unitToken(units.temperature).toLatin1();
+    case Dimension::Pressure:
+        return base + '_' + unitToken(units.pressure).toLatin1();
+    case Dimension::Wind:
+        return base + '_' + unitToken(units.wind).toLatin1();
+    case Dimension::Rain:
+        return base + '_' + unitToken(units.rain).toLatin1();
+    case Dimension::None:
+        break;
+    }
+    return quantityCsvName(q);
+}
+
+QByteArray valueText(Quantity q, double value, const Units &units)
+{
+    switch (dimensionOf(q)) {
+    case Dimension::Temperature:
+        if (units.temperature != TemperatureUnit::Celsius)
+            return QByteArray::number(UnitConversion::temperature(value, units.temperature), 'f',
+                                      unitDecimals(units.temperature));
+        break;
+    case Dimension::Pressure:
+        if (units.pressure != PressureUnit::Hectopascal)
+            return QByteArray::number(UnitConversion::pressure(value, units.pressure), 'f', unitDecimals(units.pressure));
+        break;
+    case Dimension::Wind:
+        if (units.wind != WindUnit::MetresPerSecond)
+            return QByteArray::number(UnitConversion::wind(value, units.wind), 'f', unitDecimals(units.wind));
+        break;
+    case Dimension::Rain:
+        if (units.rain != RainUnit::Millimetre)
+            return QByteArray::number(UnitConversion::rain(value, units.rain), 'f', unitDecimals(units.rain));
+        break;
+    case Dimension::None:
+        break;
+    }
+    // The stored unit as the export has always written it.
+    return QByteArray::number(value, 'f', quantityDecimals(q));
+}
+
 } // namespace
 
 namespace CsvExport {
 
-QByteArray headerLine()
+QByteArray headerLine(const Units &units)
 {
     QByteArray line = "time_utc,source,address";
     for (Quantity q : allQuantities()) {
         line += ',';
-        line += quantityCsvName(q);
+        line += columnName(q, units);
         if (q == Quantity::WindDirection)
             line += ",wind_direction";
     }
     line += ",raw";
     for (Quantity q : derivedQuantities()) {
         line += ',';
-        line += quantityCsvName(q);
+        line += columnName(q, units);
     }
     line += '\n';
     return line;
 }
 
-QByteArray recordLine(const ArchivedRecord &record)
+QByteArray recordLine(const ArchivedRecord &record, const Units &units)
 {
     QByteArray line = record.utc().toString(Qt::ISODate).toLatin1();
     line += ',';
@@ -65,7 +141,7 @@ QByteArray recordLine(const ArchivedRecord &record)
     for (Quantity q : allQuantities()) {
         line += ',';
         if (const std::optional<double> value = record.value(q))
-            line += QByteArray::number(*value, 'f', quantityDecimals(q));
+            line += valueText(q, *value, units);
         if (q == Quantity::WindDirection) {
             line += ',';
             line += record.windDirectionName.toLatin1();
@@ -78,18 +154,19 @@ QByteArray recordLine(const ArchivedRecord &record)
     for (Quantity q : derivedQuantities()) {
         line += ',';
         if (const std::optional<double> value = record.value(q))
-            line += QByteArray::number(*value, 'f', quantityDecimals(q));
+            line += valueText(q, *value, units);
     }
     line += '\n';
     return line;
 }
 
-bool write(ReadingArchive &archive, QIODevice &out, const QDateTime &from, const QDateTime &to, QString *error)
+bool write(ReadingArchive &archive, QIODevice &out, const QDateTime &from, const QDateTime &to, QString *error,
+           const Units &units)
 {
-    QByteArray buffer = headerLine();
+    QByteArray buffer = headerLine(units);
     bool written = true;
     const bool read = archive.forEachRecord(from, to, [&](const ArchivedRecord &record) {
-        buffer += recordLine(record);
+        buffer += recordLine(record, units);
         if (buffer.size() >= FlushBytes) {
             written = writeAll(out, buffer);
             buffer.clear();
@@ -106,7 +183,7 @@ bool write(ReadingArchive &archive, QIODevice &out, const QDateTime &from, const
 }
 
 bool exportFile(const QString &archivePath, const QString &target, const QDate &first, const QDate &last,
-                QString *error)
+                QString *error, const Units &units)
 {
     ReadingArchive archive(archivePath, ReadingArchive::Mode::ReadOnly);
     if (!archive.open(error))
@@ -127,7 +204,7 @@ bool exportFile(const QString &archivePath, const QString &target, const QDate &
                 *error = QStringLiteral("cannot write to standard output: %1").arg(out.errorString());
             return false;
         }
-        if (!write(archive, out, from, to, error))
+        if (!write(archive, out, from, to, error, units))
             return false;
         if (!out.flush()) {
             if (error)
@@ -159,7 +236,7 @@ bool exportFile(const QString &archivePath, const QString &target, const QDate &
             *error = QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
         return false;
     }
-    if (!write(archive, file, from, to, error)) {
+    if (!write(archive, file, from, to, error, units)) {
         file.cancelWriting();
         return false;
     }

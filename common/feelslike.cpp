@@ -62,10 +62,10 @@ std::optional<double> apparentTemperature(std::optional<double> temperature, std
 }
 
 QString tooltipLines(std::optional<double> temperature, std::optional<double> humidity,
-                     std::optional<double> windSpeed)
+                     std::optional<double> windSpeed, const Units &units)
 {
-    const auto shown = [](std::optional<double> v) {
-        return v ? shownValue(*v, ShownKind::Temperature) : QStringLiteral("--");
+    const auto shown = [&units](std::optional<double> v) {
+        return v ? shownValue(*v, ShownKind::Temperature, units) : QStringLiteral("--");
     };
     QString text = QCoreApplication::translate("FeelsLike", "Dew point: %1").arg(shown(dewPoint(temperature, humidity)))
                    + QLatin1Char('\n')

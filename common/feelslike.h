@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "common/units.h"
+
 #include <optional>
 
 // Temperatures worked out from the air temperature (°C), the relative
@@ -34,8 +36,9 @@ std::optional<double> apparentTemperature(std::optional<double> temperature, std
 
 // Lines for a tooltip: "Dew point: 12.3 °C", "Feels like: ...", and the
 // wind chill and heat index where their formula holds; "--" for what cannot
-// be worked out. Each number as the gauges write it (common/shownnumbers).
+// be worked out. Each number as the gauges write it (common/shownnumbers),
+// in the units chosen.
 QString tooltipLines(std::optional<double> temperature, std::optional<double> humidity,
-                     std::optional<double> windSpeed);
+                     std::optional<double> windSpeed, const Units &units = Units());
 
 } // namespace FeelsLike

@@ -4,45 +4,67 @@
 
 #include <cmath>
 
-int shownDecimals(ShownKind kind)
+int shownDecimals(ShownKind kind, const Units &units)
 {
     switch (kind) {
     case ShownKind::Humidity:
     case ShownKind::Direction:
         return 0;
     case ShownKind::Temperature:
+        return unitDecimals(units.temperature);
     case ShownKind::Pressure:
+        return unitDecimals(units.pressure);
     case ShownKind::WindSpeed:
+        return unitDecimals(units.wind);
     case ShownKind::Rain:
-        break;
+        return unitDecimals(units.rain);
     }
     return 1;
 }
 
-QString shownUnit(ShownKind kind)
+QString shownUnit(ShownKind kind, const Units &units)
 {
     switch (kind) {
     case ShownKind::Temperature:
-        return QStringLiteral("°C");
+        return unitName(units.temperature);
     case ShownKind::Humidity:
         return QStringLiteral("%");
     case ShownKind::Pressure:
-        return QStringLiteral("hPa");
+        return unitName(units.pressure);
     case ShownKind::WindSpeed:
-        return QStringLiteral("m/s");
+        return unitName(units.wind);
     case ShownKind::Rain:
-        return QStringLiteral("mm");
+        return unitName(units.rain);
     case ShownKind::Direction:
         return QStringLiteral("°");
     }
     return QString();
 }
 
-QString shownFigure(double value, ShownKind kind)
+double shownConverted(double value, ShownKind kind, const Units &units)
+{
+    switch (kind) {
+    case ShownKind::Temperature:
+        return UnitConversion::temperature(value, units.temperature);
+    case ShownKind::Pressure:
+        return UnitConversion::pressure(value, units.pressure);
+    case ShownKind::WindSpeed:
+        return UnitConversion::wind(value, units.wind);
+    case ShownKind::Rain:
+        return UnitConversion::rain(value, units.rain);
+    case ShownKind::Humidity:
+    case ShownKind::Direction:
+        break;
+    }
+    return value;
+}
+
+QString shownFigure(double value, ShownKind kind, const Units &units)
 {
     if (!std::isfinite(value))
         return QStringLiteral("--");
-    const int decimals = shownDecimals(kind);
+    value = shownConverted(value, kind, units);
+    const int decimals = shownDecimals(kind, units);
     // A value that rounds to zero is written without a minus ("0.0", not "-0.0").
     const double scale = std::pow(10.0, decimals);
     if (std::round(std::abs(value) * scale) == 0.0)
@@ -50,13 +72,13 @@ QString shownFigure(double value, ShownKind kind)
     return shownNumber(value, 'f', decimals);
 }
 
-QString shownValue(double value, ShownKind kind)
+QString shownValue(double value, ShownKind kind, const Units &units)
 {
     if (!std::isfinite(value))
         return QStringLiteral("--");
     // An angle's degree sign stands at the number, every other unit after a space.
     const QString gap = kind == ShownKind::Direction ? QString() : QStringLiteral(" ");
-    return shownFigure(value, kind) + gap + shownUnit(kind);
+    return shownFigure(value, kind, units) + gap + shownUnit(kind, units);
 }
 
 QString shownCompassPoint(const QString &name)

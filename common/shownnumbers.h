@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/units.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -30,16 +32,24 @@ enum class ShownKind {
     Direction,     // 225°
 };
 
-// Decimals and unit of a kind ("°C", "%", "hPa", "m/s", "mm", "°").
-int shownDecimals(ShownKind kind);
-QString shownUnit(ShownKind kind);
+// Decimals and unit of a kind ("°C", "%", "hPa", "m/s", "mm", "°"), in the
+// units chosen (°F 1 decimal, inHg 2, mmHg 1, km/h, mph and kn 1, Beaufort
+// none, in 2). Without units: the stored ones, °C, hPa, m/s and mm.
+int shownDecimals(ShownKind kind, const Units &units = Units());
+QString shownUnit(ShownKind kind, const Units &units = Units());
+
+// A value of the kind as stored (°C, hPa, m/s, mm) in the units chosen; not
+// known stays not known.
+double shownConverted(double value, ShownKind kind, const Units &units);
 
 // The number alone, in the kind's decimals; "--" for a value that is not
-// known (NaN or infinite): never a 0 in its place.
-QString shownFigure(double value, ShownKind kind);
+// known (NaN or infinite): never a 0 in its place. The value is in the stored
+// unit and converted here.
+QString shownFigure(double value, ShownKind kind, const Units &units = Units());
 
-// The number with its unit ("1011.7 hPa", "6.4 °C", "225°"); "--" when not known.
-QString shownValue(double value, ShownKind kind);
+// The number with its unit ("1011.7 hPa", "6.4 °C", "29.88 inHg", "4 Bft",
+// "225°"); "--" when not known.
+QString shownValue(double value, ShownKind kind, const Units &units = Units());
 
 // A compass point ("N", "WSW", ... as the station and the files name them) in
 // the user's language; a name that is no compass point comes back as it is.

@@ -51,6 +51,12 @@ void GaugeBase::numeralsChanged()
     update();
 }
 
+void GaugeBase::layersChanged()
+{
+    builtSize = QSize();
+    update();
+}
+
 QPixmap GaugeBase::newLayer() const
 {
     return GaugePainting::transparentLayer(size(), paintRatio);

@@ -38,6 +38,9 @@ protected:
 
     // The reading or the range changed: the numerals are rebuilt at the next paint.
     void numeralsChanged();
+    // What the cached layers show changed (the unit of the scale): every layer is
+    // built again at the next paint.
+    void layersChanged();
 
     // Builds every cached layer for size() at ratio().
     virtual void buildLayers() = 0;

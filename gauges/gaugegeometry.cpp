@@ -49,6 +49,52 @@ QColor inkColour()
     return QColor(10, 10, 10, 255);
 }
 
+Scale thermometerScale(TemperatureUnit unit)
+{
+    if (unit == TemperatureUnit::Fahrenheit)
+        return {-60.0f, 140.0f, 0};   // -51 to 60 °C
+    return {-50.0f, 50.0f, 0};
+}
+
+Scale barometerScale(PressureUnit unit)
+{
+    switch (unit) {
+    case PressureUnit::InchOfMercury:
+        return {27.5f, 31.0f, 1};     // 931 to 1050 hPa
+    case PressureUnit::MillimetreOfMercury:
+        return {680.0f, 820.0f, 0};   // 907 to 1093 hPa
+    case PressureUnit::Hectopascal:
+        break;
+    }
+    return {920.0f, 1080.0f, 0};
+}
+
+WindScale windScale(WindUnit unit)
+{
+    switch (unit) {
+    case WindUnit::MetresPerSecond:
+        return {30.0f, 5.0f, 2.5f, 0.5f};
+    case WindUnit::MilesPerHour:
+    case WindUnit::Knots:
+        return {60.0f, 10.0f, 5.0f, 1.0f};
+    case WindUnit::Beaufort:
+        return {12.0f, 2.0f, 1.0f, 1.0f};
+    case WindUnit::KilometresPerHour:
+        break;
+    }
+    return {100.0f, 20.0f, 10.0f, 2.0f};
+}
+
+float windDialValue(float speedKmh, WindUnit unit)
+{
+    if (unit == WindUnit::KilometresPerHour)
+        return speedKmh;
+    const double metresPerSecond = double(speedKmh) / 3.6;
+    if (unit == WindUnit::Beaufort)
+        return float(UnitConversion::beaufortScale(metresPerSecond));
+    return float(UnitConversion::wind(metresPerSecond, unit));
+}
+
 // --- Round dial ------------------------------------------------------------------------
 
 int dialFontSize(int width)
@@ -94,7 +140,7 @@ QVector<Tick> dialTicks(const QSize &size)
     return ticks;
 }
 
-QVector<Label> dialLabels(const QSize &size, float minimum, float maximum)
+QVector<Label> dialLabels(const QSize &size, float minimum, float maximum, int decimals)
 {
     const int w = size.width();
     const int h = size.height();
@@ -104,7 +150,8 @@ QVector<Label> dialLabels(const QSize &size, float minimum, float maximum)
     QVector<Label> labels;
     for (int i = 0; i < 8; ++i) {
         const double theta = 130.0 + 40.0 * i;
-        const QString text = QString::number(label, 'f', 0);
+        // Whole numbers as they always were; decimals the user's way ("29,5").
+        const QString text = decimals > 0 ? shownNumber(label, 'f', decimals) : QString::number(label, 'f', 0);
         const int n = text.size();
         const int x = int(w * 0.5 - n * fontSize / 2.8 + cosTimes(theta, w) / 3.9);
         const int y = int(h * 0.5 + 5 + sinTimes(theta, h) / 3.9);
@@ -114,11 +161,11 @@ QVector<Label> dialLabels(const QSize &size, float minimum, float maximum)
     return labels;
 }
 
-Label dialReadout(const QSize &size, float value, ShownKind kind)
+Label dialReadout(const QSize &size, float value, ShownKind kind, const Units &units)
 {
     const int w = size.width();
     const int fontSize = dialFontSize(w);
-    const QString text = shownValue(double(value), kind);
+    const QString text = shownValue(double(value), kind, units);
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * fontSize / 3.4), int(size.height() / 1.15)), inkColour()};
 }
@@ -167,19 +214,23 @@ int thermometerScaleLength(int height)
     return height - 75;
 }
 
-QVector<Tick> thermometerTicks(const QSize &size)
+QVector<Tick> thermometerTicks(const QSize &size, float minimum, float maximum)
 {
     const int w = size.width();
     const int h = size.height();
     const int s = thermometerScaleLength(h);
     const float step = s / 100.0f;
+    // Where zero of the range stands from the top, in whole pixels as the
+    // marks are placed; a range that does not hold zero is one colour.
+    float zero = usableRange(minimum, maximum) ? std::floor(s * maximum / (maximum - minimum)) : float(s / 2);
+    zero = qBound(-1.0f, zero, float(s));
     const int xr = w / 2 + w / 10;
     const int xl = w / 2 - w / 10;
     QVector<Tick> ticks;
     for (int i = 0; i < 100; ++i) {
         const float pos = i * step;
         const int y = int(pos + 40);
-        const QColor colour = pos <= s / 2 ? kRed : kBlue;
+        const QColor colour = pos <= zero ? kRed : kBlue;
         if (i % 10 == 0) {
             ticks.append({QLine(xr, y, xr + 10, y), 1, colour, false});
             ticks.append({QLine(xl, y, xl - 10, y), 1, colour, false});
@@ -211,11 +262,13 @@ QVector<Label> thermometerLabels(const QSize &size, float minimum, float maximum
     return labels;
 }
 
-Label thermometerReadout(const QSize &size, float value)
+Label thermometerReadout(const QSize &size, float value, TemperatureUnit unit)
 {
     const int w = size.width();
     const int fontSize = thermometerFontSize(w);
-    const QString text = shownValue(double(value), ShownKind::Temperature);
+    Units units;
+    units.temperature = unit;
+    const QString text = shownValue(double(value), ShownKind::Temperature, units);
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * 1.5 * fontSize / 3.5), size.height() - 8),
             QColor(80, 80, 80)};
@@ -343,51 +396,60 @@ float windRotation(float value, float minimum, float maximum)
     return (value - minimum) / (maximum - minimum) * 100.0f + 130.0f;
 }
 
-QVector<Tick> windTicks(const QSize &size)
+QVector<Tick> windTicks(const QSize &size, const WindScale &scale)
 {
     const int w = size.width();
     const int h = size.height();
     const double cx = w * 0.5;
     const double cy = h - 60;
+    // Short marks every minorStep, a long one on every majorStep, over the
+    // 100 degrees from 130 to 230.
+    const int count = qMax(1, qRound(scale.maximum / scale.minorStep));
+    const int perMajor = qMax(1, qRound(scale.majorStep / scale.minorStep));
     QVector<Tick> ticks;
-    for (int j = 130; j <= 230; ++j) {
-        const double theta = j + 90.0;
+    for (int k = 0; k <= count; ++k) {
+        const double theta = 130.0 + 100.0 * k / count + 90.0;
         const float dx = cosTimes(theta, w);
         const float dy = sinTimes(theta, h);
-        if (j % 10 == 0)
+        if (k % perMajor == 0)
             ticks.append({truncatedLine(cx + dx / 1.8, cy + dy / 1.8, cx + dx / 2.1, cy + dy / 2.1),
                           1, inkColour(), true});
-        if (j % 2 == 0)
-            ticks.append({truncatedLine(cx + dx / 1.9, cy + dy / 1.9, cx + dx / 1.8, cy + dy / 1.8),
-                          1, inkColour(), true});
+        ticks.append({truncatedLine(cx + dx / 1.9, cy + dy / 1.9, cx + dx / 1.8, cy + dy / 1.8),
+                      1, inkColour(), true});
     }
     return ticks;
 }
 
-QVector<Label> windNumerals(const QSize &size)
+QVector<Label> windNumerals(const QSize &size, const WindScale &scale)
 {
     const int w = size.width();
     const int h = size.height();
     const int fontSize = windFontSize(w);
-    int label = 0;
+    const int count = qMax(1, qRound(scale.maximum / scale.labelStep));
     QVector<Label> labels;
-    for (int j = 130; j <= 230; j += 10) {
-        const double theta = j + 90.0;
-        if (label % 20 == 0) {
-            const int x = int(w * 0.5 - fontSize / 1.2 + cosTimes(theta, w) / 2.5);
-            const int y = int(h - 60 + sinTimes(theta, h) / 2.5);
-            labels.append({QString::number(label), QPoint(x, y), inkColour()});
-        }
-        label += 10;
+    for (int i = 0; i <= count; ++i) {
+        const double theta = 130.0 + 100.0 * i / count + 90.0;
+        const QString text = QString::number(qRound(i * scale.labelStep));
+        const int x = int(w * 0.5 - fontSize / 1.2 + cosTimes(theta, w) / 2.5);
+        const int y = int(h - 60 + sinTimes(theta, h) / 2.5);
+        labels.append({text, QPoint(x, y), inkColour()});
     }
     return labels;
 }
 
-Label windReadout(const QSize &size, float speed)
+QPoint windUnitCentre(const QSize &size)
+{
+    // Above where the needles are read at rest and under the numerals.
+    return QPoint(size.width() / 2, int(size.height() * 0.46));
+}
+
+Label windReadout(const QSize &size, float speed, WindUnit unit)
 {
     const int w = size.width();
     const int fontSize = windFontSize(w);
-    const QString text = shownValue(double(speed / 3.6), ShownKind::WindSpeed);
+    Units units;
+    units.wind = unit;
+    const QString text = shownValue(double(speed / 3.6), ShownKind::WindSpeed, units);
     const int n = text.size();
     return {text, QPoint(int(w * 0.5 - n * fontSize / 3.6), int(size.height() / 1.15)), inkColour()};
 }

@@ -145,25 +145,25 @@ QPixmap dialTickLayer(const QSize &size, qreal ratio)
     return layer;
 }
 
-QPixmap dialScaleLayer(const QSize &size, qreal ratio, float minimum, float maximum)
+QPixmap dialScaleLayer(const QSize &size, qreal ratio, float minimum, float maximum, int decimals)
 {
     QPixmap layer = transparentLayer(size, ratio);
     QPainter painter(&layer);
     painter.setFont(scaleFont(GaugeGeometry::dialFontSize(size.width())));
-    const QVector<GaugeGeometry::Label> labels = GaugeGeometry::dialLabels(size, minimum, maximum);
+    const QVector<GaugeGeometry::Label> labels = GaugeGeometry::dialLabels(size, minimum, maximum, decimals);
     for (const GaugeGeometry::Label &label : labels)
         drawLabel(painter, label);
     return layer;
 }
 
 QPixmap dialNumeralLayer(const QPixmap &scaleLayer, const QSize &size, float value,
-                         ShownKind kind)
+                         ShownKind kind, const Units &units)
 {
     // Painting on the copy detaches it, so the cached labels stay as they are.
     QPixmap layer = scaleLayer;
     QPainter painter(&layer);
     painter.setFont(scaleFont(GaugeGeometry::dialFontSize(size.width())));
-    drawLabel(painter, GaugeGeometry::dialReadout(size, value, kind));
+    drawLabel(painter, GaugeGeometry::dialReadout(size, value, kind, units));
     return layer;
 }
 

@@ -53,10 +53,10 @@ QPixmap stackLayers(const QSize &size, qreal ratio, const QPixmap &lower, const 
 // Round dial layers (barometer, hygrometer).
 QPixmap dialTickLayer(const QSize &size, qreal ratio);
 // The eight scale labels alone; they change with the range and the size, not the value.
-QPixmap dialScaleLayer(const QSize &size, qreal ratio, float minimum, float maximum);
+QPixmap dialScaleLayer(const QSize &size, qreal ratio, float minimum, float maximum, int decimals = 0);
 // The numeral layer: a copy of the scale labels with the value readout over them.
 QPixmap dialNumeralLayer(const QPixmap &scaleLayer, const QSize &size, float value,
-                         ShownKind kind);
+                         ShownKind kind, const Units &units = Units());
 void drawDialNeedle(QPixmap &layer, const QSize &size, qreal ratio, const QPixmap &needlePicture,
                     float rotation);
 

@@ -9,6 +9,14 @@ NMBarometer::NMBarometer(QWidget *parent)
 
 NMBarometer::~NMBarometer() = default;
 
+void NMBarometer::setUnit(PressureUnit unit)
+{
+    Units units;
+    units.pressure = unit;
+    const GaugeGeometry::Scale scale = GaugeGeometry::barometerScale(unit);
+    setShownUnits(units, scale.minimum, scale.maximum, scale.decimals);
+}
+
 bool NMBarometer::overlayWanted() const
 {
     return GaugeGeometry::barometerShowsCrack(currentValue());

@@ -23,9 +23,30 @@ void NMTeplomer::setValue(float newValue)
 
 void NMTeplomer::setRange(float newMinimum, float newMaximum)
 {
+    // The marks are red down to the range's zero and blue below.
+    if (newMinimum != minimum || newMaximum != maximum)
+        layersChanged();
     minimum = newMinimum;
     maximum = newMaximum;
     numeralsChanged();
+}
+
+void NMTeplomer::setUnit(TemperatureUnit newUnit)
+{
+    unit = newUnit;
+    const GaugeGeometry::Scale scale = GaugeGeometry::thermometerScale(unit);
+    setRange(scale.minimum, scale.maximum);
+    // The readout's unit, where the ends stay the same numbers.
+    numeralsChanged();
+}
+
+QStringList NMTeplomer::scaleLabels() const
+{
+    QStringList texts;
+    const QVector<GaugeGeometry::Label> labels = GaugeGeometry::thermometerLabels(size(), scaleMinimum, scaleMaximum);
+    for (const GaugeGeometry::Label &label : labels)
+        texts.append(label.text);
+    return texts;
 }
 
 void NMTeplomer::buildLayers()
@@ -53,7 +74,7 @@ void NMTeplomer::paintLayers(QPainter &painter)
     painter.drawPixmap(0, 0, baseLayer);
     painter.drawPixmap(0, 0, numeralLayer);
 
-    drawRucicka(value);
+    drawRucicka(float(UnitConversion::temperature(value, unit)));
     painter.drawPixmap(0, 0, needleLayer);
     painter.drawPixmap(0, 0, glareLayer);
 
@@ -110,7 +131,7 @@ void NMTeplomer::drawCiselnik()
 {
     tickLayer = newLayer();
     QPainter painter(&tickLayer);
-    GaugePainting::drawTicks(painter, GaugeGeometry::thermometerTicks(size()));
+    GaugePainting::drawTicks(painter, GaugeGeometry::thermometerTicks(size(), minimum, maximum));
 }
 
 void NMTeplomer::drawCisla(float from, float to)
@@ -130,7 +151,7 @@ void NMTeplomer::drawCisla(float from, float to)
     numeralLayer = scaleLayer;
     QPainter painter(&numeralLayer);
     painter.setFont(GaugePainting::scaleFont(int(1.5 * fontSize)));
-    GaugePainting::drawLabel(painter, GaugeGeometry::thermometerReadout(size(), value));
+    GaugePainting::drawLabel(painter, GaugeGeometry::thermometerReadout(size(), value, unit));
 }
 
 void NMTeplomer::drawRucicka(float shown)

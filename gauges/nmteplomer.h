@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/units.h"
 #include "gauges/gaugebase.h"
 
 #include <QPixmap>
+#include <QStringList>
 
-// Temperature (°C) as a vertical liquid thermometer: a red column over a bulb, a two-sided
+// Temperature (given in °C, shown in the unit chosen) as a vertical liquid thermometer: a red column over a bulb, a two-sided
 // scale red above zero and blue below, a readout and frost on the glass below -9 °C.
 class NMTeplomer : public GaugeBase
 {
@@ -14,8 +16,15 @@ public:
     explicit NMTeplomer(QWidget *parent = nullptr);
     ~NMTeplomer() override;
 
+    // The value in °C, whatever the unit shown.
     void setValue(float value);
+    // The ends of the printed scale, in the unit shown.
     void setRange(float minimum, float maximum);
+    // The unit of the readout and the scale, which it resets to that unit's
+    // round values (GaugeGeometry::thermometerScale).
+    void setUnit(TemperatureUnit unit);
+    // The scale's labels as the last paint drew them, top to bottom.
+    QStringList scaleLabels() const;
 
     // Whether the last paint laid the frost over the glass.
     bool frostShown() const { return frostDrawn; }
@@ -46,6 +55,7 @@ private:
     float scaleMinimum = 0.0f;
     float scaleMaximum = 0.0f;
     QPixmap glareLayer;
+    TemperatureUnit unit = TemperatureUnit::Celsius;
     float value = 0.0f;
     float minimum = -50.0f;
     float maximum = 50.0f;

@@ -27,6 +27,25 @@ void NMWind::setRange(float newMinimum, float newMaximum)
     numeralsChanged();
 }
 
+void NMWind::setUnit(WindUnit newUnit)
+{
+    shownUnit = newUnit;
+    minimum = 0.0f;
+    maximum = GaugeGeometry::windScale(shownUnit).maximum;
+    // The marks and numerals are cached with the layers.
+    layersChanged();
+}
+
+QStringList NMWind::scaleLabels() const
+{
+    QStringList texts;
+    const QVector<GaugeGeometry::Label> labels =
+        GaugeGeometry::windNumerals(size(), GaugeGeometry::windScale(shownUnit));
+    for (const GaugeGeometry::Label &label : labels)
+        texts.append(label.text);
+    return texts;
+}
+
 void NMWind::buildLayers()
 {
     drawCiselnik();
@@ -86,7 +105,7 @@ void NMWind::drawCiselnik()
 {
     tickLayer = newLayer();
     QPainter painter(&tickLayer);
-    GaugePainting::drawTicks(painter, GaugeGeometry::windTicks(size()));
+    GaugePainting::drawTicks(painter, GaugeGeometry::windTicks(size(), GaugeGeometry::windScale(shownUnit)));
 }
 
 void NMWind::drawSkrabance()
@@ -96,21 +115,33 @@ void NMWind::drawSkrabance()
 
 void NMWind::drawCisla(float, float)
 {
-    // The printed scale always reads 0 to 100; only the needles follow the range.
+    // The printed scale is the unit's own (0 to 100 in km/h); only the needles
+    // follow the range.
     const int fontSize = GaugeGeometry::windFontSize(width());
     if (scaleLayer.isNull()) {
         scaleLayer = newLayer();
         QPainter scalePainter(&scaleLayer);
         scalePainter.setFont(GaugePainting::scaleFont(fontSize));
-        const QVector<GaugeGeometry::Label> numerals = GaugeGeometry::windNumerals(size());
+        const QVector<GaugeGeometry::Label> numerals =
+            GaugeGeometry::windNumerals(size(), GaugeGeometry::windScale(shownUnit));
         for (const GaugeGeometry::Label &numeral : numerals)
             GaugePainting::drawLabel(scalePainter, numeral);
+        // The scale's unit, in the middle of the face.
+        QFont unitFont(QStringLiteral("DejaVu Sans"));
+        unitFont.setPixelSize(qMax(1, width() * 14 / 250));
+        unitFont.setBold(true);
+        scalePainter.setFont(unitFont);
+        scalePainter.setPen(QColor(70, 64, 56, 220));
+        const QString name = unitName(shownUnit);
+        const QPoint centre = GaugeGeometry::windUnitCentre(size());
+        scalePainter.drawText(QPointF(centre.x() - QFontMetricsF(unitFont).horizontalAdvance(name) / 2, centre.y()),
+                              name);
     }
     // Painting on the copy detaches it; the cached numerals stay as they are.
     numeralLayer = scaleLayer;
     QPainter painter(&numeralLayer);
     painter.setFont(GaugePainting::scaleFont(fontSize));
-    GaugePainting::drawLabel(painter, GaugeGeometry::windReadout(size(), value));
+    GaugePainting::drawLabel(painter, GaugeGeometry::windReadout(size(), value, shownUnit));
 }
 
 void NMWind::drawNeedle(QPixmap &layer, float speed, const QPen &pen) const
@@ -119,7 +150,7 @@ void NMWind::drawNeedle(QPixmap &layer, float speed, const QPen &pen) const
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(GaugeGeometry::windPivot(size()));
-    painter.rotate(GaugeGeometry::windRotation(speed, minimum, maximum));
+    painter.rotate(GaugeGeometry::windRotation(GaugeGeometry::windDialValue(speed, shownUnit), minimum, maximum));
     painter.setBrush(QColor(10, 10, 10));
     painter.setPen(pen);
     painter.drawPolygon(GaugeGeometry::windNeedle(height()), Qt::OddEvenFill);

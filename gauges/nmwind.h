@@ -4,9 +4,13 @@
 
 #include <QPen>
 #include <QPixmap>
+#include <QStringList>
 
-// Wind speed and gust (km/h) on a speedometer dial whose pivot sits near the bottom: a
-// black speed needle over a red gust needle, with the speed read out in m/s.
+#include "common/units.h"
+
+// Wind speed and gust (given in km/h) on a speedometer dial whose pivot sits near the
+// bottom: a black speed needle over a red gust needle, the scale and the readout in the
+// unit chosen (km/h until one is set).
 class NMWind : public GaugeBase
 {
     Q_OBJECT
@@ -15,8 +19,16 @@ public:
     explicit NMWind(QWidget *parent = nullptr);
     ~NMWind() override;
 
+    // Speed and gust in km/h, whatever the unit shown.
     void setValue(float speed, float gust);
+    // The needles' range, in the unit shown; the printed scale stays the unit's own.
     void setRange(float minimum, float maximum);
+    // The unit of the scale, its name on the face and the readout; the needles'
+    // range becomes the scale's.
+    void setUnit(WindUnit unit);
+    WindUnit unit() const { return shownUnit; }
+    // The scale's numerals for the unit shown, from left to right.
+    QStringList scaleLabels() const;
 
 protected:
     void buildLayers() override;
@@ -44,6 +56,7 @@ private:
     QPixmap scaleLayer;
     QPixmap glassLayer;
     QPixmap facePicture;
+    WindUnit shownUnit = WindUnit::KilometresPerHour;
     float value = 0.0f;
     float minimum = 0.0f;
     float maximum = 100.0f;

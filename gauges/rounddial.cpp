@@ -28,6 +28,25 @@ void RoundDial::setRange(float newMinimum, float newMaximum)
     numeralsChanged();
 }
 
+QStringList RoundDial::scaleLabels() const
+{
+    QStringList texts;
+    const QVector<GaugeGeometry::Label> labels =
+        GaugeGeometry::dialLabels(size(), scaleMinimum, scaleMaximum, labelDecimals);
+    for (const GaugeGeometry::Label &label : labels)
+        texts.append(label.text);
+    return texts;
+}
+
+void RoundDial::setShownUnits(const Units &newUnits, float newMinimum, float newMaximum, int decimals)
+{
+    units = newUnits;
+    labelDecimals = decimals;
+    // The labels are drawn again even where the ends stay the same numbers.
+    scaleLayer = QPixmap();
+    setRange(newMinimum, newMaximum);
+}
+
 void RoundDial::buildLayers()
 {
     drawCiselnik();
@@ -97,16 +116,17 @@ void RoundDial::drawSkrabance()
 void RoundDial::drawCisla(float from, float to)
 {
     if (scaleLayer.isNull() || scaleMinimum != from || scaleMaximum != to) {
-        scaleLayer = GaugePainting::dialScaleLayer(size(), ratio(), from, to);
+        scaleLayer = GaugePainting::dialScaleLayer(size(), ratio(), from, to, labelDecimals);
         scaleMinimum = from;
         scaleMaximum = to;
     }
-    numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, kind);
+    numeralLayer = GaugePainting::dialNumeralLayer(scaleLayer, size(), value, kind, units);
 }
 
 void RoundDial::drawRucicka(float shown)
 {
     needleBuiltFor = shown;
     GaugePainting::drawDialNeedle(needleLayer, size(), ratio(), needlePicture,
-                                  GaugeGeometry::dialRotation(shown, minimum, maximum));
+                                  GaugeGeometry::dialRotation(float(shownConverted(shown, kind, units)), minimum,
+                                                              maximum));
 }

@@ -4,6 +4,7 @@
 #include "gauges/gaugebase.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QString>
 
 // The round dial the barometer and the hygrometer share: a 280° scale, a readout with
@@ -16,13 +17,20 @@ class RoundDial : public GaugeBase
 public:
     ~RoundDial() override;
 
+    // The value in hPa or %, whatever the unit shown.
     void setValue(float value);
+    // The ends of the printed scale, in the unit shown.
     void setRange(float minimum, float maximum);
+    // The scale's labels as the last paint drew them, from lower left to lower right.
+    QStringList scaleLabels() const;
 
 protected:
     // overlayFile is laid over the glass whenever overlayWanted() says so; the
     // readout writes the value as its kind is written everywhere.
     RoundDial(QWidget *parent, const QString &overlayFile, ShownKind kind);
+
+    // The units the readout and the needle use, and the printed scale in them.
+    void setShownUnits(const Units &units, float minimum, float maximum, int labelDecimals);
 
     virtual bool overlayWanted() const = 0;
     bool overlayShown() const { return overlayDrawn; }
@@ -62,6 +70,8 @@ private:
     QPixmap facePicture;
     QPixmap overlayPicture;
     ShownKind kind;
+    Units units;
+    int labelDecimals = 0;
     float value = 0.0f;
     float minimum = 0.0f;
     float maximum = 100.0f;

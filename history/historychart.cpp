@@ -75,13 +75,15 @@ QCategoryAxis *timeAxis(QChart *chart, const ChartLook &look)
 }
 
 // A value range with a little room above and below, never flat.
-void fitValueAxis(QValueAxis *y, double low, double high, HistoryQuantity quantity)
+void fitValueAxis(QValueAxis *y, double low, double high, HistoryQuantity quantity, const Units &units)
 {
     if (!(low <= high)) {
         low = 0.0;
         high = 1.0;
     }
-    const double spread = std::max(high - low, quantity == HistoryQuantity::Pressure ? 2.0 : 1.0);
+    // At least 2 hPa of pressure (in the unit shown), or one of anything else.
+    const double least = quantity == HistoryQuantity::Pressure ? UnitConversion::pressure(2.0, units.pressure) : 1.0;
+    const double spread = std::max(high - low, least);
     double from = low - spread * 0.08;
     double to = high + spread * 0.08;
     if (quantity == HistoryQuantity::OutdoorHumidity || quantity == HistoryQuantity::IndoorHumidity) {
@@ -94,24 +96,39 @@ void fitValueAxis(QValueAxis *y, double low, double high, HistoryQuantity quanti
     y->applyNiceNumbers();
 }
 
+// The points' values in the units the chart is drawn in.
+QVector<QPointF> inUnits(QVector<QPointF> points, HistoryQuantity quantity, const Units &units)
+{
+    const ShownKind kind = historyQuantityKind(quantity);
+    if (units.isDefault() || kind == ShownKind::Humidity || kind == ShownKind::Direction)
+        return points;
+    for (QPointF &point : points)
+        point.setY(shownConverted(point.y(), kind, units));
+    return points;
+}
+
 void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
 {
     QString unit;
     double low = qInf();
     double high = -qInf();
     for (const QuantitySeries &s : data.series) {
-        unit = historyQuantityUnit(s.quantity);
+        unit = historyQuantityUnit(s.quantity, look.units);
         if (s.statistics.valid) {
-            low = std::min(low, s.statistics.min);
-            high = std::max(high, s.statistics.max);
+            const ShownKind kind = historyQuantityKind(s.quantity);
+            low = std::min(low, shownConverted(s.statistics.min, kind, look.units));
+            high = std::max(high, shownConverted(s.statistics.max, kind, look.units));
         }
     }
     QCategoryAxis *x = timeAxis(chart, look);
     QValueAxis *y = valueAxis(chart, look, unit);
-    fitValueAxis(y, low, high, data.series.isEmpty() ? HistoryQuantity::OutdoorTemperature : data.series.first().quantity);
+    fitValueAxis(y, low, high, data.series.isEmpty() ? HistoryQuantity::OutdoorTemperature : data.series.first().quantity,
+                 look.units);
     y->setLabelFormat(QStringLiteral("%.0f"));
     if (y->max() - y->min() < 5.0)
         y->setLabelFormat(QStringLiteral("%.1f"));
+    if (y->max() - y->min() < 0.5)
+        y->setLabelFormat(QStringLiteral("%.2f"));
 
     for (const QuantitySeries &s : data.series) {
         const QColor colour = ChartStyle::seriesColour(s.quantity, look.palette);
@@ -133,9 +150,9 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
                 // column with the next.
                 for (int from = 0; from + 1 < band.upper.size(); from += AreaPiece) {
                     auto *upper = new QLineSeries;
-                    upper->replace(band.upper.mid(from, AreaPiece + 1));
+                    upper->replace(inUnits(band.upper.mid(from, AreaPiece + 1), s.quantity, look.units));
                     auto *lower = new QLineSeries;
-                    lower->replace(band.lower.mid(from, AreaPiece + 1));
+                    lower->replace(inUnits(band.lower.mid(from, AreaPiece + 1), s.quantity, look.units));
                     auto *area = new QAreaSeries(upper, lower);
                     area->setBrush(fill);
                     area->setPen(Qt::NoPen);
@@ -145,10 +162,10 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
                 QPen meanPen = pen;
                 meanPen.setWidthF(1.5);
                 line->setPen(meanPen);
-                line->replace(band.mean);
+                line->replace(inUnits(band.mean, s.quantity, look.units));
             } else {
                 line->setPen(pen);
-                line->replace(s.segments.lines.at(i));
+                line->replace(inUnits(s.segments.lines.at(i), s.quantity, look.units));
             }
             attach(chart, line, x, y);
             if (named)
@@ -162,7 +179,7 @@ void buildLines(QChart *chart, const ChartData &data, const ChartLook &look)
             dots->setMarkerSize(5.0);
             dots->setColor(colour);
             dots->setBorderColor(colour);
-            dots->replace(s.segments.isolated);
+            dots->replace(inUnits(s.segments.isolated, s.quantity, look.units));
             attach(chart, dots, x, y);
             if (named)
                 hideFromLegend(chart, dots);
@@ -189,13 +206,20 @@ QLineSeries *barOutline(const QVector<QPair<QPair<qint64, qint64>, double>> &bar
 void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
 {
     QCategoryAxis *x = timeAxis(chart, look);
-    QValueAxis *y = valueAxis(chart, look, historyQuantityUnit(HistoryQuantity::Rain));
+    QValueAxis *y = valueAxis(chart, look, historyQuantityUnit(HistoryQuantity::Rain, look.units));
+    const auto rain = [&look](const RainTotal &total) {
+        return UnitConversion::rain(total.millimetres(), look.units.rain);
+    };
     double top = 0.0;
     for (const RainBin &bin : data.rainBins)
-        top = std::max(top, bin.total.millimetres());
-    y->setRange(0.0, std::max(1.0, top * 1.12));
+        top = std::max(top, rain(bin.total));
+    // An inch of rain is a lot: the axis starts at a tenth of one.
+    const double least = look.units.rain == RainUnit::Inch ? 0.1 : 1.0;
+    y->setRange(0.0, std::max(least, top * 1.12));
     y->applyNiceNumbers();
-    y->setLabelFormat(y->max() >= 5.0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    y->setLabelFormat(y->max() >= 5.0 ? QStringLiteral("%.0f")
+                      : y->max() >= 0.5 ? QStringLiteral("%.1f")
+                                        : QStringLiteral("%.2f"));
     const double height = y->max();
 
     QVector<QPair<QPair<qint64, qint64>, double>> bars;
@@ -207,7 +231,7 @@ void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
             else
                 unknown.append({{bin.startMs, bin.endMs}, height});
         } else if (bin.total.counts > 0) {
-            bars.append({{bin.startMs, bin.endMs}, bin.total.millimetres()});
+            bars.append({{bin.startMs, bin.endMs}, rain(bin.total)});
         }
     }
     // Bars in pieces of a few, each an area of its own (see AreaPiece); the
@@ -245,10 +269,13 @@ void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
         auto *total = new QValueAxis;
         total->setObjectName(QStringLiteral("runningTotalAxis"));
         ChartStyle::applyToAxis(total, look.palette, look.font);
-        total->setTitleText(QCoreApplication::translate("History", "Total (mm)"));
-        total->setRange(0.0, std::max(1.0, running.last().millimetres() * 1.12));
+        total->setTitleText(look.units.rain == RainUnit::Inch ? QCoreApplication::translate("History", "Total (in)")
+                                                              : QCoreApplication::translate("History", "Total (mm)"));
+        total->setRange(0.0, std::max(least, rain(running.last()) * 1.12));
         total->applyNiceNumbers();
-        total->setLabelFormat(total->max() >= 5.0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+        total->setLabelFormat(total->max() >= 5.0 ? QStringLiteral("%.0f")
+                              : total->max() >= 0.5 ? QStringLiteral("%.1f")
+                                                    : QStringLiteral("%.2f"));
         chart->addAxis(total, Qt::AlignRight);
         auto *line = new QLineSeries;
         line->setName(QCoreApplication::translate("History", "Total"));
@@ -259,7 +286,7 @@ void buildRain(QChart *chart, const ChartData &data, const ChartLook &look)
         for (int i = 0; i < data.rainBins.size(); ++i) {
             if (!running.at(i).known)
                 continue;
-            points << QPointF(double(data.rainBins.at(i).endMs), running.at(i).millimetres());
+            points << QPointF(double(data.rainBins.at(i).endMs), rain(running.at(i)));
         }
         line->replace(points);
         attach(chart, line, x, total);
@@ -386,54 +413,31 @@ TimeRange visibleTimeRange(const QChart *chart)
     return TimeRange{qint64(std::llround(x->min())), qint64(std::llround(x->max()))};
 }
 
-QString formatValue(HistoryQuantity quantity, double value)
+QString formatValue(HistoryQuantity quantity, double value, const Units &units)
 {
     // As the gauges, the panel and the tray write the same reading.
-    const auto kind = [quantity] {
-        switch (quantity) {
-        case HistoryQuantity::OutdoorTemperature:
-        case HistoryQuantity::IndoorTemperature:
-        case HistoryQuantity::DewPoint:
-        case HistoryQuantity::WindChill:
-        case HistoryQuantity::HeatIndex:
-        case HistoryQuantity::FeelsLike:
-            return ShownKind::Temperature;
-        case HistoryQuantity::OutdoorHumidity:
-        case HistoryQuantity::IndoorHumidity:
-            return ShownKind::Humidity;
-        case HistoryQuantity::Pressure:
-            return ShownKind::Pressure;
-        case HistoryQuantity::WindSpeed:
-        case HistoryQuantity::WindGust:
-            return ShownKind::WindSpeed;
-        case HistoryQuantity::Direction:
-            return ShownKind::Direction;
-        case HistoryQuantity::Rain:
-            break;
-        }
-        return ShownKind::Rain;
-    };
-    return shownValue(value, kind());
+    return shownValue(value, historyQuantityKind(quantity), units);
 }
 
-QString formatRain(const RainTotal &total)
+QString formatRain(const RainTotal &total, const Units &units)
 {
     if (!total.known)
         return QStringLiteral("--");
-    return shownValue(total.millimetres(), ShownKind::Rain);
+    return shownValue(total.millimetres(), ShownKind::Rain, units);
 }
 
-QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, const QTimeZone &zone)
+QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, const QTimeZone &zone,
+                       const Units &units)
 {
     if (!stats.valid)
         return QCoreApplication::translate("History", "no readings");
     return QCoreApplication::translate("History", "min %1 (%2) · max %3 (%4) · mean %5")
-        .arg(formatValue(quantity, stats.min), formatMoment(stats.minTimeMs, zone),
-             formatValue(quantity, stats.max), formatMoment(stats.maxTimeMs, zone),
-             formatValue(quantity, stats.mean));
+        .arg(formatValue(quantity, stats.min, units), formatMoment(stats.minTimeMs, zone),
+             formatValue(quantity, stats.max, units), formatMoment(stats.maxTimeMs, zone),
+             formatValue(quantity, stats.mean, units));
 }
 
-QString chartTitle(const ChartData &data, const QString &rangeText, const QTimeZone &zone)
+QString chartTitle(const ChartData &data, const QString &rangeText, const QTimeZone &zone, const Units &units)
 {
     QStringList names;
     for (HistoryQuantity quantity : data.request.quantities)
@@ -446,10 +450,10 @@ QString chartTitle(const ChartData &data, const QString &rangeText, const QTimeZ
     switch (data.kind) {
     case ChartKind::Lines:
         if (data.series.size() == 1)
-            detail = statisticsLine(data.series.first().quantity, data.series.first().statistics, zone);
+            detail = statisticsLine(data.series.first().quantity, data.series.first().statistics, zone, units);
         break;
     case ChartKind::RainBars:
-        detail = QCoreApplication::translate("History", "total %1").arg(formatRain(data.rainInRange));
+        detail = QCoreApplication::translate("History", "total %1").arg(formatRain(data.rainInRange, units));
         break;
     case ChartKind::WindRose:
         if (data.rose.prevailing() >= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/units.h"
+
 #include "chartdata.h"
 
 #include <QFont>
@@ -19,6 +21,8 @@ struct ChartLook
     QFont font;
     QTimeZone zone = QTimeZone::utc();
     QString title;
+    // The units the values and axes are drawn in (the history holds °C, hPa, m/s, mm).
+    Units units;
 };
 
 // The chart of data, new and owned by the caller: lines of each quantity cut
@@ -35,9 +39,12 @@ TimeRange visibleTimeRange(const QtCharts::QChart *chart);
 
 // The chart's title for a quantity set, a range and its figures (rich text),
 // as --plot draws it: "Outdoor temperature" over "Last 24 hours · min … · max …".
-QString chartTitle(const ChartData &data, const QString &rangeText, const QTimeZone &zone);
+QString chartTitle(const ChartData &data, const QString &rangeText, const QTimeZone &zone,
+                   const Units &units = Units());
 // One line of a series' figures: "min 3.2 °C (14 Jun 05:10) · max … · mean …".
-QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, const QTimeZone &zone);
+QString statisticsLine(HistoryQuantity quantity, const RangeStatistics &stats, const QTimeZone &zone,
+                       const Units &units = Units());
 // A value with its unit, in the locale: "12.3 °C".
-QString formatValue(HistoryQuantity quantity, double value);
-QString formatRain(const RainTotal &total);
+// A stored value (°C, hPa, m/s, mm) as every reading is written, in the units chosen.
+QString formatValue(HistoryQuantity quantity, double value, const Units &units = Units());
+QString formatRain(const RainTotal &total, const Units &units = Units());

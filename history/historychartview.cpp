@@ -270,7 +270,7 @@ QString HistoryChartView::hoverTextAt(const QPoint &pos) const
         for (const RainBin &bin : m_data.rainBins) {
             if (ms >= bin.startMs && ms < bin.endMs) {
                 const QString when = formatRange(TimeRange{bin.startMs, bin.endMs}, m_zone);
-                return bin.total.known ? tr("%1\nRain: %2").arg(when, formatRain(bin.total))
+                return bin.total.known ? tr("%1\nRain: %2").arg(when, formatRain(bin.total, m_units))
                                        : tr("%1\nNo record").arg(when);
             }
         }
@@ -285,9 +285,9 @@ QString HistoryChartView::hoverTextAt(const QPoint &pos) const
         if (!bucket || bucket->count == 0)
             value = tr("no reading");
         else if (bucket->min == bucket->max)
-            value = formatValue(s.quantity, bucket->min);
+            value = formatValue(s.quantity, bucket->min, m_units);
         else
-            value = tr("%1 to %2").arg(formatValue(s.quantity, bucket->min), formatValue(s.quantity, bucket->max));
+            value = tr("%1 to %2").arg(formatValue(s.quantity, bucket->min, m_units), formatValue(s.quantity, bucket->max, m_units));
         lines << historyQuantityTitle(s.quantity) + QStringLiteral(": ") + value;
     }
     return lines.join(QLatin1Char('\n'));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/units.h"
+
 #include "chartdata.h"
 
 #include <QtCharts/QChartView>
@@ -21,6 +23,8 @@ public:
 
     // Shows chart (taking it; the previous one is deleted) made from data.
     void present(QtCharts::QChart *chart, const ChartData &data, const QTimeZone &zone);
+    // The units hover values are written in.
+    void setUnits(const Units &units) { m_units = units; }
     const ChartData &data() const { return m_data; }
 
     TimeRange visibleRange() const;
@@ -59,6 +63,7 @@ private:
 
     ChartData m_data;
     QTimeZone m_zone = QTimeZone::utc();
+    Units m_units;
     QString m_hoverText;
 
     QRubberBand *m_band = nullptr;

@@ -66,7 +66,7 @@ QString historyQuantityTitle(HistoryQuantity quantity)
     return QString();
 }
 
-QString historyQuantityUnit(HistoryQuantity quantity)
+ShownKind historyQuantityKind(HistoryQuantity quantity)
 {
     switch (quantity) {
     case HistoryQuantity::OutdoorTemperature:
@@ -75,21 +75,26 @@ QString historyQuantityUnit(HistoryQuantity quantity)
     case HistoryQuantity::WindChill:
     case HistoryQuantity::HeatIndex:
     case HistoryQuantity::FeelsLike:
-        return QStringLiteral("°C");
+        return ShownKind::Temperature;
     case HistoryQuantity::OutdoorHumidity:
     case HistoryQuantity::IndoorHumidity:
-        return QStringLiteral("%");
+        return ShownKind::Humidity;
     case HistoryQuantity::Pressure:
-        return QStringLiteral("hPa");
+        return ShownKind::Pressure;
     case HistoryQuantity::WindSpeed:
     case HistoryQuantity::WindGust:
-        return QStringLiteral("m/s");
+        return ShownKind::WindSpeed;
     case HistoryQuantity::Direction:
-        return QStringLiteral("°");
+        return ShownKind::Direction;
     case HistoryQuantity::Rain:
-        return QStringLiteral("mm");
+        break;
     }
-    return QString();
+    return ShownKind::Rain;
+}
+
+QString historyQuantityUnit(HistoryQuantity quantity, const Units &units)
+{
+    return shownUnit(historyQuantityKind(quantity), units);
 }
 
 int historyQuantityDecimals(HistoryQuantity quantity)

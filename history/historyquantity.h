@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/shownnumbers.h"
+#include "common/units.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +38,9 @@ std::optional<HistoryQuantity> historyQuantityFromName(const QString &name);
 
 // For people, translated: "Outdoor temperature", and its unit ("°C").
 QString historyQuantityTitle(HistoryQuantity quantity);
-QString historyQuantityUnit(HistoryQuantity quantity);
+// In the units chosen ("°F", "inHg", ...); without: the stored ones.
+QString historyQuantityUnit(HistoryQuantity quantity, const Units &units = Units());
+// The kind of reading a quantity is shown as (common/shownnumbers).
+ShownKind historyQuantityKind(HistoryQuantity quantity);
 // Decimals a value of the quantity is shown with.
 int historyQuantityDecimals(HistoryQuantity quantity);

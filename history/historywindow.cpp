@@ -266,6 +266,17 @@ void HistoryWindow::setSource(std::shared_ptr<const HistorySource> source)
         reload();
 }
 
+void HistoryWindow::setUnits(const Units &units)
+{
+    if (units == m_units)
+        return;
+    m_units = units;
+    m_chartView->setUnits(units);
+    // What is on screen is drawn again from the data it came from.
+    if (m_everShown && m_shown.error.isEmpty() && !m_running)
+        present(m_shown);
+}
+
 void HistoryWindow::showView(View view)
 {
     m_view = view;
@@ -432,6 +443,7 @@ void HistoryWindow::present(const ChartData &data)
         look.palette = palette();
         look.font = font();
         look.zone = data.request.zone;
+        look.units = m_units;
         m_chartView->present(buildHistoryChart(data, look), data, data.request.zone);
         m_stack->setCurrentWidget(m_chartView);
     }
@@ -458,16 +470,16 @@ void HistoryWindow::updateFigures(const ChartData &data)
                     continue;
                 }
                 const RangeStatistics &st = s.statistics;
-                text += html(tr("Minimum: %1").arg(formatValue(s.quantity, st.min))) + QStringLiteral("<br>&nbsp;&nbsp;<small>")
+                text += html(tr("Minimum: %1").arg(formatValue(s.quantity, st.min, m_units))) + QStringLiteral("<br>&nbsp;&nbsp;<small>")
                         + html(formatMoment(st.minTimeMs, data.request.zone)) + QStringLiteral("</small><br>");
-                text += html(tr("Maximum: %1").arg(formatValue(s.quantity, st.max))) + QStringLiteral("<br>&nbsp;&nbsp;<small>")
+                text += html(tr("Maximum: %1").arg(formatValue(s.quantity, st.max, m_units))) + QStringLiteral("<br>&nbsp;&nbsp;<small>")
                         + html(formatMoment(st.maxTimeMs, data.request.zone)) + QStringLiteral("</small><br>");
-                text += html(tr("Mean: %1").arg(formatValue(s.quantity, st.mean))) + QStringLiteral("</p>");
+                text += html(tr("Mean: %1").arg(formatValue(s.quantity, st.mean, m_units))) + QStringLiteral("</p>");
             }
             break;
         case ChartKind::RainBars:
             text += QStringLiteral("<p><b>%1</b><br>%2</p>")
-                        .arg(html(tr("Rain in this range")), html(formatRain(data.rainInRange)));
+                        .arg(html(tr("Rain in this range")), html(formatRain(data.rainInRange, m_units)));
             break;
         case ChartKind::WindRose:
             if (data.rose.prevailing() >= 0) {
@@ -488,9 +500,9 @@ void HistoryWindow::updateFigures(const ChartData &data)
     QString rain;
     if (data.error.isEmpty() && data.sourceHasReadings) {
         rain = QStringLiteral("<p><b>%1</b><br>%2<br>%3<br>%4</p>")
-                   .arg(html(tr("Rain")), html(tr("Last hour: %1").arg(formatRain(data.rainTotals.lastHour))),
-                        html(tr("Today: %1").arg(formatRain(data.rainTotals.today))),
-                        html(tr("This month: %1").arg(formatRain(data.rainTotals.thisMonth))));
+                   .arg(html(tr("Rain")), html(tr("Last hour: %1").arg(formatRain(data.rainTotals.lastHour, m_units))),
+                        html(tr("Today: %1").arg(formatRain(data.rainTotals.today, m_units))),
+                        html(tr("This month: %1").arg(formatRain(data.rainTotals.thisMonth, m_units))));
     }
     m_rainTotals->setText(rain);
 }

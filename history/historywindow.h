@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/units.h"
+
 #include "chartdata.h"
 #include "historyrange.h"
 
@@ -39,6 +41,10 @@ public:
     ~HistoryWindow() override;
 
     void setSource(std::shared_ptr<const HistorySource> source);
+    // The units the chart, the figures and the hover values are written in;
+    // what is shown is drawn again in them.
+    void setUnits(const Units &units);
+    const Units &units() const { return m_units; }
 
     void showView(View view);
     void showRange(RangeKind kind);
@@ -78,6 +84,7 @@ private:
 
     std::shared_ptr<const HistorySource> m_source;
     const Clock &m_clock;
+    Units m_units;
     View m_view = Temperature;
     RangeKind m_rangeKind = RangeKind::Day;
     QDate m_firstDate;

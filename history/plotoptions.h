@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/units.h"
+
 #include "historyrange.h"
 #include "historyquantity.h"
 
@@ -17,6 +19,7 @@ struct PlotOptions
     QDate to;
     QString outputPath;
     QSize size = QSize(800, 400);
+    Units units;         // the values and the axis in these
 
     static constexpr int MinSide = 100;
     static constexpr int MaxSide = 8000;

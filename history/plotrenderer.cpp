@@ -95,10 +95,11 @@ QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint6
     look.palette = palette;
     look.font = font;
     look.zone = zone;
+    look.units = options.units;
     QString rangeText = formatRange(data.request.range, zone);
     if (options.range != RangeKind::Dates)
         rangeText = rangeTitle(options.range) + QStringLiteral(": ") + rangeText;
-    look.title = chartTitle(data, rangeText, zone);
+    look.title = chartTitle(data, rangeText, zone, options.units);
     return renderChartImage(data, look, options.size);
 }
 
@@ -123,7 +124,8 @@ int runPlot(const PlotOptions &options, const HistorySource *source, const QStri
     return 0;
 }
 
-int runPlotAll(const HistorySource &source, const QString &dir, qint64 nowMs, const QTimeZone &zone, QString *message)
+int runPlotAll(const HistorySource &source, const QString &dir, qint64 nowMs, const QTimeZone &zone, QString *message,
+               const Units &units)
 {
     if (!QDir().mkpath(dir)) {
         *message = QStringLiteral("orvanta: cannot make the folder %1").arg(dir);
@@ -151,6 +153,7 @@ int runPlotAll(const HistorySource &source, const QString &dir, qint64 nowMs, co
     look.palette = QApplication::palette();
     look.font = QApplication::font();
     look.zone = zone;
+    look.units = units;
     QString rows;
     for (const auto &range : ranges) {
         rows += QStringLiteral("<h2>%1</h2>\n").arg(rangeTitle(range.range).toHtmlEscaped());
@@ -168,7 +171,7 @@ int runPlotAll(const HistorySource &source, const QString &dir, qint64 nowMs, co
                 return 2;
             }
             look.title = chartTitle(data, rangeTitle(range.range) + QStringLiteral(": ")
-                                              + formatRange(data.request.range, zone), zone);
+                                              + formatRange(data.request.range, zone), zone, units);
             const QString name = QStringLiteral("%1-%2.png").arg(QLatin1String(chart.file), QLatin1String(range.file));
             QString error;
             if (!SafeFile::writeImage(QDir(dir).filePath(name), renderChartImage(data, look, size), "png", -1, &error)) {

@@ -35,7 +35,7 @@ QImage renderPlot(const HistorySource &source, const PlotOptions &options, qint6
 // with DIR/index.html showing them. Returns the exit status, 0 or 2 with a
 // one-line message.
 int runPlotAll(const HistorySource &source, const QString &dir, qint64 nowMs, const QTimeZone &zone,
-               QString *message);
+               QString *message, const Units &units = Units());
 
 int runPlot(const PlotOptions &options, const HistorySource *source, const QString &sourceError, qint64 nowMs,
             const QTimeZone &zone, QString *message);

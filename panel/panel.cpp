@@ -166,24 +166,24 @@ void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values,
 
     ui->label_2->setText(tr("Out T:"));
     ui->label_9->setText(tr("Out H:"));
-    ui->label_6->setText(shownUnit(ShownKind::Temperature));
-    ui->label_7->setText(shownUnit(ShownKind::Temperature));
+    ui->label_6->setText(shownUnit(ShownKind::Temperature, units));
+    ui->label_7->setText(shownUnit(ShownKind::Temperature, units));
     ui->label_12->setText(shownUnit(ShownKind::Humidity));
     ui->label_13->setText(shownUnit(ShownKind::Humidity));
     ui->label_4->setText(tr("In  T:"));
     ui->label_8->setText(tr("In  H:"));
     ui->label_16->setText(tr("Pressure:"));
     ui->label_17->setText(tr("Rel.:"));
-    ui->label_19->setText(shownUnit(ShownKind::Pressure));
-    ui->label_20->setText(shownUnit(ShownKind::Pressure));
-    ui->label_24->setText(shownUnit(ShownKind::WindSpeed));
+    ui->label_19->setText(shownUnit(ShownKind::Pressure, units));
+    ui->label_20->setText(shownUnit(ShownKind::Pressure, units));
+    ui->label_24->setText(shownUnit(ShownKind::WindSpeed, units));
     ui->label_18->setText(tr("Abs.:"));
     ui->label_23->setText(tr("Wind:"));
 
     // Each value as it is written everywhere on the screen; its unit stands in
     // the label beside it.
-    const auto shown = [current](double v, RecordField field, ShownKind kind) {
-        return current.testFlag(field) ? shownFigure(v, kind) : QStringLiteral("--");
+    const auto shown = [this, current](double v, RecordField field, ShownKind kind) {
+        return current.testFlag(field) ? shownFigure(v, kind, units) : QStringLiteral("--");
     };
     ui->label_3->setText(shown(values.outdoorTemperature, RecordField::OutdoorTemperature, ShownKind::Temperature));
     const auto measured = [current](double v, RecordField field) {
@@ -191,7 +191,7 @@ void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values,
     };
     const QString derived = FeelsLike::tooltipLines(measured(values.outdoorTemperature, RecordField::OutdoorTemperature),
                                                     measured(values.outdoorHumidity, RecordField::OutdoorHumidity),
-                                                    measured(values.windSpeed, RecordField::WindSpeed));
+                                                    measured(values.windSpeed, RecordField::WindSpeed), units);
     for (QLabel *label : {ui->label_2, ui->label_3})
         label->setToolTip(derived);
     ui->label_5->setText(shown(values.indoorTemperature, RecordField::IndoorTemperature, ShownKind::Temperature));
@@ -220,6 +220,8 @@ void Panel::applySettings(const SettingsData &settings)
     setOpacityPanel(settings.panelOpacity);
     setWebPictureUrl(settings.webPictureUrl);
     stationName = settings.stationName;
+    // The next reading is shown in them.
+    units = settings.units;
     const QPalette palette = textPalette();
     const QList<QLabel *> labels = ui->centralwidget->findChildren<QLabel *>();
     for (QLabel *label : labels) {

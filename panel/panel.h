@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "common/clock.h"
+#include "common/units.h"
 #include "station/currentreadings.h"
 #include "station/recordfields.h"
 
@@ -135,6 +136,7 @@ private:
     QString pictureUrl;
     QString stationSite;
     QString stationName;   // the station's name on the server; empty: anonymous
+    Units units;           // what the readings are shown in
     QLabel *problemLine = nullptr;
     QPointer<QMenu> menu;
     QLabel *progressLine = nullptr;

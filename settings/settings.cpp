@@ -6,6 +6,7 @@
 #include "settings/autostart.h"
 #include "settings/messagebox.h"
 #include "settings/settingslog.h"
+#include "settings/unitspage.h"
 #include "settings/widgetstyle.h"
 #include "services/mqttpage.h"
 #include "services/servicespage.h"
@@ -98,6 +99,9 @@ settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(ne
     ui->lineEdit_6->setReadOnly(true);
 
     ui->problemLabel->setVisible(false);
+    // A tab of its own after the Network tab, so the others keep their height.
+    m_units = new UnitsPage(this);
+    ui->tabWidget->addTab(m_units, UnitsPage::title());
     load();
     showZoneNote();
 
@@ -287,6 +291,7 @@ void settings::apply(const SettingsData &data)
     ui->stationNameEdit->setText(stationName);
     stationKey = data.stationKey;
     ui->stationKeyEdit->setText(stationKey);
+    m_units->setValue(data.units);
 }
 
 SettingsData settings::currentData()
@@ -318,6 +323,7 @@ SettingsData settings::currentData()
     data.sendReadings = sendReadings;
     data.stationName = stationName;
     data.stationKey = stationKey;
+    data.units = m_units->value();
     return data;
 }
 

@@ -10,6 +10,7 @@
 
 class QPushButton;
 class ServicesPage;
+class UnitsPage;
 
 namespace Ui {
 class settings;
@@ -129,6 +130,7 @@ private:
     const Clock &clock;
     SettingsData m_applied;
     ServicesPage *m_services = nullptr;
+    UnitsPage *m_units = nullptr;
 
     // What the dialog holds while it is edited.
     int altitude = 0;           // metres above sea level

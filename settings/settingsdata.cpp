@@ -28,6 +28,7 @@ constexpr int webPictureLimit = 999;
 constexpr int sendFlagLimit = 4;
 constexpr int stationNameLimit = 256;   // 64 characters of up to four bytes
 constexpr int stationKeyLimit = 128;
+constexpr int unitLimit = 8;
 
 QList<QByteArray> splitTokens(const QByteArray &text)
 {
@@ -238,6 +239,15 @@ SettingsData parseSettingsFile(const QByteArray &text)
         data.stationName = QString::fromUtf8(t[0]);
     if (reader.take(1, stationKeyLimit, &t) && isValidStationKey(QString::fromUtf8(t[0])))
         data.stationKey = QString::fromUtf8(t[0]);
+    // A unit word that is none of the unit's keeps its default.
+    if (reader.take(1, unitLimit, &t))
+        unitFromToken(QString::fromUtf8(t[0]), &data.units.temperature);
+    if (reader.take(1, unitLimit, &t))
+        unitFromToken(QString::fromUtf8(t[0]), &data.units.pressure);
+    if (reader.take(1, unitLimit, &t))
+        unitFromToken(QString::fromUtf8(t[0]), &data.units.wind);
+    if (reader.take(1, unitLimit, &t))
+        unitFromToken(QString::fromUtf8(t[0]), &data.units.rain);
     return data;
 }
 
@@ -275,7 +285,9 @@ QByteArray settingsFileText(const SettingsData &data)
     line(number(data.proxyPort));
 
     const bool named = isValidStationId(data.stationName);
-    if (!data.serverLinesAreDefault() || !data.sendReadings || named) {
+    // The units come after every earlier line, so those are written then too.
+    const bool units = !data.units.isDefault();
+    if (!data.serverLinesAreDefault() || !data.sendReadings || named || units) {
         line((isValidServerHost(data.serverHost) ? data.serverHost : defaults.serverHost).toUtf8());
         line((isValidAccessCode(data.accessCode) ? data.accessCode : defaults.accessCode).toUtf8());
         line((isValidWebPictureUrl(data.webPictureUrl) ? data.webPictureUrl : defaults.webPictureUrl)
@@ -283,14 +295,25 @@ QByteArray settingsFileText(const SettingsData &data)
     }
     // Written when off, so a file of an earlier version (which always sent)
     // reads as it did; or as "1" to hold the place of the station lines.
-    if (!data.sendReadings || named)
+    if (!data.sendReadings || named || units)
         line(data.sendReadings ? "1" : "0");
     // Only when set, so a file without a station reads as before; a key
-    // without a name has no use and is not kept.
-    if (named) {
+    // without a name has no use and is not kept. Ahead of the units a line
+    // not set is left blank, which reads as not set.
+    const bool keyed = named && isValidStationKey(data.stationKey);
+    if (named)
         line(data.stationName.toUtf8());
-        if (isValidStationKey(data.stationKey))
-            line(data.stationKey.toUtf8());
+    else if (units)
+        line(QByteArray());
+    if (keyed)
+        line(data.stationKey.toUtf8());
+    else if (units)
+        line(QByteArray());
+    if (units) {
+        line(unitToken(data.units.temperature).toUtf8());
+        line(unitToken(data.units.pressure).toUtf8());
+        line(unitToken(data.units.wind).toUtf8());
+        line(unitToken(data.units.rain).toUtf8());
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/units.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -42,6 +44,9 @@ struct SettingsData
     // the key is never logged, shown or put in an address.
     QString stationName;
     QString stationKey;
+    // What the readings are shown in (lines 22 to 25). The files, the archive
+    // and the uploads keep °C, hPa, m/s and mm whatever is chosen.
+    Units units;
 
     SettingsData();
 
@@ -69,7 +74,10 @@ SettingsData parseSettingsFile(const QByteArray &text);
 // server values differs from its default, readings are not sent or a station
 // name is set; line 19 ("0") when they are not sent, or ("1") ahead of a
 // name; line 20 the station's name when set, and line 21 its key when both
-// are set. A file of an earlier version reads as it always did.
+// are set; lines 22 to 25 the units of temperature, pressure, wind and rain
+// when they are not the default ones, lines 16 to 21 then holding their
+// places (a blank line 20 or 21 for a name or key not set). A file of an
+// earlier version reads as it always did.
 QByteArray settingsFileText(const SettingsData &data);
 
 // Integer-part token, ".", fraction token, read as a decimal number; 0.0 when

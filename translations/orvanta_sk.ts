@@ -83,6 +83,14 @@
         <translation>Zrážky za deň</translation>
     </message>
     <message>
+        <source>Total (mm)</source>
+        <translation>Spolu (mm)</translation>
+    </message>
+    <message>
+        <source>Total (in)</source>
+        <translation>Spolu (in)</translation>
+    </message>
+    <message>
         <source>no readings</source>
         <translation>žiadne merania</translation>
     </message>
@@ -407,6 +415,10 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>  [mm/month]</source>
         <translation>  [mm/mesiac]</translation>
+    </message>
+    <message>
+        <source>  [in/month]</source>
+        <translation>  [in/mesiac]</translation>
     </message>
     <message>
         <source>Latitude:    </source>
@@ -1186,6 +1198,93 @@ Potom stanicu odpojte a znova pripojte.</translation>
     <message>
         <source>no answer within %1 s</source>
         <translation>žiadna odpoveď do %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>UnitsPage</name>
+    <message>
+        <source>Units</source>
+        <translation>Jednotky</translation>
+    </message>
+    <message>
+        <source>degrees Celsius (°C)</source>
+        <translation>stupne Celzia (°C)</translation>
+    </message>
+    <message>
+        <source>degrees Fahrenheit (°F)</source>
+        <translation>stupne Fahrenheita (°F)</translation>
+    </message>
+    <message>
+        <source>hectopascals (hPa)</source>
+        <translation>hektopascaly (hPa)</translation>
+    </message>
+    <message>
+        <source>inches of mercury (inHg)</source>
+        <translation>palce ortuťového stĺpca (inHg)</translation>
+    </message>
+    <message>
+        <source>millimetres of mercury (mmHg)</source>
+        <translation>milimetre ortuťového stĺpca (mmHg)</translation>
+    </message>
+    <message>
+        <source>metres per second (m/s)</source>
+        <translation>metre za sekundu (m/s)</translation>
+    </message>
+    <message>
+        <source>kilometres per hour (km/h)</source>
+        <translation>kilometre za hodinu (km/h)</translation>
+    </message>
+    <message>
+        <source>miles per hour (mph)</source>
+        <translation>míle za hodinu (mph)</translation>
+    </message>
+    <message>
+        <source>knots (kn)</source>
+        <translation>uzly (kn)</translation>
+    </message>
+    <message>
+        <source>Beaufort force (Bft)</source>
+        <translation>stupne Beaufortovej stupnice (Bft)</translation>
+    </message>
+    <message>
+        <source>millimetres (mm)</source>
+        <translation>milimetre (mm)</translation>
+    </message>
+    <message>
+        <source>inches (in)</source>
+        <translation>palce (in)</translation>
+    </message>
+    <message>
+        <source>&amp;Temperature:</source>
+        <translation>&amp;Teplota:</translation>
+    </message>
+    <message>
+        <source>&amp;Pressure:</source>
+        <translation>T&amp;lak:</translation>
+    </message>
+    <message>
+        <source>&amp;Wind:</source>
+        <translation>&amp;Vietor:</translation>
+    </message>
+    <message>
+        <source>&amp;Rain:</source>
+        <translation>Z&amp;rážky:</translation>
+    </message>
+    <message>
+        <source>M&amp;etric</source>
+        <translation>M&amp;etrické</translation>
+    </message>
+    <message>
+        <source>Metric with m/&amp;s</source>
+        <translation>Metrické s m/&amp;s</translation>
+    </message>
+    <message>
+        <source>&amp;US</source>
+        <translation>&amp;USA</translation>
+    </message>
+    <message>
+        <source>The files, the archive and the uploads keep °C, hPa, m/s and mm.</source>
+        <translation>Súbory, archív a odosielané údaje zostávajú v °C, hPa, m/s a mm.</translation>
     </message>
 </context>
 </TS>

@@ -40,6 +40,12 @@ void TestAppOptions::parse_data()
                                                   << QString() << "orvanta: --plot-all cannot be used with --range";
     QTest::newRow("plot-all") << QStringList{"--plot-all", "web"} << int(AppOptions::Action::PlotAll) << false
                               << QString() << QString();
+    QTest::newRow("units without a chart or export") << QStringList{"--units", "us"} << error << false << QString()
+                                                     << "orvanta: --units goes with --plot, --plot-all or --export-csv";
+    QTest::newRow("unknown units") << QStringList{"--plot-all", "web", "--units", "imperial"} << error << false
+                                   << QString() << "orvanta: unknown units 'imperial'";
+    QTest::newRow("plot-all in US units") << QStringList{"--plot-all", "web", "--units", "us"}
+                                          << int(AppOptions::Action::PlotAll) << false << QString() << QString();
     QTest::newRow("both stations") << QStringList{"--demo", "--station-image", "a"} << error << true << QString() << "orvanta: --demo and --station-image";
 }
 
@@ -58,8 +64,12 @@ void TestAppOptions::parse()
         QCOMPARE(options.stationImagePath, image);
     } else {
         QVERIFY2(options.message.startsWith(messageStart), qPrintable(options.message));
-        if (options.action == AppOptions::Action::PlotAll)
+        if (options.action == AppOptions::Action::PlotAll) {
             QCOMPARE(options.plotAllDir, QStringLiteral("web"));
+            QCOMPARE(options.units.has_value(), arguments.contains(QStringLiteral("--units")));
+            if (options.units)
+                QCOMPARE(*options.units, Units::us());
+        }
         if (options.action == AppOptions::Action::Error)
             QVERIFY(!options.message.contains(QLatin1Char('\n')));
     }
@@ -104,6 +114,8 @@ void TestAppOptions::plotOptions_data()
     QTest::newRow("with the demo") << QStringList{"--demo", "--plot", "windgust", "--range", "7d", "--output", "g.png"}
                                    << QString() << int(HistoryQuantity::WindGust) << int(RangeKind::Week) << standard;
 
+    QTest::newRow("in US units") << QStringList{"--plot", "pressure", "--output", "p.png", "--units", "us"}
+                                 << QString() << int(HistoryQuantity::Pressure) << day << standard;
     QTest::newRow("unknown quantity") << QStringList{"--plot", "temperature", "--output", "x.png"}
                                       << "unknown quantity 'temperature'" << 0 << 0 << QSize();
     QTest::newRow("unknown range") << QStringList{"--plot", "tout", "--range", "2w", "--output", "x.png"}
@@ -148,6 +160,7 @@ void TestAppOptions::plotOptions()
         QCOMPARE(options.plot.to, QDate(2026, 5, 3));
     }
     QCOMPARE(options.demo, arguments.contains(QStringLiteral("--demo")));
+    QCOMPARE(options.units.has_value(), arguments.contains(QStringLiteral("--units")));
     // The help lists them.
     const QString help = parseAppOptions({QStringLiteral("--help")}).message;
     for (const char *option : {"--plot QUANTITY", "--range", "--from DATE", "--output FILE", "--size WxH"})

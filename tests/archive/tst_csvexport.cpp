@@ -86,6 +86,57 @@ private slots:
         QCOMPARE(lines.last(), QByteArray());
     }
 
+    // --units: each heading names the unit its values are in; the stored
+    // units (metric-ms) write what the export always wrote.
+    void headerInUnits_data()
+    {
+        QTest::addColumn<Units>("units");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("US") << Units::us()
+                            << QByteArray("time_utc,source,address,indoor_temperature_f,indoor_humidity_pct,"
+                                          "outdoor_temperature_f,outdoor_humidity_pct,absolute_pressure_inhg,"
+                                          "relative_pressure_inhg,wind_speed_mph,wind_gust_mph,wind_direction_deg,"
+                                          "wind_direction,rain_in,raw,dew_point_f,wind_chill_f,heat_index_f,"
+                                          "feels_like_f\n");
+        Units other = Units::metric();
+        other.pressure = PressureUnit::MillimetreOfMercury;
+        QTest::newRow("km/h and mmHg")
+            << other
+            << QByteArray("time_utc,source,address,indoor_temperature_c,indoor_humidity_pct,outdoor_temperature_c,"
+                          "outdoor_humidity_pct,absolute_pressure_mmhg,relative_pressure_mmhg,wind_speed_kmh,"
+                          "wind_gust_kmh,wind_direction_deg,wind_direction,rain_mm,raw,"
+                          "dew_point_c,wind_chill_c,heat_index_c,feels_like_c\n");
+        QTest::newRow("stored units") << Units::metricMs() << CsvExport::headerLine();
+    }
+
+    void headerInUnits()
+    {
+        QFETCH(Units, units);
+        QFETCH(QByteArray, header);
+        QCOMPARE(CsvExport::headerLine(units), header);
+    }
+
+    void recordsInUnits()
+    {
+        ReadingArchive archive(ReadingArchive::defaultPath(), ReadingArchive::Mode::ReadOnly);
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QString error;
+        QVERIFY2(CsvExport::write(archive, out, QDateTime(), QDateTime(), &error, Units::us()), qPrintable(error));
+        const QList<QByteArray> lines = out.data().split('\n');
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.first() + '\n', CsvExport::headerLine(Units::us()));
+        // 21.3 °C = 70.3 °F, -12.3 °C = 9.9 °F; 987.3 hPa = 29.15 inHg,
+        // 1015.0 hPa = 29.97 inHg; 3.4 m/s = 7.6 mph, 6.1 m/s = 13.6 mph;
+        // 2.1 mm = 0.08 in; the raw bytes as they are.
+        QCOMPARE(lines.at(1), QByteArray("2026-06-20T23:59:59Z,history,0100,70.3,43,9.9,87,29.15,29.97,7.6,13.6,"
+                                         "112.5,ESE,0.08,052bd500577b809126223d0005070000,"
+                                         "6.8,-1.8,9.9,-0.4"));
+        // Not measured stays empty in any unit, never a converted zero.
+        QCOMPARE(lines.at(2), QByteArray("2026-06-21T00:00:00Z,history,0110,70.3,43,,,29.15,29.97,7.6,1.6,,,0.00,"
+                                         "052bd500ffffff912622070011000000,,,,"));
+    }
+
     void days_data()
     {
         QTest::addColumn<QString>("from");

@@ -405,6 +405,56 @@ private slots:
         QVERIFY2(qAbs(sunsetQTime(r.sun).secsTo(sunset)) <= 5 * 60, qPrintable(sunsetQTime(r.sun).toString()));
     }
 
+    // The units a person reads in are the screen's alone: value.txt,
+    // hodnoty.txt and the hourly logs are the same bytes under every choice,
+    // and under one applied while the engine runs.
+    void filesKeepTheirUnits_data()
+    {
+        QTest::addColumn<Units>("units");
+        QTest::newRow("US") << Units::us();
+        QTest::newRow("metric") << Units::metric();
+        Units other;
+        other.pressure = PressureUnit::MillimetreOfMercury;
+        other.wind = WindUnit::Beaufort;
+        QTest::newRow("mmHg and Beaufort") << other;
+        other.wind = WindUnit::Knots;
+        QTest::newRow("knots") << other;
+    }
+
+    void filesKeepTheirUnits()
+    {
+        QFETCH(Units, units);
+        const QStringList files = {QStringLiteral("value.txt"), QStringLiteral("hodnoty.txt"),
+                                   QStringLiteral("tout.txt"),  QStringLiteral("tin.txt"),
+                                   QStringLiteral("pressure.txt"), QStringLiteral("windspeed.txt"),
+                                   QStringLiteral("windgust.txt")};
+        const QByteArray record = stationRecord(43, -45, 87, -123, 10132, 34, 7);
+        const auto run = [&](const SettingsData &settings, bool applyAfterStart) {
+            init();
+            auto engine = makeEngine(record, applyAfterStart ? seaLevel() : settings);
+            engine->start();
+            if (applyAfterStart)
+                engine->applySettings(settings);
+            clock.set(QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0)));
+            engine->runCycle();
+            engine->checkHour();
+            QMap<QString, QByteArray> written;
+            for (const QString &name : files) {
+                QFile f(name);
+                if (f.open(QIODevice::ReadOnly))
+                    written.insert(name, f.readAll());
+            }
+            return written;
+        };
+        const QMap<QString, QByteArray> metric = run(seaLevel(), false);
+        QCOMPARE(metric.keys(), [&files] { QStringList sorted = files; sorted.sort(); return sorted; }());
+        QCOMPARE(metric.value(QStringLiteral("tin.txt")), QByteArray("5.12.2026 09:00:00; -4.5\n"));
+        SettingsData chosen = seaLevel();
+        chosen.units = units;
+        QCOMPARE(run(chosen, false), metric);
+        QCOMPARE(run(chosen, true), metric);
+    }
+
     void settingsTakeEffectAtOnce()
     {
         auto engine = makeEngine(stationRecord(43, 224, 50, 150, 10000, 10, 20));

@@ -90,6 +90,10 @@ private slots:
     void compassNeedlePointsTheDirection();
     void barometerNeedleFollowsTheValue();
     void windNeedlesStandAtSpeedAndGust();
+    void scaleInEachUnit_data();
+    void scaleInEachUnit();
+    void windNeedleOnTheUnitsScale_data();
+    void windNeedleOnTheUnitsScale();
     void noticeIsPaintedAndCleared_data();
     void noticeIsPaintedAndCleared();
     void missingPicturesStillPaint_data();
@@ -426,6 +430,115 @@ void TestGaugeWidgets::windNeedlesStandAtSpeedAndGust()
         QVERIFY(reddest(a, gust) > reddest(b, gust) + 30);
         // The black needle is not where the red one is, and the other way round.
         QVERIFY(reddest(a, speed) < reddest(a, gust));
+    }
+}
+
+// Each gauge painted in each unit: its printed scale is that unit's own round
+// values, not the stored unit's relabelled, and the paint differs from the
+// stored unit's.
+void TestGaugeWidgets::scaleInEachUnit_data()
+{
+    QTest::addColumn<QString>("gauge");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<bool>("asStored");   // the stored unit's own scale
+    QTest::newRow("thermometer °C") << "thermometer" << int(TemperatureUnit::Celsius)
+                                    << QStringList{"50", "40", "30", "20", "10", "0", "10", "20", "30", "40"} << true;
+    QTest::newRow("thermometer °F") << "thermometer" << int(TemperatureUnit::Fahrenheit)
+                                    << QStringList{"140", "120", "100", "80", "60", "40", "20", "0", "20", "40"}
+                                    << false;
+    QTest::newRow("barometer hPa") << "barometer" << int(PressureUnit::Hectopascal)
+                                   << QStringList{"920", "943", "966", "989", "1011", "1034", "1057", "1080"} << true;
+    QTest::newRow("barometer inHg")
+        << "barometer" << int(PressureUnit::InchOfMercury)
+        << QStringList{"27.5", "28.0", "28.5", "29.0", "29.5", "30.0", "30.5", "31.0"} << false;
+    QTest::newRow("barometer mmHg") << "barometer" << int(PressureUnit::MillimetreOfMercury)
+                                    << QStringList{"680", "700", "720", "740", "760", "780", "800", "820"} << false;
+    QTest::newRow("wind m/s") << "wind" << int(WindUnit::MetresPerSecond)
+                              << QStringList{"0", "5", "10", "15", "20", "25", "30"} << false;
+    QTest::newRow("wind km/h") << "wind" << int(WindUnit::KilometresPerHour)
+                               << QStringList{"0", "20", "40", "60", "80", "100"} << true;
+    QTest::newRow("wind mph") << "wind" << int(WindUnit::MilesPerHour)
+                              << QStringList{"0", "10", "20", "30", "40", "50", "60"} << false;
+    QTest::newRow("wind knots") << "wind" << int(WindUnit::Knots)
+                                << QStringList{"0", "10", "20", "30", "40", "50", "60"} << false;
+    QTest::newRow("wind Beaufort") << "wind" << int(WindUnit::Beaufort)
+                                   << QStringList{"0", "2", "4", "6", "8", "10", "12"} << false;
+}
+
+void TestGaugeWidgets::scaleInEachUnit()
+{
+    QFETCH(QString, gauge);
+    QFETCH(int, unit);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, asStored);
+    QLocale::setDefault(QLocale::c());
+    const QSize size = gauge == QLatin1String("thermometer") ? QSize(80, 250) : QSize(250, 250);
+    QImage painted, stored;
+    QStringList shown;
+    if (gauge == QLatin1String("thermometer")) {
+        NMTeplomer g, reference;
+        g.setUnit(TemperatureUnit(unit));
+        g.setValue(21.5f);
+        reference.setValue(21.5f);
+        painted = render(g, size);
+        stored = render(reference, size);
+        shown = g.scaleLabels();
+    } else if (gauge == QLatin1String("barometer")) {
+        NMBarometer g, reference;
+        g.setUnit(PressureUnit(unit));
+        reference.setUnit(PressureUnit::Hectopascal);
+        g.setValue(1013.2f);
+        reference.setValue(1013.2f);
+        painted = render(g, size);
+        stored = render(reference, size);
+        shown = g.scaleLabels();
+    } else {
+        NMWind g, reference;
+        g.setUnit(WindUnit(unit));
+        g.setValue(36.0f, 54.0f);
+        reference.setValue(36.0f, 54.0f);
+        painted = render(g, size);
+        stored = render(reference, size);
+        shown = g.scaleLabels();
+        QCOMPARE(g.paintCount(), 1);
+    }
+    QCOMPARE(shown, labels);
+    QCOMPARE(painted == stored, asStored);
+}
+
+// The needles stand on the scale printed: 36 km/h is 10 m/s, a third of the
+// m/s dial; 22.4 mph, 19.4 kn; force 5 (5 of 12) on the Beaufort dial.
+void TestGaugeWidgets::windNeedleOnTheUnitsScale_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("rotation");
+    QTest::newRow("m/s") << int(WindUnit::MetresPerSecond) << 130.0 + 100.0 * 10.0 / 30.0;
+    QTest::newRow("mph") << int(WindUnit::MilesPerHour) << 130.0 + 100.0 * 22.369 / 60.0;
+    QTest::newRow("knots") << int(WindUnit::Knots) << 130.0 + 100.0 * 19.438 / 60.0;
+    QTest::newRow("Beaufort") << int(WindUnit::Beaufort) << 130.0 + 100.0 * 5.05 / 12.0;   // (10/0.836)^(2/3)
+}
+
+void TestGaugeWidgets::windNeedleOnTheUnitsScale()
+{
+    QFETCH(int, unit);
+    QFETCH(double, rotation);
+    QVERIFY(QDir::setCurrent(withoutPictures));
+    NMWind gauge, reference;
+    gauge.setUnit(WindUnit(unit));
+    reference.setUnit(WindUnit(unit));
+    gauge.setValue(36.0f, 0.0f);
+    reference.setValue(200.0f, 0.0f);   // past the end, far to the right
+    const QImage a = render(gauge, QSize(250, 250));
+    const QImage b = render(reference, QSize(250, 250));
+    const QPointF pivot = GaugeGeometry::windPivot(QSize(250, 250));
+    for (double distance : {40.0, 70.0}) {
+        const QPoint speed = along(pivot, rotation + 90.0, distance);
+        QVERIFY2(darkest(a, speed) + 40 < darkest(b, speed), qPrintable(QString::number(distance)));
+        // Not where the km/h dial would put it.
+        const QPoint kmh = along(pivot, 130.0 + 36.0 + 90.0, distance);
+        if (qAbs(rotation - 166.0) > 3.0)
+            QVERIFY(darkest(a, kmh) > darkest(a, speed) + 40);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include <memory>
@@ -93,6 +95,8 @@ private slots:
     void pictureHasTheAskedSize_data();
     void pictureHasTheAskedSize();
     void seriesIsDrawnWhereTheValuesAre();
+    void chartInTheChosenUnits_data();
+    void chartInTheChosenUnits();
     void emptyHistoryDrawsNoSeries();
     void runPlotWritesThePicture();
     void unreadableHistoryIsAnError();
@@ -131,6 +135,53 @@ void TestPlotRenderer::pictureHasTheAskedSize()
         QVERIFY(!rows.isEmpty());
         QVERIFY2(rows.size() <= int(3 * ratio), qPrintable(QString::number(rows.size())));
     }
+}
+
+// The values, the axis and the figures in the units chosen: 10 and 20 °C
+// are 50 and 68 °F; without units the stored °C.
+void TestPlotRenderer::chartInTheChosenUnits_data()
+{
+    QTest::addColumn<Units>("units");
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("figures");
+    QTest::newRow("US") << Units::us() << "°F" << 50.0 << 68.0 << "min 50.0 °F";
+    QTest::newRow("stored") << Units() << "°C" << 10.0 << 20.0 << "min 10.0 °C";
+}
+
+void TestPlotRenderer::chartInTheChosenUnits()
+{
+    QFETCH(Units, units);
+    QFETCH(QString, axis);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, figures);
+    QLocale::setDefault(QLocale::c());
+    const auto source = steppedDay();
+    const ChartData data = dataFor(*source, HistoryQuantity::OutdoorTemperature, 800);
+    ChartLook look;
+    look.palette = lightPalette();
+    look.units = units;
+    std::unique_ptr<QtCharts::QChart> chart(buildHistoryChart(data, look));
+    const auto *y = qobject_cast<QtCharts::QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(y);
+    QCOMPARE(y->titleText(), axis);
+    QVERIFY(y->min() <= low && y->max() >= high && y->min() > low - (high - low));
+    double least = qInf();
+    double most = -qInf();
+    for (QtCharts::QAbstractSeries *series : chart->series()) {
+        if (auto *line = qobject_cast<QtCharts::QLineSeries *>(series)) {
+            for (const QPointF &point : line->points()) {
+                least = std::min(least, point.y());
+                most = std::max(most, point.y());
+            }
+        }
+    }
+    QVERIFY2(qAbs(least - low) < 0.01 && qAbs(most - high) < 0.01,
+             qPrintable(QStringLiteral("%1 to %2").arg(least).arg(most)));
+    QVERIFY2(chartTitle(data, QStringLiteral("x"), QTimeZone::utc(), units).contains(figures),
+             qPrintable(chartTitle(data, QStringLiteral("x"), QTimeZone::utc(), units)));
 }
 
 void TestPlotRenderer::seriesIsDrawnWhereTheValuesAre()

@@ -770,6 +770,102 @@ private slots:
         QTEST(r.stationKey, "key");
     }
 
+    // The units are lines 22 to 25, written only when they are not the
+    // default, with lines 16 to 21 holding their places.
+    void unitLines_data()
+    {
+        QTest::addColumn<Units>("units");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<QByteArray>>("tail");   // lines 16 on
+        const QByteArray server = Defaults::serverHost;
+        const QByteArray code = Defaults::accessCode;
+        const QByteArray picture = Defaults::webPictureUrl;
+        QTest::newRow("US")
+            << Units::us() << "" << ""
+            << QList<QByteArray>{server, code, picture, "1", "", "", "f", "inhg", "mph", "in"};
+        QTest::newRow("metric, named")
+            << Units::metric() << "club-1" << ""
+            << QList<QByteArray>{server, code, picture, "1", "club-1", "", "c", "hpa", "kmh", "mm"};
+        Units mixed;
+        mixed.pressure = PressureUnit::MillimetreOfMercury;
+        mixed.wind = WindUnit::Beaufort;
+        QTest::newRow("mmHg and Beaufort, named and keyed")
+            << mixed << "club-1" << "k3y"
+            << QList<QByteArray>{server, code, picture, "1", "club-1", "k3y", "c", "mmhg", "bft", "mm"};
+        mixed = Units();
+        mixed.wind = WindUnit::Knots;
+        QTest::newRow("knots") << mixed << "" << ""
+                               << QList<QByteArray>{server, code, picture, "1", "", "", "c", "hpa", "kn", "mm"};
+        QTest::newRow("default units write nothing") << Units::metricMs() << "" << "" << QList<QByteArray>{};
+    }
+
+    void unitLines()
+    {
+        QFETCH(Units, units);
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(QList<QByteArray>, tail);
+        SettingsData d;
+        d.units = units;
+        d.stationName = name;
+        d.stationKey = key;
+        const QByteArray text = settingsFileText(d);
+        QVERIFY(text.startsWith(defaultFile));
+        QCOMPARE(linesOf(text).mid(15), tail);
+        const SettingsData r = parseSettingsFile(text);
+        QCOMPARE(r.units, units);
+        QCOMPARE(r.stationName, name);
+        QCOMPARE(r.stationKey, key);
+        QVERIFY(r.sendReadings);
+        QVERIFY(r.serverLinesAreDefault());
+        QCOMPARE(settingsFileText(r), text);
+    }
+
+    // A file of an earlier version, at each length it may have, reads with
+    // the default units and is written back byte for byte.
+    void earlierFilesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("fifteen lines") << defaultFile;
+        QTest::newRow("server lines") << eighteenLinesWith(1, "305");
+        QTest::newRow("not sent") << eighteenLinesWith(1, "305") + "0\n";
+        QTest::newRow("named and keyed") << eighteenLinesWith(1, "305") + "1\nclub1\nk3y\n";
+    }
+
+    void earlierFilesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, text);
+        const SettingsData r = parseSettingsFile(text);
+        QCOMPARE(r.units, Units());
+        QCOMPARE(settingsFileText(r), text);
+    }
+
+    void unitLinesRead_data()
+    {
+        QTest::addColumn<QByteArray>("extra");   // after the eighteen lines
+        QTest::addColumn<Units>("units");
+        Units fahrenheitOnly;
+        fahrenheitOnly.temperature = TemperatureUnit::Fahrenheit;
+        Units knots;
+        knots.wind = WindUnit::Knots;
+        QTest::newRow("all four") << QByteArray("1\n\n\nf\ninhg\nmph\nin\n") << Units::us();
+        QTest::newRow("temperature only") << QByteArray("1\n\n\nf\n") << fahrenheitOnly;
+        QTest::newRow("unknown words keep defaults")
+            << QByteArray("1\n\n\nk\npsi\nkn\nfeet\n") << knots;
+        QTest::newRow("two words on a line") << QByteArray("1\n\n\nf c\nhpa\nkn\nmm\n") << knots;
+        QTest::newRow("one run of tokens") << QByteArray("1 club1 k3y f inhg mph in") << Units::us();
+    }
+
+    void unitLinesRead()
+    {
+        QFETCH(QByteArray, extra);
+        QByteArray text = eighteenLinesWith(1, "305") + extra;
+        if (QTest::currentDataTag() == QByteArray("one run of tokens"))
+            text = QByteArray(text).replace('\n', ' ');
+        QTEST(parseSettingsFile(text).units, "units");
+    }
+
     void stationNames_data()
     {
         QTest::addColumn<QString>("text");

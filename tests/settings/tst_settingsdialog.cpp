@@ -214,15 +214,16 @@ private slots:
         QVERIFY(qobject_cast<QDialog *>(s));
         auto *tabs = child<QTabWidget>("tabWidget");
         QVERIFY(tabs);
-        QCOMPARE(tabs->count(), 6);
+        QCOMPARE(tabs->count(), 7);
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(tabs->tabText(0), QStringLiteral("General settings"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Graphics"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("Panel"));
         QCOMPARE(tabs->tabText(3), QStringLiteral("Network"));
-        QCOMPARE(tabs->tabText(4), QStringLiteral("Services"));
-        QCOMPARE(tabs->tabText(5), QStringLiteral("MQTT"));
-        QCOMPARE(tabs->widget(5), s->servicesPage()->mqttPage());
+        QCOMPARE(tabs->tabText(4), QStringLiteral("Units"));
+        QCOMPARE(tabs->tabText(5), QStringLiteral("Services"));
+        QCOMPARE(tabs->tabText(6), QStringLiteral("MQTT"));
+        QCOMPARE(tabs->widget(6), s->servicesPage()->mqttPage());
         QCOMPARE(child<QSpinBox>("spinBox")->minimum(), 1);
         QCOMPARE(child<QSpinBox>("spinBox")->maximum(), 999);
         QCOMPARE(child<QSpinBox>("spinBox_2")->minimum(), -24);
@@ -573,6 +574,64 @@ private slots:
         QCOMPARE(value.readingTime, 7);
         QCOMPARE(s->value().readingTime, 7);
         QCOMPARE(s->value().serverHost, value.serverHost);
+    }
+
+    // A set of units chosen with its button goes to the file at OK, after
+    // every earlier line, and comes back at the next start; Cancel puts back
+    // the units in force.
+    void unitsPresetsAreSavedAndRead_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Units>("units");
+        QTest::addColumn<QByteArray>("tail");   // after the fifteen lines
+        const QByteArray server = QByteArray(Defaults::serverHost) + "\n" + Defaults::accessCode + "\n"
+                                  + Defaults::webPictureUrl + "\n1\n\n\n";
+        QTest::newRow("US") << "usUnitsButton" << Units::us() << server + "f\ninhg\nmph\nin\n";
+        QTest::newRow("metric") << "metricUnitsButton" << Units::metric() << server + "c\nhpa\nkmh\nmm\n";
+        QTest::newRow("metric with m/s") << "metricMsUnitsButton" << Units::metricMs() << QByteArray();
+    }
+
+    void unitsPresetsAreSavedAndRead()
+    {
+        QFETCH(QString, button);
+        QFETCH(Units, units);
+        QFETCH(QByteArray, tail);
+        // Start from units that differ from every set, so each button shows.
+        Units start;
+        start.pressure = PressureUnit::MillimetreOfMercury;
+        start.wind = WindUnit::Beaufort;
+        SettingsData before;
+        before.units = start;
+        writeFile(settingsFileText(before));
+        settings *s = open();
+        QCOMPARE(s->value().units, start);
+        QSignalSpy applied(s, &settings::applied);
+        QTest::mouseClick(child<QPushButton>(qPrintable(button)), Qt::LeftButton);
+        QCOMPARE(s->edited().units, units);
+        QCOMPARE(s->value().units, start);   // not before OK
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(applied.first().first().value<SettingsData>().units, units);
+        QCOMPARE(readFile(), defaultFile + tail);
+        dialog.reset();
+        QCOMPARE(open()->value().units, units);
+    }
+
+    void unitsBoxesAndCancel()
+    {
+        writeFile(defaultFile);
+        settings *s = open();
+        child<QComboBox>("windUnitBox")->setCurrentIndex(child<QComboBox>("windUnitBox")->findText(
+            QStringLiteral("knots (kn)")));
+        child<QComboBox>("rainUnitBox")->setCurrentIndex(1);
+        Units expected;
+        expected.wind = WindUnit::Knots;
+        expected.rain = RainUnit::Inch;
+        QCOMPARE(s->edited().units, expected);
+        QTest::mouseClick(child<QPushButton>("pushButton_2"), Qt::LeftButton);
+        QCOMPARE(s->edited().units, Units());
+        QCOMPARE(child<QComboBox>("windUnitBox")->currentText(), QStringLiteral("metres per second (m/s)"));
+        QCOMPARE(readFile(), defaultFile);
     }
 
     void cancelHandsOutNothing()

@@ -252,15 +252,7 @@ QImage windFace()
     p.setPen(QPen(QColor(90, 90, 95, 160), 0.8));
     p.setBrush(boss);
     p.drawEllipse(pivot, 11, 11);
-    // The numerals are km/h while the readout below gives m/s: the face says so.
-    QFont unit(QStringLiteral("DejaVu Sans"));
-    unit.setPixelSize(14);
-    unit.setBold(true);
-    p.setFont(unit);
-    const QString unitText = QStringLiteral("km/h");
-    const qreal unitWidth = QFontMetricsF(unit).horizontalAdvance(unitText);
-    p.setPen(QColor(70, 64, 56, 220));
-    p.drawText(QPointF(125 - unitWidth / 2, 134), unitText);
+    // The scale's unit is the one the user chose: the gauge writes it on the face.
     paintMaker(p, QPointF(125, 150), 8);
     return image;
 }

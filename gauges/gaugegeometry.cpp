@@ -85,6 +85,11 @@ WindScale windScale(WindUnit unit)
     return {100.0f, 20.0f, 10.0f, 2.0f};
 }
 
+WindUnit windDialUnit(WindUnit readout)
+{
+    return readout == WindUnit::MetresPerSecond ? WindUnit::KilometresPerHour : readout;
+}
+
 float windDialValue(float speedKmh, WindUnit unit)
 {
     if (unit == WindUnit::KilometresPerHour)

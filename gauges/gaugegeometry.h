@@ -63,6 +63,10 @@ struct WindScale
 };
 // m/s 0 to 30, km/h 0 to 100, mph and knots 0 to 60, Beaufort 0 to 12.
 WindScale windScale(WindUnit unit);
+// The unit the dial is printed in for a readout in this unit: the m/s
+// readout keeps the dial it has always had, 0 to 100 km/h; every other unit
+// has a dial of its own.
+WindUnit windDialUnit(WindUnit readout);
 // Where the needles stand on that scale for a speed in km/h (the gauge's
 // input): the speed in the unit, Beaufort on its continuous scale.
 float windDialValue(float speedKmh, WindUnit unit);

@@ -31,16 +31,21 @@ void NMWind::setUnit(WindUnit newUnit)
 {
     shownUnit = newUnit;
     minimum = 0.0f;
-    maximum = GaugeGeometry::windScale(shownUnit).maximum;
+    maximum = GaugeGeometry::windScale(dialUnit()).maximum;
     // The marks and numerals are cached with the layers.
     layersChanged();
+}
+
+WindUnit NMWind::dialUnit() const
+{
+    return GaugeGeometry::windDialUnit(shownUnit);
 }
 
 QStringList NMWind::scaleLabels() const
 {
     QStringList texts;
     const QVector<GaugeGeometry::Label> labels =
-        GaugeGeometry::windNumerals(size(), GaugeGeometry::windScale(shownUnit));
+        GaugeGeometry::windNumerals(size(), GaugeGeometry::windScale(dialUnit()));
     for (const GaugeGeometry::Label &label : labels)
         texts.append(label.text);
     return texts;
@@ -105,7 +110,7 @@ void NMWind::drawCiselnik()
 {
     tickLayer = newLayer();
     QPainter painter(&tickLayer);
-    GaugePainting::drawTicks(painter, GaugeGeometry::windTicks(size(), GaugeGeometry::windScale(shownUnit)));
+    GaugePainting::drawTicks(painter, GaugeGeometry::windTicks(size(), GaugeGeometry::windScale(dialUnit())));
 }
 
 void NMWind::drawSkrabance()
@@ -115,15 +120,15 @@ void NMWind::drawSkrabance()
 
 void NMWind::drawCisla(float, float)
 {
-    // The printed scale is the unit's own (0 to 100 in km/h); only the needles
-    // follow the range.
+    // The printed scale is the dial unit's own (0 to 100 in km/h); only the
+    // needles follow the range.
     const int fontSize = GaugeGeometry::windFontSize(width());
     if (scaleLayer.isNull()) {
         scaleLayer = newLayer();
         QPainter scalePainter(&scaleLayer);
         scalePainter.setFont(GaugePainting::scaleFont(fontSize));
         const QVector<GaugeGeometry::Label> numerals =
-            GaugeGeometry::windNumerals(size(), GaugeGeometry::windScale(shownUnit));
+            GaugeGeometry::windNumerals(size(), GaugeGeometry::windScale(dialUnit()));
         for (const GaugeGeometry::Label &numeral : numerals)
             GaugePainting::drawLabel(scalePainter, numeral);
         // The scale's unit, in the middle of the face.
@@ -132,7 +137,7 @@ void NMWind::drawCisla(float, float)
         unitFont.setBold(true);
         scalePainter.setFont(unitFont);
         scalePainter.setPen(QColor(70, 64, 56, 220));
-        const QString name = unitName(shownUnit);
+        const QString name = unitName(dialUnit());
         const QPoint centre = GaugeGeometry::windUnitCentre(size());
         scalePainter.drawText(QPointF(centre.x() - QFontMetricsF(unitFont).horizontalAdvance(name) / 2, centre.y()),
                               name);
@@ -150,7 +155,7 @@ void NMWind::drawNeedle(QPixmap &layer, float speed, const QPen &pen) const
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(GaugeGeometry::windPivot(size()));
-    painter.rotate(GaugeGeometry::windRotation(GaugeGeometry::windDialValue(speed, shownUnit), minimum, maximum));
+    painter.rotate(GaugeGeometry::windRotation(GaugeGeometry::windDialValue(speed, dialUnit()), minimum, maximum));
     painter.setBrush(QColor(10, 10, 10));
     painter.setPen(pen);
     painter.drawPolygon(GaugeGeometry::windNeedle(height()), Qt::OddEvenFill);

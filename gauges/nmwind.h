@@ -9,8 +9,8 @@
 #include "common/units.h"
 
 // Wind speed and gust (given in km/h) on a speedometer dial whose pivot sits near the
-// bottom: a black speed needle over a red gust needle, the scale and the readout in the
-// unit chosen (km/h until one is set).
+// bottom: a black speed needle over a red gust needle, the readout in the unit chosen
+// (m/s until one is set) and the scale in that unit, or in km/h under an m/s readout.
 class NMWind : public GaugeBase
 {
     Q_OBJECT
@@ -56,7 +56,9 @@ private:
     QPixmap scaleLayer;
     QPixmap glassLayer;
     QPixmap facePicture;
-    WindUnit shownUnit = WindUnit::KilometresPerHour;
+    // The unit of the printed scale and the needles.
+    WindUnit dialUnit() const;
+    WindUnit shownUnit = WindUnit::MetresPerSecond;
     float value = 0.0f;
     float minimum = 0.0f;
     float maximum = 100.0f;

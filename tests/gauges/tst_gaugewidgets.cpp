@@ -454,10 +454,11 @@ void TestGaugeWidgets::scaleInEachUnit_data()
         << QStringList{"27.5", "28.0", "28.5", "29.0", "29.5", "30.0", "30.5", "31.0"} << false;
     QTest::newRow("barometer mmHg") << "barometer" << int(PressureUnit::MillimetreOfMercury)
                                     << QStringList{"680", "700", "720", "740", "760", "780", "800", "820"} << false;
+    // The m/s readout keeps its 0 to 100 km/h dial; km/h reads out in km/h too.
     QTest::newRow("wind m/s") << "wind" << int(WindUnit::MetresPerSecond)
-                              << QStringList{"0", "5", "10", "15", "20", "25", "30"} << false;
+                              << QStringList{"0", "20", "40", "60", "80", "100"} << true;
     QTest::newRow("wind km/h") << "wind" << int(WindUnit::KilometresPerHour)
-                               << QStringList{"0", "20", "40", "60", "80", "100"} << true;
+                               << QStringList{"0", "20", "40", "60", "80", "100"} << false;
     QTest::newRow("wind mph") << "wind" << int(WindUnit::MilesPerHour)
                               << QStringList{"0", "10", "20", "30", "40", "50", "60"} << false;
     QTest::newRow("wind knots") << "wind" << int(WindUnit::Knots)
@@ -507,13 +508,13 @@ void TestGaugeWidgets::scaleInEachUnit()
     QCOMPARE(painted == stored, asStored);
 }
 
-// The needles stand on the scale printed: 36 km/h is 10 m/s, a third of the
-// m/s dial; 22.4 mph, 19.4 kn; force 5 (5 of 12) on the Beaufort dial.
+// The needles stand on the scale printed: 36 km/h on the km/h dial of the m/s
+// readout; 22.4 mph, 19.4 kn; force 5 (5 of 12) on the Beaufort dial.
 void TestGaugeWidgets::windNeedleOnTheUnitsScale_data()
 {
     QTest::addColumn<int>("unit");
     QTest::addColumn<double>("rotation");
-    QTest::newRow("m/s") << int(WindUnit::MetresPerSecond) << 130.0 + 100.0 * 10.0 / 30.0;
+    QTest::newRow("m/s, on the km/h dial") << int(WindUnit::MetresPerSecond) << 130.0 + 36.0;
     QTest::newRow("mph") << int(WindUnit::MilesPerHour) << 130.0 + 100.0 * 22.369 / 60.0;
     QTest::newRow("knots") << int(WindUnit::Knots) << 130.0 + 100.0 * 19.438 / 60.0;
     QTest::newRow("Beaufort") << int(WindUnit::Beaufort) << 130.0 + 100.0 * 5.05 / 12.0;   // (10/0.836)^(2/3)

@@ -165,7 +165,9 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<StationTransport> transport;
     if (options.demo) {
-        transport = SimulatedStation::demo(Clock::system());
+        const SettingsData settings = settingsFromFile();
+        transport = SimulatedStation::demo(Clock::system(), 0xDA7A5EEDu, options.demoSolar ? 20 : 16,
+                                           settings.latitude(), settings.longitude());
     } else if (!options.stationImagePath.isEmpty()) {
         QString error;
         transport = SimulatedStation::fromImageFile(options.stationImagePath, &error);

@@ -28,6 +28,8 @@ constexpr int webPictureLimit = 999;
 constexpr int sendFlagLimit = 4;
 constexpr int stationNameLimit = 256;   // 64 characters of up to four bytes
 constexpr int stationKeyLimit = 128;
+constexpr int stationTypeLimit = 4;
+constexpr int solarCoefficientLimit = 19;
 
 QList<QByteArray> splitTokens(const QByteArray &text)
 {
@@ -167,6 +169,16 @@ double SettingsData::longitude() const
     return composeCoordinate(longitudeInteger, longitudeFraction);
 }
 
+bool SettingsData::stationLinesAreDefault() const
+{
+    return stationType == StationType::Automatic && solarCoefficient == StationFormat::DefaultSolarCoefficient;
+}
+
+bool isValidSolarCoefficient(double wattsPerLux)
+{
+    return wattsPerLux > 0.0 && wattsPerLux <= 1.0;
+}
+
 bool SettingsData::serverLinesAreDefault() const
 {
     return serverHost == QLatin1String(Defaults::serverHost)
@@ -238,6 +250,14 @@ SettingsData parseSettingsFile(const QByteArray &text)
         data.stationName = QString::fromUtf8(t[0]);
     if (reader.take(1, stationKeyLimit, &t) && isValidStationKey(QString::fromUtf8(t[0])))
         data.stationKey = QString::fromUtf8(t[0]);
+    if (reader.take(1, stationTypeLimit, &t))
+        StationFormat::stationTypeFromToken(QString::fromUtf8(t[0]), &data.stationType);
+    if (reader.take(1, solarCoefficientLimit, &t)) {
+        bool ok = false;
+        const double coefficient = t[0].toDouble(&ok);
+        if (ok && isValidSolarCoefficient(coefficient))
+            data.solarCoefficient = coefficient;
+    }
     return data;
 }
 
@@ -275,7 +295,8 @@ QByteArray settingsFileText(const SettingsData &data)
     line(number(data.proxyPort));
 
     const bool named = isValidStationId(data.stationName);
-    if (!data.serverLinesAreDefault() || !data.sendReadings || named) {
+    const bool stationLines = !data.stationLinesAreDefault();
+    if (!data.serverLinesAreDefault() || !data.sendReadings || named || stationLines) {
         line((isValidServerHost(data.serverHost) ? data.serverHost : defaults.serverHost).toUtf8());
         line((isValidAccessCode(data.accessCode) ? data.accessCode : defaults.accessCode).toUtf8());
         line((isValidWebPictureUrl(data.webPictureUrl) ? data.webPictureUrl : defaults.webPictureUrl)
@@ -283,7 +304,7 @@ QByteArray settingsFileText(const SettingsData &data)
     }
     // Written when off, so a file of an earlier version (which always sent)
     // reads as it did; or as "1" to hold the place of the station lines.
-    if (!data.sendReadings || named)
+    if (!data.sendReadings || named || stationLines)
         line(data.sendReadings ? "1" : "0");
     // Only when set, so a file without a station reads as before; a key
     // without a name has no use and is not kept.
@@ -291,6 +312,17 @@ QByteArray settingsFileText(const SettingsData &data)
         line(data.stationName.toUtf8());
         if (isValidStationKey(data.stationKey))
             line(data.stationKey.toUtf8());
+        else if (stationLines)
+            line(QByteArray());
+    } else if (stationLines) {
+        line(QByteArray());
+        line(QByteArray());
+    }
+    if (stationLines) {
+        line(StationFormat::stationTypeToken(data.stationType).toUtf8());
+        line(QByteArray::number(isValidSolarCoefficient(data.solarCoefficient) ? data.solarCoefficient
+                                                                               : defaults.solarCoefficient,
+                                'g', 6));
     }
     return out;
 }

@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QUrl>
 
+#include "station/stationtype.h"
+
 // Everything "settings.txt" holds, with the values a fresh installation starts
 // from. Reading and writing the file are plain functions over this struct so
 // that the file format can be checked without any window or disk.
@@ -42,8 +44,15 @@ struct SettingsData
     // the key is never logged, shown or put in an address.
     QString stationName;
     QString stationKey;
+    // Which records the station holds (line 22): told from the station
+    // unless set; and the W/m² per lux of the solar radiation (line 23).
+    StationType stationType = StationType::Automatic;
+    double solarCoefficient = StationFormat::DefaultSolarCoefficient;
 
     SettingsData();
+
+    // True when lines 22 and 23 hold their defaults, so they are not written.
+    bool stationLinesAreDefault() const;
 
     double latitude() const;
     double longitude() const;
@@ -69,7 +78,10 @@ SettingsData parseSettingsFile(const QByteArray &text);
 // server values differs from its default, readings are not sent or a station
 // name is set; line 19 ("0") when they are not sent, or ("1") ahead of a
 // name; line 20 the station's name when set, and line 21 its key when both
-// are set. A file of an earlier version reads as it always did.
+// are set; lines 22 and 23 (station type, solar coefficient) only when one of
+// them is not the default, with every line before them written (lines 20
+// and 21 left blank when not set). A file of an earlier version reads as it
+// always did.
 QByteArray settingsFileText(const SettingsData &data);
 
 // Integer-part token, ".", fraction token, read as a decimal number; 0.0 when
@@ -123,6 +135,8 @@ bool isValidStationId(const QString &text);
 // A station key: a word of printable ASCII (the server hands out 32 hex
 // digits) that fits its line.
 bool isValidStationKey(const QString &text);
+// W/m² per lux: a number above 0 and at most 1.
+bool isValidSolarCoefficient(double wattsPerLux);
 // A proxy host must be one non-empty word so the file stays readable.
 bool isValidProxyHost(const QString &text);
 

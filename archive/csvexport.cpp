@@ -51,6 +51,10 @@ QByteArray headerLine()
         line += ',';
         line += quantityCsvName(q);
     }
+    for (Quantity q : solarQuantities()) {
+        line += ',';
+        line += quantityCsvName(q);
+    }
     line += '\n';
     return line;
 }
@@ -76,6 +80,12 @@ QByteArray recordLine(const ArchivedRecord &record)
     // Worked out from the values before: after the record's own bytes, so
     // the columns of earlier exports keep their places.
     for (Quantity q : derivedQuantities()) {
+        line += ',';
+        if (const std::optional<double> value = record.value(q))
+            line += QByteArray::number(*value, 'f', quantityDecimals(q));
+    }
+    // The light sensor's, last: empty for a station without one.
+    for (Quantity q : solarQuantities()) {
         line += ',';
         if (const std::optional<double> value = record.value(q))
             line += QByteArray::number(*value, 'f', quantityDecimals(q));

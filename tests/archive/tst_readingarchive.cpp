@@ -217,7 +217,8 @@ private slots:
         QCOMPARE(now.size(), then.size());
         for (int i = 0; i < then.size() - 1; ++i) {
             QVERIFY2(now.at(i).startsWith(then.at(i) + ','), now.at(i).constData());
-            QCOMPARE(now.at(i).count(','), then.at(i).count(',') + 4);
+            // The worked-out values, then the light sensor's (empty here).
+            QCOMPARE(now.at(i).count(','), then.at(i).count(',') + 4 + 3);
         }
         // And it goes on: a new record after the migrated ones.
         QByteArray r = stationRecord(44, 222, 61, 170, 10112, 15, 40, 3, 40, 0);

@@ -9,6 +9,8 @@ int shownDecimals(ShownKind kind)
     switch (kind) {
     case ShownKind::Humidity:
     case ShownKind::Direction:
+    case ShownKind::SolarRadiation:
+    case ShownKind::UvIndex:
         return 0;
     case ShownKind::Temperature:
     case ShownKind::Pressure:
@@ -34,6 +36,10 @@ QString shownUnit(ShownKind kind)
         return QStringLiteral("mm");
     case ShownKind::Direction:
         return QStringLiteral("°");
+    case ShownKind::SolarRadiation:
+        return QStringLiteral("W/m²");
+    case ShownKind::UvIndex:
+        return QString();
     }
     return QString();
 }
@@ -55,7 +61,7 @@ QString shownValue(double value, ShownKind kind)
     if (!std::isfinite(value))
         return QStringLiteral("--");
     // An angle's degree sign stands at the number, every other unit after a space.
-    const QString gap = kind == ShownKind::Direction ? QString() : QStringLiteral(" ");
+    const QString gap = kind == ShownKind::Direction || kind == ShownKind::UvIndex ? QString() : QStringLiteral(" ");
     return shownFigure(value, kind) + gap + shownUnit(kind);
 }
 

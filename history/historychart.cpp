@@ -408,6 +408,10 @@ QString formatValue(HistoryQuantity quantity, double value)
             return ShownKind::WindSpeed;
         case HistoryQuantity::Direction:
             return ShownKind::Direction;
+        case HistoryQuantity::SolarRadiation:
+            return ShownKind::SolarRadiation;
+        case HistoryQuantity::UvIndex:
+            return ShownKind::UvIndex;
         case HistoryQuantity::Rain:
             break;
         }

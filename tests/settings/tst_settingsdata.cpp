@@ -101,6 +101,57 @@ private slots:
         QCOMPARE(r.proxyPort, 3128);
     }
 
+    // Lines 22 and 23: the station's kind and the solar coefficient, written
+    // only when one is not the default, with blank lines holding the places
+    // of a station name and key that are not set.
+    void stationTypeLines_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("coefficient");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("tail");
+        const double standard = StationFormat::DefaultSolarCoefficient;
+        QTest::newRow("defaults: fifteen lines") << int(StationType::Automatic) << standard << "" << 15 << "0";
+        QTest::newRow("20-byte records") << int(StationType::Records20) << standard << "" << 23 << "1\n\n\n20\n0.0079";
+        QTest::newRow("16-byte records, a coefficient") << int(StationType::Records16) << 0.0081 << "" << 23
+                                                        << "1\n\n\n16\n0.0081";
+        QTest::newRow("a coefficient after a named station") << int(StationType::Automatic) << 0.01 << "home-1" << 23
+                                                             << "1\nhome-1\n\nauto\n0.01";
+    }
+
+    void stationTypeLines()
+    {
+        QFETCH(int, type);
+        QFETCH(double, coefficient);
+        QFETCH(QString, name);
+        QFETCH(int, lines);
+        QFETCH(QString, tail);
+        SettingsData data;
+        data.stationType = StationType(type);
+        data.solarCoefficient = coefficient;
+        data.stationName = name;
+        const QByteArray text = settingsFileText(data);
+        QCOMPARE(text.count('\n'), lines);
+        QVERIFY2(text.endsWith(tail.toUtf8() + '\n'), text.constData());
+        const SettingsData back = parseSettingsFile(text);
+        QCOMPARE(int(back.stationType), type);
+        QCOMPARE(back.solarCoefficient, coefficient);
+        QCOMPARE(back.stationName, name);
+        QVERIFY(back.stationKey.isEmpty());
+    }
+
+    void damagedStationLinesKeepTheirDefaults()
+    {
+        SettingsData data;
+        data.stationType = StationType::Records20;
+        QByteArray text = settingsFileText(data);
+        text.replace("\n20\n0.0079\n", "\n24\n-3\n");
+        const SettingsData back = parseSettingsFile(text);
+        QCOMPARE(back.stationType, StationType::Automatic);
+        QCOMPARE(back.solarCoefficient, StationFormat::DefaultSolarCoefficient);
+    }
+
     void coordinates_data()
     {
         QTest::addColumn<QString>("integerPart");

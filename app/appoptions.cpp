@@ -161,7 +161,15 @@ AppOptions parseAppOptions(const QStringList &arguments)
                                    QStringLiteral("UNITS"));
     parser.addOption(units);
 
+    // --demo=solar is the demo of the station with a light and UV sensor;
+    // the option itself stays a plain switch.
     QStringList all = arguments;
+    for (QString &argument : all) {
+        if (argument == QLatin1String("--demo=solar") || argument == QLatin1String("-demo=solar")) {
+            argument = QStringLiteral("--demo");
+            result.demoSolar = true;
+        }
+    }
     all.prepend(QStringLiteral("orvanta"));
     if (!parser.parse(all)) {
         result.action = AppOptions::Action::Error;
@@ -179,6 +187,7 @@ AppOptions parseAppOptions(const QStringList &arguments)
             "  -h, --help              Show this help and exit.\n"
             "  --version               Show the program's version and exit.\n"
             "  --demo                  Run on a simulated station whose weather changes over time.\n"
+            "  --demo=solar            The same, with a light and UV sensor (20-byte records).\n"
             "  --station-image FILE    Serve the bytes of FILE as the station's memory (up to 65536 bytes).\n"
             "  --plot QUANTITY         Draw a chart of the history to a PNG file and exit (no display needed).\n"
             "                          QUANTITY: tout, tin, hout, hin, pressure, windspeed, windgust,\n"

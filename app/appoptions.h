@@ -16,6 +16,7 @@ struct AppOptions
     enum class Action { Run, Help, Version, Error, Plot, PlotAll, ExportCsv };
     Action action = Action::Run;
     bool demo = false;
+    bool demoSolar = false;    // --demo=solar: the station with a light and UV sensor
     QString stationImagePath;
     QString message;           // the help text, the version line or the one-line error
     PlotOptions plot;          // Action::Plot: the chart to draw

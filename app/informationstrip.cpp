@@ -42,6 +42,23 @@ QVector<StripText> informationStripTexts(const QString &timeText, const QString 
     };
 }
 
+StripText solarStripText(double solarRadiation, double uvIndex)
+{
+    const auto translated = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
+    return {{130, 80}, translated(QT_TRANSLATE_NOOP("MainWindow", "Solar:             "))
+                           + shownFigure(solarRadiation, ShownKind::SolarRadiation)
+                           + translated(QT_TRANSLATE_NOOP("MainWindow", "  [W/m²]   UV: "))
+                           + shownFigure(uvIndex, ShownKind::UvIndex)};
+}
+
+void addSolarToStrip(QImage &strip, const StripText &text)
+{
+    QPainter p(&strip);
+    p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Normal, false));
+    p.setPen(Qt::black);
+    p.drawText(text.at, text.text);
+}
+
 QImage informationStripImage(const QString &timeText, const QString &windDirectionName, double rain,
                              const SunResult &sun, const QPixmap &weatherPicture,
                              qreal devicePixelRatio, const Units &units)

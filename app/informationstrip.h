@@ -30,6 +30,12 @@ QVector<StripText> informationStripTexts(const QString &timeText, const QString 
 // canvas. It is painted at the given device pixel ratio: the image holds 1000 * ratio by
 // 100 * ratio device pixels and carries the ratio, so a high-density screen gets sharp
 // text and the picture at its own resolution. A ratio below 1 counts as 1.
+// The light sensor's text of the strip (a station with one only), under the
+// rain: solar radiation and UV index, "--" for one not known (NaN).
+StripText solarStripText(double solarRadiation, double uvIndex);
+// Paints it onto a strip made by informationStripImage().
+void addSolarToStrip(QImage &strip, const StripText &text);
+
 QImage informationStripImage(const QString &timeText, const QString &windDirectionName, double rain,
                              const SunResult &sun, const QPixmap &weatherPicture,
                              qreal devicePixelRatio, const Units &units = Units());

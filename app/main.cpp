@@ -36,13 +36,16 @@ namespace {
 // answers that there is no history to read.
 // (The demo's past goes back demoDays.)
 std::shared_ptr<const HistorySource> openHistory(bool demo, const SettingsData &settings, QString *error,
-                                                 int demoDays = 366)
+                                                 int demoDays = 366, bool demoSolar = false)
 {
     if (demo) {
         // Made when first asked: a year of the demo weather takes a while.
         const double altitude = settings.altitude;
-        return std::make_shared<LazyHistorySource>([altitude, demoDays] {
-            return demoHistory(Clock::system().now().toMSecsSinceEpoch(), demoDays, altitude);
+        const double latitude = settings.latitude();
+        const double longitude = settings.longitude();
+        return std::make_shared<LazyHistorySource>([altitude, demoDays, demoSolar, latitude, longitude] {
+            return demoHistory(Clock::system().now().toMSecsSinceEpoch(), demoDays, altitude, 0xDA7A5EEDu, demoSolar,
+                               latitude, longitude);
         });
     }
     Q_UNUSED(error)
@@ -82,7 +85,7 @@ int plot(int argc, char *argv[], const AppOptions &options)
     if (!options.demo && !archiveFile.exists() && !archiveFile.isSymLink())
         error = QStringLiteral("there is no %1 in this folder").arg(ReadingArchive::defaultPath());
     else
-        source = openHistory(options.demo, settings, &error, days);
+        source = openHistory(options.demo, settings, &error, days, options.demoSolar);
     QString message;
     PlotOptions plotOptions = options.plot;
     plotOptions.units = options.units.value_or(settings.units);
@@ -168,7 +171,9 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<StationTransport> transport;
     if (options.demo) {
-        transport = SimulatedStation::demo(Clock::system());
+        const SettingsData settings = settingsFromFile();
+        transport = SimulatedStation::demo(Clock::system(), 0xDA7A5EEDu, options.demoSolar ? 20 : 16,
+                                           settings.latitude(), settings.longitude());
     } else if (!options.stationImagePath.isEmpty()) {
         QString error;
         transport = SimulatedStation::fromImageFile(options.stationImagePath, &error);
@@ -194,7 +199,7 @@ int main(int argc, char *argv[])
     auto *window = new MainWindow(std::move(transport));
     QObject::connect(&instance, &SingleInstance::activationRequested, window, &MainWindow::bringForward);
     QString historyProblem;
-    window->setHistorySource(openHistory(options.demo, settingsFromFile(), &historyProblem));
+    window->setHistorySource(openHistory(options.demo, settingsFromFile(), &historyProblem, 366, options.demoSolar));
     // A logout or Ctrl+C leaves the way File › Exit does.
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::quitRequested, window, &MainWindow::saveAndQuit);

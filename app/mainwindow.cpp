@@ -2,6 +2,7 @@
 
 #include "common/feelslike.h"
 #include "common/handover.h"
+#include <limits>
 #include "station/stationreader.h"
 #include "ui_mainwindow.h"
 
@@ -522,7 +523,24 @@ void MainWindow::updateTrayToolTip()
                          + QStringLiteral("\n") + QLocale().toString(when.date(), QLocale::ShortFormat)
                          + QStringLiteral("   ") + Panel::clockText(when.time())
                          + (reading.outdoorContactLost ? QLatin1Char('\n') + tr("Outdoor sensors: contact lost") : QString())
+                         + solarLines()
                          + rainLine() + problems);
+}
+
+QString MainWindow::solarLines() const
+{
+    // Only a station with a light sensor has these lines, and its station
+    // line says how it was told from the others.
+    if (!reading.hasSolarSensor())
+        return QString();
+    const CurrentReadings &current = reading.values;
+    const auto value = [this](double v, RecordField field, ShownKind kind) {
+        return reading.isCurrent(field) ? shownValue(v, kind) : QStringLiteral("--");
+    };
+    return QLatin1Char('\n') + tr("Solar: ")
+           + value(current.solarRadiation, RecordField::Illuminance, ShownKind::SolarRadiation)
+           + QStringLiteral("   ") + tr("UV: ") + value(current.uvIndex, RecordField::UvIndex, ShownKind::UvIndex)
+           + QLatin1Char('\n') + tr("Station: %1").arg(reading.stationTypeReason);
 }
 
 QString MainWindow::rainLine() const
@@ -629,6 +647,7 @@ void MainWindow::setNewValue()
     // No field is current before the first record, nor in a cycle that got
     // none: the panel shows dashes.
     panel->setObr(weatherPicture, reading.values, reading.fresh ? reading.currentFields : RecordFields());
+    panel->setSolar(reading.hasSolarSensor(), reading.values, reading.fresh ? reading.currentFields : RecordFields());
 }
 
 void MainWindow::showUnits(const Units &units)
@@ -950,6 +969,13 @@ void MainWindow::UpdatePanel()
     const QString direction = reading.isCurrent(RecordField::WindDirection) ? reading.values.windDirectionName : QString();
     infoStrip = informationStripImage(timeText, direction, monthRain(), reading.sun, weatherPicture,
                                       devicePixelRatioF(), settingsValue.units);
+    if (reading.hasSolarSensor()) {
+        const auto known = [this](double v, RecordField field) {
+            return reading.fresh && reading.isCurrent(field) ? v : std::numeric_limits<double>::quiet_NaN();
+        };
+        addSolarToStrip(infoStrip, solarStripText(known(reading.values.solarRadiation, RecordField::Illuminance),
+                                                  known(reading.values.uvIndex, RecordField::UvIndex)));
+    }
 }
 
 // --- presentation --------------------------------------------------------------
@@ -1317,6 +1343,7 @@ void MainWindow::showHistory()
         // What the window tells of the rain is what the strip and the tooltip tell.
         connect(historyWindow, &HistoryWindow::presented, this, [this] { takeRainFigures(historyWindow->shownData()); });
     }
+    historyWindow->setSolarViews(reading.hasSolarSensor());
     historyWindow->show();
     historyWindow->raise();
     historyWindow->activateWindow();

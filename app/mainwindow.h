@@ -201,6 +201,9 @@ private:
     QString derivedLines() const;
     // Gauges whose field is not current say so on their face.
     void markNotCurrentGauges();
+    // The tooltip's lines of the light sensor and the station's kind; empty
+    // for a station without one.
+    QString solarLines() const;
     // The tooltip's line of rain today and this month; empty when unknown.
     QString rainLine() const;
     // Rain today and this month, from the history the History window reads

@@ -31,20 +31,23 @@ void setDerived(ArchivedRecord &record)
 }
 
 ArchivedRecord archivedRecord(const QByteArray &record16, double stationAltitude, qint64 time,
-                              quint16 address, RecordSource source)
+                              quint16 address, RecordSource source, double solarCoefficient)
 {
     ArchivedRecord record;
     record.time = time;
     record.address = address;
     record.source = source;
-    record.raw = record16.left(StationReader::RecordSize);
+    const int size = record16.size() == StationFormat::SolarRecordBytes ? StationFormat::SolarRecordBytes
+                                                                         : StationReader::RecordSize;
+    record.raw = record16.left(size);
     if (record.raw.size() < StationReader::RecordSize)
         return record;
 
     const auto *bytes = reinterpret_cast<const quint8 *>(record.raw.constData());
     // Decoded from nothing before it: a field that is not current would keep
     // a zero there, and it is left without a value below.
-    const DecodedRecord decoded = StationReader::decodeRecord(bytes, stationAltitude, RawValues());
+    const DecodedRecord decoded = StationReader::decodeRecord(bytes, stationAltitude, RawValues(), size,
+                                                              solarCoefficient);
     const RecordFields fields = decoded.currentFields;
     const CurrentReadings &r = decoded.readings;
     auto set = [&record, fields](Quantity q, RecordField field, double value, int decimals) {
@@ -61,6 +64,9 @@ ArchivedRecord archivedRecord(const QByteArray &record16, double stationAltitude
     set(Quantity::WindGust, RecordField::WindGust, double(r.windGust), 1);
     set(Quantity::WindDirection, RecordField::WindDirection, double(r.windDirectionDegrees), 1);
     set(Quantity::Rain, RecordField::Rain, r.rain, 1);
+    set(Quantity::Illuminance, RecordField::Illuminance, r.illuminance, 1);
+    set(Quantity::SolarRadiation, RecordField::Illuminance, r.solarRadiation, 1);
+    set(Quantity::UvIndex, RecordField::UvIndex, r.uvIndex, 0);
     if (fields.testFlag(RecordField::WindDirection))
         record.windDirectionName = r.windDirectionName;
     setDerived(record);

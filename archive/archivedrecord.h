@@ -2,6 +2,8 @@
 
 #include "quantity.h"
 
+#include "station/stationtype.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -32,17 +34,19 @@ struct ArchivedRecord
     GapBefore gapBefore = GapBefore::None;
     std::array<std::optional<double>, QuantityCount> values{};
     QString windDirectionName;      // empty when the direction is not current
-    QByteArray raw;                 // the 16 bytes as read
+    QByteArray raw;                 // the 16 (or 20) bytes as read
 
     std::optional<double> value(Quantity q) const { return values[size_t(q)]; }
     QDateTime utc() const { return QDateTime::fromSecsSinceEpoch(time, Qt::UTC); }
 };
 
-// The archive's view of 16 station bytes: decoded by the station reader's own
-// decoder, only the fields it calls current get a value. Tenths stay tenths
-// (no float noise); the relative pressure keeps two decimals.
+// The archive's view of 16 station bytes (or 20, with the light sensor's
+// values): decoded by the station reader's own decoder, only the fields it
+// calls current get a value. Tenths stay tenths (no float noise); the
+// relative pressure keeps two decimals, the solar radiation one.
 ArchivedRecord archivedRecord(const QByteArray &record16, double stationAltitude, qint64 time,
-                              quint16 address, RecordSource source);
+                              quint16 address, RecordSource source,
+                              double solarCoefficient = StationFormat::DefaultSolarCoefficient);
 
 // Fills in the quantities worked out from the record's outdoor values (dew
 // point, wind chill, heat index, feels like); none where an input is missing.

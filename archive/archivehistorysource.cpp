@@ -25,6 +25,8 @@ Quantity archiveColumn(HistoryQuantity quantity)
     case HistoryQuantity::WindChill: return Quantity::WindChill;
     case HistoryQuantity::HeatIndex: return Quantity::HeatIndex;
     case HistoryQuantity::FeelsLike: return Quantity::FeelsLike;
+    case HistoryQuantity::SolarRadiation: return Quantity::SolarRadiation;
+    case HistoryQuantity::UvIndex: return Quantity::UvIndex;
     }
     return Quantity::OutdoorTemperature;
 }

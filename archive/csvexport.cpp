@@ -127,6 +127,10 @@ QByteArray headerLine(const Units &units)
         line += ',';
         line += columnName(q, units);
     }
+    for (Quantity q : solarQuantities()) {
+        line += ',';
+        line += quantityCsvName(q);
+    }
     line += '\n';
     return line;
 }
@@ -155,6 +159,12 @@ QByteArray recordLine(const ArchivedRecord &record, const Units &units)
         line += ',';
         if (const std::optional<double> value = record.value(q))
             line += valueText(q, *value, units);
+    }
+    // The light sensor's, last: empty for a station without one.
+    for (Quantity q : solarQuantities()) {
+        line += ',';
+        if (const std::optional<double> value = record.value(q))
+            line += QByteArray::number(*value, 'f', quantityDecimals(q));
     }
     line += '\n';
     return line;

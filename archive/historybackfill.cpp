@@ -16,10 +16,10 @@ HistoryBackfill::HistoryBackfill(StationTransport *transport, const std::atomic_
 }
 
 void HistoryBackfill::begin(const quint8 *fixedBlock32, const quint8 *current16, qint64 time,
-                            const ReadingArchive::BackfillTarget &target)
+                            const ReadingArchive::BackfillTarget &target, int recordBytes)
 {
     m_facts = fixedBlockFacts(fixedBlock32);
-    m_walk = HistoryWalk(historyStart(fixedBlock32, current16, time, target.after));
+    m_walk = HistoryWalk(historyStart(fixedBlock32, current16, time, target.after, recordBytes));
     m_target = target;
     m_stored = 0;
     m_phase = Phase::Reading;
@@ -67,10 +67,14 @@ HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
     QVector<QByteArray> blocks;
     quint8 block[BlockBytes];
     QByteArray resumeBytes;
+    const int size = m_walk.start().recordBytes;
     if (m_unconfirmed) {
-        const auto command = StationReader::readCommand(m_unconfirmed->address);
+        // A 20-byte record is read as the end of a block, so the read never
+        // runs past the top of memory.
+        const int offset = size == RecordBytes ? 0 : BlockBytes - size;
+        const auto command = StationReader::readCommand(quint16(m_unconfirmed->address - offset));
         complete = complete && transfer(command.data(), block);
-        resumeBytes = QByteArray(reinterpret_cast<const char *>(block), RecordBytes);
+        resumeBytes = QByteArray(reinterpret_cast<const char *>(block) + offset, size);
     }
     for (quint16 address : reads) {
         const auto command = StationReader::readCommand(address);
@@ -92,8 +96,9 @@ HistoryBackfill::Step HistoryBackfill::readChunk(QString *error)
     }
 
     const FixedBlockFacts now = fixedBlockFacts(fixed);
-    const int moved = isRecordAddress(now.pointer) ? recordsBetween(m_facts.pointer, now.pointer) : RingRecords;
-    if (now.storedRecords < m_facts.storedRecords || moved > RingRecords / 2) {
+    const int ring = (MemoryEnd - RingStart) / size;
+    const int moved = isRecordAddress(now.pointer, size) ? recordsBetween(m_facts.pointer, now.pointer, size) : ring;
+    if (now.storedRecords < m_facts.storedRecords || moved > ring / 2) {
         qCDebug(lcArchive) << "the station's memory changed under the history walk";
         abandon();
         return Step::Abandoned;

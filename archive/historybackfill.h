@@ -35,8 +35,9 @@ public:
 
     // Starts a walk from the current record a reading cycle read at time,
     // with the fixed block read in the same cycle, towards what target lacks.
+    // A station with 20-byte records (recordBytes) is walked in its own steps.
     void begin(const quint8 *fixedBlock32, const quint8 *current16, qint64 time,
-               const ReadingArchive::BackfillTarget &target);
+               const ReadingArchive::BackfillTarget &target, int recordBytes = StationHistory::RecordBytes);
     void abandon();
 
     enum class Step {

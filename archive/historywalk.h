@@ -7,7 +7,8 @@
 #include <optional>
 
 // The station's memory as a history: the fixed block at 0x0000 and a ring of
-// 16-byte records from 0x0100 to the end of the 64 KiB memory. Byte 0 of each
+// 16-byte records (20-byte ones on a station with a light sensor, see
+// station/stationtype.h) from 0x0100 to the end of the 64 KiB memory. Byte 0 of each
 // record is the number of minutes since the record before it was stored (the
 // current record's counts the minutes since the last one was stored), so the
 // time of every record follows from the time the current one was read.
@@ -30,13 +31,14 @@ struct FixedBlockFacts
 FixedBlockFacts fixedBlockFacts(const quint8 *fixedBlock32);
 
 // A record's address inside the ring.
-bool isRecordAddress(int address);
-// The record stored before the one at address (0x0100 follows 0xFFF0).
-quint16 previousRecord(quint16 address);
+bool isRecordAddress(int address, int recordBytes = RecordBytes);
+// The record stored before the one at address (0x0100 follows 0xFFF0, or
+// 0xFFEC for 20-byte records).
+quint16 previousRecord(quint16 address, int recordBytes = RecordBytes);
 // How many records the station moved on from one pointer to the other.
-int recordsBetween(quint16 from, quint16 to);
+int recordsBetween(quint16 from, quint16 to, int recordBytes = RecordBytes);
 // How many records older than the current one the station holds.
-int recordsBefore(const FixedBlockFacts &facts);
+int recordsBefore(const FixedBlockFacts &facts, int recordBytes = RecordBytes);
 
 } // namespace StationHistory
 
@@ -45,7 +47,7 @@ struct HistoryRecord
 {
     quint16 address = 0;
     qint64 time = 0;
-    QByteArray bytes;   // 16
+    QByteArray bytes;   // 16 or 20
 };
 
 // Where a walk through the history begins.
@@ -59,10 +61,11 @@ struct HistoryStart
     // Records stored before this moment are archived already (give or take
     // the time the delay bytes cannot resolve); none: read the whole history.
     std::optional<qint64> after;
+    int recordBytes = StationHistory::RecordBytes;   // 16 or 20
 };
 
 HistoryStart historyStart(const quint8 *fixedBlock32, const quint8 *current16, qint64 currentTime,
-                          std::optional<qint64> after);
+                          std::optional<qint64> after, int recordBytes = StationHistory::RecordBytes);
 
 // A record the archive holds with every newer one up to the current record:
 // a walk cut short (a quit, a kill) carries on below it instead of reading
@@ -71,7 +74,7 @@ struct WalkResume
 {
     quint16 address = 0;
     qint64 time = 0;      // as archived (UTC, seconds)
-    QByteArray bytes;     // 16, as archived: the station must still hold them
+    QByteArray bytes;     // 16 or 20, as archived: the station must still hold them
 };
 
 // The walk back from the current record through the station's history: which
@@ -101,7 +104,11 @@ public:
     const HistoryStart &start() const { return m_start; }
 
     // The addresses of the next reads of 32 bytes, at most count of them, in
-    // the order their answers are to be taken. Each covers up to two records.
+    // the order their answers are to be taken. Each covers up to two 16-byte
+    // records. 20-byte records are read as a run of 32-byte blocks down
+    // through memory, the first ending with the newest record of the run,
+    // so most records straddle two reads; a run starts again at the top of
+    // the ring after the record at 0x0100.
     QVector<quint16> nextReads(int count) const;
     // The 32 bytes read at address, which must be the first of nextReads().
     // False (and nothing taken) otherwise.
@@ -130,7 +137,9 @@ public:
 
 private:
     quint16 addressOf(int index) const;   // index 1 = the record before the current one
-    void consume(const quint8 *record16);
+    void consume(const quint8 *record);
+    int recordBytes() const { return m_start.recordBytes; }
+    int ringRecords() const;
 
     HistoryStart m_start;
     End m_end = End::HistoryEnd;
@@ -143,9 +152,14 @@ private:
     QVector<qint64> m_times;   // of every record examined, by index - 1
     QVector<int> m_indexes;    // of every record kept, parallel to m_records
     QVector<HistoryRecord> m_records;
+    // 20-byte records: the memory read so far below the last record taken,
+    // from m_bufferStart up.
+    QByteArray m_buffer;
+    int m_bufferStart = 0;
 };
 
 // Runs a walk over a whole memory image (up to 64 KiB; the rest reads as
 // zero), the way the station would answer it: the fixed block and current
 // record of the image, the current record read at currentTime.
-HistoryWalk walkStationImage(const QByteArray &image, qint64 currentTime, std::optional<qint64> after);
+HistoryWalk walkStationImage(const QByteArray &image, qint64 currentTime, std::optional<qint64> after,
+                             int recordBytes = StationHistory::RecordBytes);

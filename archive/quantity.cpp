@@ -24,6 +24,9 @@ constexpr QuantityInfo infos[QuantityCount] = {
     {"wind_chill", "wind_chill_c", 1},
     {"heat_index", "heat_index_c", 1},
     {"feels_like", "feels_like_c", 1},
+    {"illuminance", "illuminance_lux", 1},
+    {"solar_radiation", "solar_radiation_wm2", 1},
+    {"uv_index", "uv_index", 0},
 };
 
 } // namespace

@@ -22,10 +22,16 @@ enum class Quantity {
     WindChill,           // °C, the air temperature where the formula does not hold
     HeatIndex,           // °C, likewise
     FeelsLike,           // °C, the apparent temperature
+    // Measured by a station with a light sensor (20-byte records) only:
+    Illuminance,         // lux
+    SolarRadiation,      // W/m², the illuminance times the coefficient set when the record was stored
+    UvIndex,
 };
 
 constexpr int MeasuredQuantityCount = 10;
-constexpr int QuantityCount = 14;
+constexpr int DerivedQuantityCount = 4;
+constexpr int SolarQuantityCount = 3;
+constexpr int QuantityCount = MeasuredQuantityCount + DerivedQuantityCount + SolarQuantityCount;
 
 // The measured ones, in the order of the CSV's columns.
 constexpr std::array<Quantity, MeasuredQuantityCount> allQuantities()
@@ -36,9 +42,15 @@ constexpr std::array<Quantity, MeasuredQuantityCount> allQuantities()
             Quantity::Rain};
 }
 
-constexpr std::array<Quantity, QuantityCount - MeasuredQuantityCount> derivedQuantities()
+constexpr std::array<Quantity, DerivedQuantityCount> derivedQuantities()
 {
     return {Quantity::DewPoint, Quantity::WindChill, Quantity::HeatIndex, Quantity::FeelsLike};
+}
+
+// The light sensor's, in the order of their CSV columns (after the derived ones).
+constexpr std::array<Quantity, SolarQuantityCount> solarQuantities()
+{
+    return {Quantity::Illuminance, Quantity::SolarRadiation, Quantity::UvIndex};
 }
 
 // The name of a quantity in the archive's summaries (a fixed name, never

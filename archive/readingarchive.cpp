@@ -146,8 +146,34 @@ const char *const SchemaVersion2[] = {
     nullptr,
 };
 
+// Schema 3: the light sensor of the 20-byte stations. A row's raw bytes are
+// 20 long for such a station; the solar radiation, which depends on the
+// coefficient set when it was stored, is kept beside them in tenths of a
+// W/m², and the sums gain the solar radiation and the UV index. Every row
+// stays as it was: a 16-byte record has no light values.
+const char *const SchemaVersion3[] = {
+    "ALTER TABLE readings ADD COLUMN solar_radiation INTEGER",
+    "ALTER TABLE hours ADD COLUMN solar_radiation_n INTEGER",
+    "ALTER TABLE hours ADD COLUMN solar_radiation_min INTEGER",
+    "ALTER TABLE hours ADD COLUMN solar_radiation_max INTEGER",
+    "ALTER TABLE hours ADD COLUMN solar_radiation_sum INTEGER",
+    "ALTER TABLE hours ADD COLUMN uv_index_n INTEGER",
+    "ALTER TABLE hours ADD COLUMN uv_index_min INTEGER",
+    "ALTER TABLE hours ADD COLUMN uv_index_max INTEGER",
+    "ALTER TABLE hours ADD COLUMN uv_index_sum INTEGER",
+    "ALTER TABLE days ADD COLUMN solar_radiation_n INTEGER",
+    "ALTER TABLE days ADD COLUMN solar_radiation_min INTEGER",
+    "ALTER TABLE days ADD COLUMN solar_radiation_max INTEGER",
+    "ALTER TABLE days ADD COLUMN solar_radiation_sum INTEGER",
+    "ALTER TABLE days ADD COLUMN uv_index_n INTEGER",
+    "ALTER TABLE days ADD COLUMN uv_index_min INTEGER",
+    "ALTER TABLE days ADD COLUMN uv_index_max INTEGER",
+    "ALTER TABLE days ADD COLUMN uv_index_sum INTEGER",
+    nullptr,
+};
+
 // Steps from version n to n + 1, index n.
-const char *const *const Migrations[] = {SchemaVersion1, SchemaVersion2};
+const char *const *const Migrations[] = {SchemaVersion1, SchemaVersion2, SchemaVersion3};
 static_assert(sizeof(Migrations) / sizeof(Migrations[0]) == ReadingArchive::SchemaVersion,
               "one migration step for every schema version");
 
@@ -159,7 +185,7 @@ qint64 slotStart(qint64 time, qint64 width)
 
 QString selectColumns()
 {
-    return QStringLiteral("id, time, address, source, gap, relative_pressure, raw");
+    return QStringLiteral("id, time, address, source, gap, relative_pressure, raw, solar_radiation");
 }
 
 // The quantities the sums per hour and per day keep, and the integers they
@@ -167,7 +193,8 @@ QString selectColumns()
 constexpr Quantity SummedQuantities[] = {
     Quantity::IndoorTemperature, Quantity::IndoorHumidity, Quantity::OutdoorTemperature, Quantity::OutdoorHumidity,
     Quantity::RelativePressure,  Quantity::WindSpeed,      Quantity::WindGust,           Quantity::DewPoint,
-    Quantity::WindChill,         Quantity::HeatIndex,      Quantity::FeelsLike,
+    Quantity::WindChill,         Quantity::HeatIndex,      Quantity::FeelsLike,          Quantity::SolarRadiation,
+    Quantity::UvIndex,
 };
 constexpr int SummedCount = int(sizeof(SummedQuantities) / sizeof(SummedQuantities[0]));
 
@@ -332,6 +359,12 @@ QVariant pressureHundredths(const ArchivedRecord &row)
 {
     const std::optional<double> p = row.value(Quantity::RelativePressure);
     return p ? QVariant(qint64(std::llround(*p * 100.0))) : QVariant(QVariant::LongLong);
+}
+
+QVariant radiationTenths(const ArchivedRecord &row)
+{
+    const std::optional<double> r = row.value(Quantity::SolarRadiation);
+    return r ? QVariant(qint64(std::llround(*r * 10.0))) : QVariant(QVariant::LongLong);
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -620,12 +653,12 @@ bool ReadingArchive::openFile(QString *error, bool mayRetry)
     m_statements = std::make_unique<Statements>(m_db);
     Statements &s = *m_statements;
     const bool prepared =
-        s.insert.prepare(QStringLiteral("INSERT INTO readings (time, address, source, gap, relative_pressure, raw) "
-                                        "VALUES (?, ?, ?, ?, ?, ?)"))
-        && s.update.prepare(QStringLiteral("UPDATE readings SET time = ?, gap = ?, relative_pressure = ?, raw = ? "
-                                           "WHERE id = ?"))
-        && s.updateKeepingGap.prepare(QStringLiteral("UPDATE readings SET time = ?, relative_pressure = ?, raw = ? "
-                                                     "WHERE id = ?"))
+        s.insert.prepare(QStringLiteral("INSERT INTO readings (time, address, source, gap, relative_pressure, raw, "
+                                        "solar_radiation) VALUES (?, ?, ?, ?, ?, ?, ?)"))
+        && s.update.prepare(QStringLiteral("UPDATE readings SET time = ?, gap = ?, relative_pressure = ?, raw = ?, "
+                                           "solar_radiation = ? WHERE id = ?"))
+        && s.updateKeepingGap.prepare(QStringLiteral("UPDATE readings SET time = ?, relative_pressure = ?, raw = ?, "
+                                                     "solar_radiation = ? WHERE id = ?"))
         && s.match.prepare(QStringLiteral("SELECT id, raw, gap FROM readings WHERE address = ? AND time BETWEEN ? AND ? "
                                           "ORDER BY abs(time - ?) LIMIT 1"))
         && s.hourRows.prepare(QStringLiteral("SELECT %1, rain_step, rain_span FROM readings WHERE time >= ? AND time <= ? "
@@ -790,9 +823,9 @@ bool ReadingArchive::rebuildSums()
         if (!flushBefore(slotStart(r.time - 1, HourSlot)))
             return false;
         open[slotStart(r.time, HourSlot)].addRecord(r);
-        if (!rows.value(7).isNull() && rows.value(8).toLongLong() <= LongRainSpan) {
+        if (!rows.value(8).isNull() && rows.value(9).toLongLong() <= LongRainSpan) {
             SlotSums &closing = open[slotStart(r.time - 1, HourSlot)];
-            closing.rain += rows.value(7).toLongLong();
+            closing.rain += rows.value(8).toLongLong();
             ++closing.rainSteps;
         }
     }
@@ -1039,8 +1072,8 @@ bool ReadingArchive::refreshRainSteps(qint64 from, qint64 to, QVector<qint64> *c
             lastRain = rain;
             breakSince = false;
         }
-        const QVariant oldStep = rows.value(7);
-        const QVariant oldSpan = rows.value(8);
+        const QVariant oldStep = rows.value(8);
+        const QVariant oldSpan = rows.value(9);
         if (oldStep.isNull() != step.isNull() || oldSpan.isNull() != span.isNull()
             || (!step.isNull() && (oldStep.toLongLong() != step.toLongLong() || oldSpan.toLongLong() != span.toLongLong()))) {
             changes.append(Change{r.id, step, span});
@@ -1081,8 +1114,8 @@ bool ReadingArchive::refreshHour(qint64 start)
         const qint64 time = q.value(1).toLongLong();
         if (time < start + HourSlot)
             sums.addRecord(recordFromQuery(q));
-        if (time > start && !q.value(7).isNull() && q.value(8).toLongLong() <= LongRainSpan) {
-            sums.rain += q.value(7).toLongLong();
+        if (time > start && !q.value(8).isNull() && q.value(9).toLongLong() <= LongRainSpan) {
+            sums.rain += q.value(8).toLongLong();
             ++sums.rainSteps;
         }
     }
@@ -1129,6 +1162,7 @@ bool ReadingArchive::storeRow(const ArchivedRecord &row, qint64 *id)
     q.addBindValue(int(row.gapBefore));
     q.addBindValue(pressureHundredths(row));
     q.addBindValue(row.raw);
+    q.addBindValue(radiationTenths(row));
     if (!run(q))
         return false;
     if (id)
@@ -1145,6 +1179,7 @@ bool ReadingArchive::updateRow(qint64 id, const ArchivedRecord &row, bool keepGa
         q.addBindValue(int(row.gapBefore));
     q.addBindValue(pressureHundredths(row));
     q.addBindValue(row.raw);
+    q.addBindValue(radiationTenths(row));
     q.addBindValue(id);
     if (!run(q))
         return false;
@@ -1199,7 +1234,7 @@ bool ReadingArchive::storeLive(const LiveRecord &live, QString *error)
         // The station started its current record this long ago.
         const qint64 currentStart = live.time - qint64(quint8(live.current[0])) * 60;
         ArchivedRecord current = archivedRecord(live.current, live.stationAltitude, live.time, live.pointer,
-                                                RecordSource::Live);
+                                                RecordSource::Live, m_solarCoefficient);
         if (m_last && m_last->address == live.pointer && m_last->time >= currentStart - slack) {
             // The same record as last time, with newer values; a clock set
             // back leaves it where it was.
@@ -1221,7 +1256,8 @@ bool ReadingArchive::storeLive(const LiveRecord &live, QString *error)
             const qint64 startedAt = storedAt - qint64(quint8(live.previous[0])) * 60;
             if (m_last->time >= startedAt - slack && m_last->time <= storedAt + slack) {
                 const ArchivedRecord finished = archivedRecord(live.previous, live.stationAltitude, storedAt,
-                                                               m_last->address, RecordSource::Live);
+                                                               m_last->address, RecordSource::Live,
+                                                               m_solarCoefficient);
                 touch(m_last->time);
                 if (!updateRow(m_last->id, finished, true))
                     return false;
@@ -1301,7 +1337,7 @@ bool ReadingArchive::storeHistoryRows(const QVector<HistoryRecord> &oldestFirst,
     for (int i = 0; i < oldestFirst.size(); ++i) {
         const HistoryRecord &record = oldestFirst.at(i);
         ArchivedRecord row = archivedRecord(record.bytes, stationAltitude, record.time, record.address,
-                                            RecordSource::History);
+                                            RecordSource::History, m_solarCoefficient);
         const bool lostBefore = i == 0 && markOldestAsGap;
         row.gapBefore = lostBefore ? GapBefore::Lost : GapBefore::None;
         // The same station record: at its address within the minutes it
@@ -1446,6 +1482,10 @@ ArchivedRecord ReadingArchive::recordFromQuery(const QSqlQuery &q) const
     const QVariant pressure = q.value(5);
     r.values[size_t(Quantity::RelativePressure)] =
         pressure.isNull() ? std::nullopt : std::optional<double>(pressure.toLongLong() / 100.0);
+    // Likewise the solar radiation, with the coefficient of then.
+    const QVariant radiation = q.value(7);
+    r.values[size_t(Quantity::SolarRadiation)] =
+        radiation.isNull() ? std::nullopt : std::optional<double>(radiation.toLongLong() / 10.0);
     return r;
 }
 

@@ -75,9 +75,13 @@ struct DailySummary
 class ReadingArchive
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr int BusyTimeoutMs = 200;
     static QString defaultPath() { return QStringLiteral("archive.sqlite"); }
+
+    // W/m² per lux for the solar radiation of the records stored from now
+    // on (a row keeps the radiation worked out when it was stored).
+    void setSolarCoefficient(double wattsPerLux) { m_solarCoefficient = wattsPerLux; }
 
     enum class Mode {
         // The monitor's: the file is created when missing, and a damaged or
@@ -331,6 +335,7 @@ private:
     ArchivedRecord recordFromQuery(const QSqlQuery &query) const;
 
     QString m_path;
+    double m_solarCoefficient = StationFormat::DefaultSolarCoefficient;
     QString m_absolutePath;
     Mode m_mode;
     const Clock *m_clock;

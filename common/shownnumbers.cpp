@@ -9,6 +9,8 @@ int shownDecimals(ShownKind kind, const Units &units)
     switch (kind) {
     case ShownKind::Humidity:
     case ShownKind::Direction:
+    case ShownKind::SolarRadiation:
+    case ShownKind::UvIndex:
         return 0;
     case ShownKind::Temperature:
         return unitDecimals(units.temperature);
@@ -37,6 +39,10 @@ QString shownUnit(ShownKind kind, const Units &units)
         return unitName(units.rain);
     case ShownKind::Direction:
         return QStringLiteral("°");
+    case ShownKind::SolarRadiation:
+        return QStringLiteral("W/m²");
+    case ShownKind::UvIndex:
+        return QString();
     }
     return QString();
 }
@@ -77,7 +83,7 @@ QString shownValue(double value, ShownKind kind, const Units &units)
     if (!std::isfinite(value))
         return QStringLiteral("--");
     // An angle's degree sign stands at the number, every other unit after a space.
-    const QString gap = kind == ShownKind::Direction ? QString() : QStringLiteral(" ");
+    const QString gap = kind == ShownKind::Direction || kind == ShownKind::UvIndex ? QString() : QStringLiteral(" ");
     return shownFigure(value, kind, units) + gap + shownUnit(kind, units);
 }
 

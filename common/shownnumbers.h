@@ -30,6 +30,9 @@ enum class ShownKind {
     WindSpeed,     // 4.6 m/s
     Rain,          // 40.8 mm
     Direction,     // 225°
+    // A station with a light and UV sensor only:
+    SolarRadiation,   // 432 W/m²
+    UvIndex,          // 5 (a plain index, no unit)
 };
 
 // Decimals and unit of a kind ("°C", "%", "hPa", "m/s", "mm", "°"), in the

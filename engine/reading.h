@@ -23,6 +23,10 @@ struct ReadingFields
     CurrentReadings values;         // the latest decoded values (kept from earlier cycles)
     RecordFields currentFields;     // which of them the last decoded record measured
     bool outdoorContactLost = false; // the last decoded record: the console lost its outdoor sensors
+    // The station's records: 20 bytes when it has a light and UV sensor
+    // (its values are then shown), 16 otherwise; and why the reader took it so.
+    int recordSize = 16;
+    QString stationTypeReason;
     bool stormActive = false;
     double stormReferencePressure = 0.0;   // what the next storm check compares with
     SunResult sun{};                // the sun for the station's place at time
@@ -56,6 +60,8 @@ struct Reading : ReadingFields
                | RecordField::WindSpeed | RecordField::WindDirection;
     }
     bool isCurrent(RecordField field) const { return currentFields.testFlag(field); }
+    // The station has a light and UV sensor: its values have a place on screen.
+    bool hasSolarSensor() const { return recordSize == 20; }
     // The values hold at least one decoded record (every record taken as a
     // reading measures some field).
     bool everDecoded() const { return currentFields != RecordFields(); }

@@ -55,6 +55,8 @@ ReadingEngine::ReadingEngine(std::unique_ptr<StationTransport> transport, const 
         m_transport = std::make_unique<LibusbTransport>();
     m_station = std::make_unique<StationReader>(m_transport.get());
     m_station->setStopFlag(&m_stopping);
+    m_station->setStationType(settings.stationType);
+    m_station->setSolarCoefficient(settings.solarCoefficient);
 
     const QTime start = m_clock.now().time();
     m_stampHour = start.hour();
@@ -80,6 +82,7 @@ ReadingEngine::ReadingEngine(std::unique_ptr<StationTransport> transport, const 
     connect(m_stormTimer, &QTimer::timeout, this, &ReadingEngine::endStorm);
 
     m_archive = std::make_unique<ReadingArchive>(ReadingArchive::defaultPath(), ReadingArchive::Mode::Keep, &m_clock);
+    m_archive->setSolarCoefficient(settings.solarCoefficient);
     m_backfill = std::make_unique<HistoryBackfill>(m_transport.get(), &m_stopping);
     m_backfillTimer = new QTimer(this);
     m_backfillTimer->setObjectName(QStringLiteral("backfillTimer"));
@@ -94,8 +97,10 @@ void ReadingEngine::setArchivePath(const QString &path)
 {
     m_backfill->abandon();
     m_archive.reset();
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_archive = std::make_unique<ReadingArchive>(path, ReadingArchive::Mode::Keep, &m_clock);
+        m_archive->setSolarCoefficient(m_settings.solarCoefficient);
+    }
 }
 
 QStringList ReadingEngine::hourlyLogFiles()
@@ -141,6 +146,10 @@ void ReadingEngine::applySettings(const SettingsData &settings)
     const int before = m_pacer.readingMinutes();
     m_settings = settings;
     m_pacer.setReadingMinutes(settings.readingTime);
+    m_station->setStationType(settings.stationType);
+    m_station->setSolarCoefficient(settings.solarCoefficient);
+    if (m_archive)
+        m_archive->setSolarCoefficient(settings.solarCoefficient);
     if (m_readingTimer->isActive() && m_pacer.readingMinutes() != before)
         m_readingTimer->start(readingIntervalMs());
 }
@@ -169,6 +178,8 @@ void ReadingEngine::runCycle()
         m_contactLost = m_station->lastContactLost();
     }
     reading.values = values;
+    reading.recordSize = m_station->stationType().recordBytes;
+    reading.stationTypeReason = m_station->stationType().reason;
     reading.currentFields = m_currentFields;
     reading.outdoorContactLost = m_contactLost;
     if (reading.fresh)
@@ -248,14 +259,16 @@ void ReadingEngine::archiveReading(const Reading &reading)
         return;
     const StationMemory &memory = m_station->memory();
     const quint8 *image = memory.memoryImage;
-    const quint8 *current = image + StationReader::RecordOffset;
+    const int size = memory.recordSize;
+    const quint8 *current = image + StationReader::recordOffset(size);
     ReadingArchive::LiveRecord live;
     live.time = reading.time.toSecsSinceEpoch();
     live.pointer = quint16(image[31] << 8 | image[30]);
-    live.current = QByteArray(reinterpret_cast<const char *>(current), StationReader::RecordSize);
+    live.current = QByteArray(reinterpret_cast<const char *>(current), size);
     // The window's lower half is the record stored before the current one,
-    // when it lies in the ring.
-    if (memory.recordAddress + StationReader::RecordSize == live.pointer
+    // when it lies in the ring (a 20-byte record leaves no whole one there:
+    // the history walk brings its final bytes instead).
+    if (size == StationReader::RecordSize && memory.recordAddress + StationReader::RecordSize == live.pointer
         && StationHistory::isRecordAddress(memory.recordAddress))
         live.previous = QByteArray(reinterpret_cast<const char *>(current - StationReader::RecordSize),
                                    StationReader::RecordSize);
@@ -270,7 +283,8 @@ void ReadingEngine::archiveReading(const Reading &reading)
 
     // What a backfill counts back from: this record, read at this time.
     m_lastArchivedTime = live.time;
-    m_lastArchivedImage = QByteArray(reinterpret_cast<const char *>(image), StationReader::RecordOffset + StationReader::RecordSize);
+    m_lastArchivedImage = QByteArray(reinterpret_cast<const char *>(image), StationReader::recordOffset(size) + size);
+    m_lastArchivedRecordSize = size;
     if (m_backfill->isActive()) {
         if (m_backfillWaiting) {
             m_backfillWaiting = false;
@@ -289,7 +303,8 @@ void ReadingEngine::beginBackfill()
     if (!target.pending() || m_lastArchivedImage.isEmpty())
         return;
     const auto *image = reinterpret_cast<const quint8 *>(m_lastArchivedImage.constData());
-    m_backfill->begin(image, image + StationReader::RecordOffset, m_lastArchivedTime, target);
+    m_backfill->begin(image, image + StationReader::recordOffset(m_lastArchivedRecordSize), m_lastArchivedTime,
+                      target, m_lastArchivedRecordSize);
     m_backfillWaiting = false;
     m_backfillTimer->start();
 }

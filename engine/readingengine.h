@@ -153,6 +153,7 @@ private:
     int m_historyPercentShown = 100;
     qint64 m_lastArchivedTime = 0;        // of the last reading archived (UTC, seconds)
     QByteArray m_lastArchivedImage;       // its fixed block and current record
+    int m_lastArchivedRecordSize = 16;
     bool m_clockBehindArchive = false;    // the clock is behind the archive's newest record
     // Rain totals from the archive, worked out again at most every few minutes.
     void refreshRain(const QDateTime &now);

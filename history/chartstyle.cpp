@@ -31,6 +31,8 @@ const Shades Colours[HistoryQuantityCount] = {
     {0x455a64, 0xb0bec5},   // windchill
     {0xad1457, 0xf48fb1},   // heatindex
     {0x6d4c41, 0xd7a98c},   // feelslike
+    {0xe0a800, 0xffd54f},   // solar
+    {0x8e24aa, 0xce93d8},   // uv
 };
 
 } // namespace

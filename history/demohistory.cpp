@@ -3,7 +3,8 @@
 #include "station/demoweather.h"
 #include "station/stationreader.h"
 
-std::shared_ptr<MemoryHistorySource> demoHistory(qint64 nowMs, int days, double stationAltitude, quint32 seed)
+std::shared_ptr<MemoryHistorySource> demoHistory(qint64 nowMs, int days, double stationAltitude, quint32 seed,
+                                                 bool solar, double latitude, double longitude)
 {
     auto source = std::make_shared<MemoryHistorySource>();
     const DemoWeather weather(seed);
@@ -14,9 +15,11 @@ std::shared_ptr<MemoryHistorySource> demoHistory(qint64 nowMs, int days, double 
     RawValues raw;
     for (qint64 slot = first; slot <= last; ++slot) {
         rain = quint16(rain + weather.rainCounts(slot));
-        const QByteArray bytes = weather.record(slot, rain);
+        QByteArray bytes = weather.record(slot, rain);
+        if (solar)
+            bytes += weather.lightBytes(slot, latitude, longitude);
         const auto *record = reinterpret_cast<const quint8 *>(bytes.constData());
-        const DecodedRecord decoded = StationReader::decodeRecord(record, stationAltitude, raw);
+        const DecodedRecord decoded = StationReader::decodeRecord(record, stationAltitude, raw, int(bytes.size()));
         raw = decoded.raw;
         if (!decoded.isReading())
             continue;
@@ -41,6 +44,10 @@ std::shared_ptr<MemoryHistorySource> demoHistory(qint64 nowMs, int days, double 
             row.set(HistoryQuantity::Direction, v.windDirectionDegrees);
         if (fields & RecordField::Rain)
             row.setRain(decoded.raw.rain, record[15]);
+        if (fields & RecordField::Illuminance)
+            row.set(HistoryQuantity::SolarRadiation, float(v.solarRadiation));
+        if (fields & RecordField::UvIndex)
+            row.set(HistoryQuantity::UvIndex, float(v.uvIndex));
         source->add(row);
     }
     return source;

@@ -6,7 +6,7 @@ namespace {
 
 const char *const Names[HistoryQuantityCount] = {
     "tout", "tin", "hout", "hin", "pressure", "windspeed", "windgust", "direction", "rain",
-    "dewpoint", "windchill", "heatindex", "feelslike",
+    "dewpoint", "windchill", "heatindex", "feelslike", "solar", "uv",
 };
 
 } // namespace
@@ -62,6 +62,10 @@ QString historyQuantityTitle(HistoryQuantity quantity)
         return QCoreApplication::translate("History", "Heat index");
     case HistoryQuantity::FeelsLike:
         return QCoreApplication::translate("History", "Feels like");
+    case HistoryQuantity::SolarRadiation:
+        return QCoreApplication::translate("History", "Solar radiation");
+    case HistoryQuantity::UvIndex:
+        return QCoreApplication::translate("History", "UV index");
     }
     return QString();
 }
@@ -87,6 +91,11 @@ ShownKind historyQuantityKind(HistoryQuantity quantity)
     case HistoryQuantity::Direction:
         return ShownKind::Direction;
     case HistoryQuantity::Rain:
+    case HistoryQuantity::SolarRadiation:
+        return ShownKind::SolarRadiation;
+    case HistoryQuantity::UvIndex:
+        return ShownKind::UvIndex;
+    case HistoryQuantity::Rain:
         break;
     }
     return ShownKind::Rain;
@@ -103,6 +112,8 @@ int historyQuantityDecimals(HistoryQuantity quantity)
     case HistoryQuantity::OutdoorHumidity:
     case HistoryQuantity::IndoorHumidity:
     case HistoryQuantity::Direction:
+    case HistoryQuantity::SolarRadiation:
+    case HistoryQuantity::UvIndex:
         return 0;
     default:
         return 1;

@@ -26,12 +26,16 @@ enum class HistoryQuantity {
     WindChill,            // windchill, °C (the air temperature above 10 °C or in a calm)
     HeatIndex,            // heatindex, °C (the air temperature below 26.7 °C)
     FeelsLike,            // feelslike, °C, the apparent temperature
+    // A station with a light and UV sensor only:
+    SolarRadiation,       // solar, W/m²
+    UvIndex,              // uv
 };
 
-constexpr int HistoryQuantityCount = 13;
+constexpr int HistoryQuantityCount = 15;
 
 // "tout", "tin", "hout", "hin", "pressure", "windspeed", "windgust",
-// "direction", "rain", "dewpoint", "windchill", "heatindex", "feelslike".
+// "direction", "rain", "dewpoint", "windchill", "heatindex", "feelslike",
+// "solar", "uv".
 QString historyQuantityName(HistoryQuantity quantity);
 QStringList historyQuantityNames();
 std::optional<HistoryQuantity> historyQuantityFromName(const QString &name);

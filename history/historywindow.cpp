@@ -99,8 +99,18 @@ QVector<HistoryQuantity> HistoryWindow::quantitiesOf(View view)
     case FeelsLike:
         return {HistoryQuantity::FeelsLike, HistoryQuantity::DewPoint, HistoryQuantity::WindChill,
                 HistoryQuantity::HeatIndex};
+    case Solar:
+        return {HistoryQuantity::SolarRadiation};
+    case Uv:
+        return {HistoryQuantity::UvIndex};
     }
     return {};
+}
+
+void HistoryWindow::setSolarViews(bool shown)
+{
+    m_tabs->setTabVisible(Solar, shown);
+    m_tabs->setTabVisible(Uv, shown);
 }
 
 HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const Clock &clock, QWidget *parent)
@@ -124,6 +134,11 @@ HistoryWindow::HistoryWindow(std::shared_ptr<const HistorySource> source, const 
     m_tabs->addTab(tr("Wind direction"));
     m_tabs->addTab(tr("Rain"));
     m_tabs->addTab(tr("Feels like"));
+    // The light sensor's, of a station that has one (see setSolarViews()).
+    m_tabs->addTab(tr("Solar radiation"));
+    m_tabs->addTab(tr("UV index"));
+    m_tabs->setTabVisible(Solar, false);
+    m_tabs->setTabVisible(Uv, false);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { showView(View(index)); });
 
     auto *rangeRow = new QHBoxLayout;

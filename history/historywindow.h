@@ -32,7 +32,7 @@ class HistoryWindow : public QWidget
 
 public:
     // The views offered, in the order of the tabs.
-    enum View { Temperature, Humidity, Pressure, Wind, Direction, Rain, FeelsLike };
+    enum View { Temperature, Humidity, Pressure, Wind, Direction, Rain, FeelsLike, Solar, Uv };
     static QVector<HistoryQuantity> quantitiesOf(View view);
 
     // Times are shown in the clock's zone, as it is at each query. The clock
@@ -47,6 +47,9 @@ public:
     const Units &units() const { return m_units; }
 
     void showView(View view);
+    // Offers the light sensor's views (solar radiation, UV index): only a
+    // station that has one has them.
+    void setSolarViews(bool shown);
     void showRange(RangeKind kind);
     void showDates(const QDate &first, const QDate &last);
     // Asks the history again for what is shown.

@@ -145,6 +145,43 @@ QPalette Panel::textPalette() const
     return palette;
 }
 
+void Panel::setSolar(bool sensorPresent, const CurrentReadings &values, RecordFields current)
+{
+    auto *line = findChild<QLabel *>(QStringLiteral("solarLine"));
+    if (!line) {
+        // Over the upper edge of the weather picture: the rows of readings
+        // below have no room left, and the picture's top is mostly sky.
+        line = new QLabel(ui->centralwidget);
+        line->setObjectName(QStringLiteral("solarLine"));
+        line->setGeometry(5, 40, 140, 16);
+        line->setAlignment(Qt::AlignCenter);
+        line->lower();
+        line->raise();
+    }
+    const QColor text = textPalette().color(QPalette::WindowText);
+    line->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(0, 0, 0, 110); border-radius: 4px;"
+                                       " font-size: 8pt; }")
+                            .arg(text.name()));
+    if (!sensorPresent) {
+        line->clear();
+        line->hide();
+        return;
+    }
+    const auto shown = [current](double v, RecordField field, ShownKind kind) {
+        return current.testFlag(field) ? shownValue(v, kind) : QStringLiteral("--");
+    };
+    line->setText(tr("Sun: %1  UV: %2")
+                      .arg(shown(values.solarRadiation, RecordField::Illuminance, ShownKind::SolarRadiation),
+                           shown(values.uvIndex, RecordField::UvIndex, ShownKind::UvIndex)));
+    line->show();
+}
+
+QString Panel::solarText() const
+{
+    const auto *line = findChild<QLabel *>(QStringLiteral("solarLine"));
+    return line && line->isVisible() ? line->text() : QString();
+}
+
 void Panel::setObr(const QPixmap &weatherPicture, const CurrentReadings &values, RecordFields current)
 {
     QPixmap scaled(110, 100);

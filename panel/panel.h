@@ -47,6 +47,12 @@ public:
     void setObr(const QPixmap &weatherPicture, const CurrentReadings &values,
                 RecordFields current = allRecordFields());
 
+    // The light sensor's line (solar radiation and UV index) under the wind,
+    // on a station that has one; hidden, not dashed, on one without. A
+    // value whose field is not current shows as "--".
+    void setSolar(bool sensorPresent, const CurrentReadings &values, RecordFields current);
+    QString solarText() const;
+
     // A short line on the panel about files that are not being saved, with
     // the details in its tooltip; empty hides it.
     void setProblemText(const QString &line, const QString &details);

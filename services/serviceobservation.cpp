@@ -37,11 +37,17 @@ ServiceObservation ServiceObservation::of(const Reading &reading)
         o.rainLastHour = reading.rainLastHour;
     if (std::isfinite(reading.rainToday) && reading.rainToday >= 0.0)
         o.rainToday = reading.rainToday;
+    if (outdoor && reading.hasSolarSensor() && reading.isCurrent(RecordField::Illuminance)
+        && Plausibility::isIlluminance(v.illuminance) && std::isfinite(v.solarRadiation))
+        o.solarRadiation = v.solarRadiation;
+    if (outdoor && reading.hasSolarSensor() && reading.isCurrent(RecordField::UvIndex)
+        && Plausibility::isUvIndex(v.uvIndex))
+        o.uvIndex = v.uvIndex;
     return o;
 }
 
 bool ServiceObservation::isEmpty() const
 {
     return !temperature && !humidity && !pressure && !windSpeed && !windGust && !windDirection && !rainLastHour
-           && !rainToday;
+           && !rainToday && !solarRadiation && !uvIndex;
 }

@@ -22,6 +22,9 @@ struct ServiceObservation
     std::optional<double> windDirection;   // degrees clockwise from north
     std::optional<double> rainLastHour;    // mm, from the archive's counts
     std::optional<double> rainToday;       // mm since local midnight
+    // A station with a light and UV sensor only:
+    std::optional<double> solarRadiation;  // W/m²
+    std::optional<double> uvIndex;
 
     static ServiceObservation of(const Reading &reading);
     bool isEmpty() const;

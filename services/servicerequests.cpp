@@ -53,6 +53,10 @@ void addImperial(QList<Field> &fields, const ServiceObservation &o)
         fields << Field{"rainin", fixed(inches(*o.rainLastHour), 2)};
     if (o.rainToday)
         fields << Field{"dailyrainin", fixed(inches(*o.rainToday), 2)};
+    if (o.solarRadiation)
+        fields << Field{"solarradiation", fixed(*o.solarRadiation, 1)};
+    if (o.uvIndex)
+        fields << Field{"UV", fixed(*o.uvIndex, 0)};
 }
 
 QByteArray software()
@@ -137,6 +141,10 @@ QByteArray windyQuery(const ServiceObservation &o, const QString &stationId)
         fields << Field{"pressure", fixed(*o.pressure * 100.0, 0)};
     if (o.rainLastHour)
         fields << Field{"precip", fixed(*o.rainLastHour, 1)};
+    if (o.solarRadiation)
+        fields << Field{"solarradiation", fixed(*o.solarRadiation, 1)};
+    if (o.uvIndex)
+        fields << Field{"uv", fixed(*o.uvIndex, 0)};
     return encoded(fields);
 }
 

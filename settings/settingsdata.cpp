@@ -29,6 +29,8 @@ constexpr int sendFlagLimit = 4;
 constexpr int stationNameLimit = 256;   // 64 characters of up to four bytes
 constexpr int stationKeyLimit = 128;
 constexpr int unitLimit = 8;
+constexpr int stationTypeLimit = 4;
+constexpr int solarCoefficientLimit = 19;
 
 QList<QByteArray> splitTokens(const QByteArray &text)
 {
@@ -168,6 +170,16 @@ double SettingsData::longitude() const
     return composeCoordinate(longitudeInteger, longitudeFraction);
 }
 
+bool SettingsData::stationLinesAreDefault() const
+{
+    return stationType == StationType::Automatic && solarCoefficient == StationFormat::DefaultSolarCoefficient;
+}
+
+bool isValidSolarCoefficient(double wattsPerLux)
+{
+    return wattsPerLux > 0.0 && wattsPerLux <= 1.0;
+}
+
 bool SettingsData::serverLinesAreDefault() const
 {
     return serverHost == QLatin1String(Defaults::serverHost)
@@ -248,6 +260,14 @@ SettingsData parseSettingsFile(const QByteArray &text)
         unitFromToken(QString::fromUtf8(t[0]), &data.units.wind);
     if (reader.take(1, unitLimit, &t))
         unitFromToken(QString::fromUtf8(t[0]), &data.units.rain);
+    if (reader.take(1, stationTypeLimit, &t))
+        StationFormat::stationTypeFromToken(QString::fromUtf8(t[0]), &data.stationType);
+    if (reader.take(1, solarCoefficientLimit, &t)) {
+        bool ok = false;
+        const double coefficient = t[0].toDouble(&ok);
+        if (ok && isValidSolarCoefficient(coefficient))
+            data.solarCoefficient = coefficient;
+    }
     return data;
 }
 
@@ -285,8 +305,10 @@ QByteArray settingsFileText(const SettingsData &data)
     line(number(data.proxyPort));
 
     const bool named = isValidStationId(data.stationName);
-    // The units come after every earlier line, so those are written then too.
-    const bool units = !data.units.isDefault();
+    // The units and the station lines come after every earlier line, so those
+    // are written then too.
+    const bool stationLines = !data.stationLinesAreDefault();
+    const bool units = !data.units.isDefault() || stationLines;
     if (!data.serverLinesAreDefault() || !data.sendReadings || named || units) {
         line((isValidServerHost(data.serverHost) ? data.serverHost : defaults.serverHost).toUtf8());
         line((isValidAccessCode(data.accessCode) ? data.accessCode : defaults.accessCode).toUtf8());
@@ -314,6 +336,12 @@ QByteArray settingsFileText(const SettingsData &data)
         line(unitToken(data.units.pressure).toUtf8());
         line(unitToken(data.units.wind).toUtf8());
         line(unitToken(data.units.rain).toUtf8());
+    }
+    if (stationLines) {
+        line(StationFormat::stationTypeToken(data.stationType).toUtf8());
+        line(QByteArray::number(isValidSolarCoefficient(data.solarCoefficient) ? data.solarCoefficient
+                                                                               : defaults.solarCoefficient,
+                                'g', 6));
     }
     return out;
 }

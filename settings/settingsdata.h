@@ -9,6 +9,8 @@
 #include <QMetaType>
 #include <QUrl>
 
+#include "station/stationtype.h"
+
 // Everything "settings.txt" holds, with the values a fresh installation starts
 // from. Reading and writing the file are plain functions over this struct so
 // that the file format can be checked without any window or disk.
@@ -47,8 +49,15 @@ struct SettingsData
     // What the readings are shown in (lines 22 to 25). The files, the archive
     // and the uploads keep °C, hPa, m/s and mm whatever is chosen.
     Units units;
+    // Which records the station holds (line 26): told from the station
+    // unless set; and the W/m² per lux of the solar radiation (line 27).
+    StationType stationType = StationType::Automatic;
+    double solarCoefficient = StationFormat::DefaultSolarCoefficient;
 
     SettingsData();
+
+    // True when lines 26 and 27 hold their defaults, so they are not written.
+    bool stationLinesAreDefault() const;
 
     double latitude() const;
     double longitude() const;
@@ -75,9 +84,11 @@ SettingsData parseSettingsFile(const QByteArray &text);
 // name is set; line 19 ("0") when they are not sent, or ("1") ahead of a
 // name; line 20 the station's name when set, and line 21 its key when both
 // are set; lines 22 to 25 the units of temperature, pressure, wind and rain
-// when they are not the default ones, lines 16 to 21 then holding their
-// places (a blank line 20 or 21 for a name or key not set). A file of an
-// earlier version reads as it always did.
+// and lines 26 and 27 the station type and the solar coefficient, each group
+// only when one of its values is not the default, with every line before it
+// written (a blank line 20 or 21 for a name or key not set, the units' words
+// when they are the default). A file of an earlier version reads as it
+// always did.
 QByteArray settingsFileText(const SettingsData &data);
 
 // Integer-part token, ".", fraction token, read as a decimal number; 0.0 when
@@ -131,6 +142,8 @@ bool isValidStationId(const QString &text);
 // A station key: a word of printable ASCII (the server hands out 32 hex
 // digits) that fits its line.
 bool isValidStationKey(const QString &text);
+// W/m² per lux: a number above 0 and at most 1.
+bool isValidSolarCoefficient(double wattsPerLux);
 // A proxy host must be one non-empty word so the file stays readable.
 bool isValidProxyHost(const QString &text);
 

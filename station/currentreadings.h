@@ -18,4 +18,8 @@ struct CurrentReadings
     float windDirectionDegrees = 0.0f;  // clockwise from north, steps of 22.5
     QString windDirectionName;          // "N", "NNE", ... "NNW"
     double rain = 0.0;                  // mm
+    // A station with a light sensor only (see RecordField::Illuminance).
+    double illuminance = 0.0;           // lux
+    double solarRadiation = 0.0;        // W/m², the illuminance times the coefficient set
+    double uvIndex = 0.0;
 };

@@ -1,5 +1,7 @@
 #include "demoweather.h"
 
+#include "sky/sun.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,7 @@ constexpr double Day = 86400.0;
 enum Channel {
     DayMean = 1, DayAmplitude, TemperatureJitter, HumidityDrift, PressureSlow, PressureFast,
     WindBase, WindGusts, WindTurnSlow, WindTurnFast, RainSpell, RainAmount, IndoorJitter,
-    IndoorHumidity, GustFactor,
+    IndoorHumidity, GustFactor, Clouds,
 };
 
 quint16 temperatureWord(double celsius)
@@ -75,6 +77,35 @@ int DemoWeather::rainCounts(qint64 slot) const
         return 0;
     const double amount = hash(RainAmount, slot);
     return amount > 0.8 ? 2 : (amount > 0.0 ? 1 : 0);
+}
+
+void DemoWeather::light(qint64 slot, double latitude, double longitude, double *lux, int *uvIndex) const
+{
+    // The middle of the slot, in UTC: the sun needs no time zone then.
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(slot * SlotSeconds + SlotSeconds / 2, Qt::UTC);
+    const SunResult sun = sunFor(latitude, longitude, 0.0, utc);
+    const double height = std::sin(std::max(0.0, sun.altitude) * Pi / 180.0);
+    // Clouds come and go over a few hours; a shower darkens the sky most.
+    const double cloud = 0.5 + 0.5 * smooth(Clouds, slot * SlotSeconds / (3 * Hour));
+    const double share = raining(slot) ? 0.2 : 1.0 - 0.7 * cloud * cloud;
+    // About 120 000 lux of full sun overhead, a little light in the twilight.
+    const double twilight = sun.altitude > -6.0 && sun.altitude <= 0.0 ? 40.0 * (sun.altitude + 6.0) : 0.0;
+    *lux = std::min(199000.0, 120000.0 * std::pow(height, 1.2) * share + twilight);
+    *uvIndex = int(std::lround(std::min(16.0, 11.0 * std::pow(height, 2.5) * (0.3 + 0.7 * share))));
+}
+
+QByteArray DemoWeather::lightBytes(qint64 slot, double latitude, double longitude) const
+{
+    double lux = 0.0;
+    int uv = 0;
+    light(slot, latitude, longitude, &lux, &uv);
+    const quint32 tenths = quint32(std::lround(lux * 10.0));
+    QByteArray bytes(4, '\0');
+    bytes[0] = char(tenths & 0xFF);
+    bytes[1] = char((tenths >> 8) & 0xFF);
+    bytes[2] = char((tenths >> 16) & 0xFF);
+    bytes[3] = char(uv);
+    return bytes;
 }
 
 QByteArray DemoWeather::record(qint64 slot, quint16 rainCounter) const

@@ -23,6 +23,13 @@ public:
     // The 16-byte record of a slot, with the rain counter as it stands.
     QByteArray record(qint64 slot, quint16 rainCounter) const;
 
+    // The light sensor's four bytes of a 20-byte record for a slot at a
+    // place: illuminance (tenths of a lux, 24 bits) and UV index, following
+    // the sun's altitude there, dimmed by clouds and showers; dark at night.
+    QByteArray lightBytes(qint64 slot, double latitude, double longitude) const;
+    // The same as lux and UV index, for the demo's past.
+    void light(qint64 slot, double latitude, double longitude, double *lux, int *uvIndex) const;
+
 private:
     double hash(int channel, qint64 index) const;
     double smooth(int channel, double position) const;

@@ -14,6 +14,10 @@ constexpr double MinPressure = 300.0;      // hPa, absolute
 constexpr double MaxPressure = 1100.0;
 constexpr double MinWindSpeed = 0.0;       // m/s, average and gust
 constexpr double MaxWindSpeed = 60.0;
+constexpr double MinIlluminance = 0.0;     // lux
+constexpr double MaxIlluminance = 200000.0;
+constexpr double MinUvIndex = 0.0;
+constexpr double MaxUvIndex = 16.0;
 
 constexpr bool isTemperature(double celsius)
 {
@@ -33,6 +37,16 @@ constexpr bool isPressure(double hectopascals)
 constexpr bool isWindSpeed(double metresPerSecond)
 {
     return metresPerSecond >= MinWindSpeed && metresPerSecond <= MaxWindSpeed;
+}
+
+constexpr bool isIlluminance(double lux)
+{
+    return lux >= MinIlluminance && lux <= MaxIlluminance;
+}
+
+constexpr bool isUvIndex(double index)
+{
+    return index >= MinUvIndex && index <= MaxUvIndex;
 }
 
 } // namespace Plausibility

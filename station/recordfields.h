@@ -18,12 +18,16 @@ enum class RecordField : unsigned {
     WindGust = 1u << 6,
     WindDirection = 1u << 7,   // name and degrees
     Rain = 1u << 8,
+    // Only a station with a light sensor (20-byte records) measures these.
+    Illuminance = 1u << 9,     // lux, and the solar radiation derived from it
+    UvIndex = 1u << 10,
 };
 Q_DECLARE_FLAGS(RecordFields, RecordField)
 Q_DECLARE_OPERATORS_FOR_FLAGS(RecordFields)
 Q_DECLARE_METATYPE(RecordFields)
 
-// Every field: what a value shown without a record behind it claims.
+// Every field of a 16-byte record: what a value shown without a record
+// behind it claims.
 constexpr RecordFields allRecordFields()
 {
     return RecordField::IndoorHumidity | RecordField::IndoorTemperature | RecordField::OutdoorHumidity

@@ -66,8 +66,6 @@ ImageFile readSettledImage(const QString &path, const Clock &clock)
 }
 
 constexpr int HistoryStart = 0x0100;
-constexpr int HistoryEnd = 0xFFF0;    // the last record starts here
-constexpr int HistoryRecords = (HistoryEnd - HistoryStart) / 16 + 1;
 constexpr int DemoWarmUpRecords = 12;  // an hour of history at the first look
 constexpr qint64 MaxCatchUpSlots = 366 * 24 * 60 / DemoWeather::RecordMinutes;
 
@@ -129,18 +127,29 @@ void SimulatedStation::refreshImage()
         adoptImage(image.bytes, image.modified, image.size);
 }
 
-std::unique_ptr<SimulatedStation> SimulatedStation::demo(const Clock &clock, quint32 seed)
+std::unique_ptr<SimulatedStation> SimulatedStation::demo(const Clock &clock, quint32 seed, int recordBytes,
+                                                         double latitude, double longitude)
 {
     auto station = std::make_unique<SimulatedStation>();
     station->m_clock = &clock;
     station->m_weather = std::make_unique<DemoWeather>(seed);
+    station->m_recordBytes = recordBytes == 20 ? 20 : 16;
+    station->m_latitude = latitude;
+    station->m_longitude = longitude;
+    if (station->m_recordBytes == 20) {
+        // Lux per W/m², as the stations with a light sensor keep it.
+        station->m_memory[36] = char(127);
+        station->m_memory[37] = char(0);
+    }
     return station;
 }
 
 void SimulatedStation::refreshDemo()
 {
+    const int size = m_recordBytes;
+    const int HistoryRecords = (MemorySize - HistoryStart) / size;
     const qint64 now = DemoWeather::slotOf(m_clock->now());
-    int index = (recordPointer() >= HistoryStart) ? (recordPointer() - HistoryStart) / 16 : 0;
+    int index = (recordPointer() >= HistoryStart) ? (recordPointer() - HistoryStart) / size : 0;
     const int rainAt = recordPointer() + 13;
     quint16 rain = quint16((quint8(m_memory[rainAt & (MemorySize - 1)])
                             | quint8(m_memory[(rainAt + 1) & (MemorySize - 1)]) << 8));
@@ -157,7 +166,7 @@ void SimulatedStation::refreshDemo()
     } else if (now > m_lastSlot) {
         first = m_lastSlot + 1;
         // The record that was current is stored now, a whole interval long.
-        m_memory[HistoryStart + index * 16] = char(DemoWeather::RecordMinutes);
+        m_memory[HistoryStart + index * size] = char(DemoWeather::RecordMinutes);
     } else {
         // The clock went back (or stood still): bring the current record up
         // to that moment without moving the pointer or counting rain twice.
@@ -175,10 +184,12 @@ void SimulatedStation::refreshDemo()
         index = (index + 1) % HistoryRecords;
         if (slot < writeFrom)
             continue;
-        const QByteArray record = m_weather->record(slot, rain);
-        m_memory.replace(HistoryStart + index * 16, 16, record);
+        QByteArray record = m_weather->record(slot, rain);
+        if (size == 20)
+            record += m_weather->lightBytes(slot, m_latitude, m_longitude);
+        m_memory.replace(HistoryStart + index * size, size, record);
     }
-    const quint16 pointer = quint16(HistoryStart + index * 16);
+    const quint16 pointer = quint16(HistoryStart + index * size);
     m_memory[30] = char(pointer & 0xFF);
     m_memory[31] = char(pointer >> 8);
     // The fixed block tells the interval and how many records the ring holds;
@@ -256,7 +267,7 @@ void SimulatedStation::writeMemory(int address, const QByteArray &bytes)
 
 void SimulatedStation::setCurrentRecord(quint16 pointer, const QByteArray &record16)
 {
-    writeMemory(pointer, record16.left(16));
+    writeMemory(pointer, record16.size() == 20 ? record16 : record16.left(16));
     m_memory[30] = char(pointer & 0xFF);
     m_memory[31] = char(pointer >> 8);
 }

@@ -50,8 +50,13 @@ public:
     // (so it has a history to read back); the memory is brought up to date
     // at every findStation(). The clock is not owned and must outlive the
     // station.
+    //
+    // With recordBytes 20 it is the station with a light and UV sensor: its
+    // records carry the light of the sun's altitude at the place given, and
+    // its fixed block the light coefficient such a station keeps.
     static std::unique_ptr<SimulatedStation> demo(const Clock &clock,
-                                                  quint32 seed = 0xDA7A5EEDu);
+                                                  quint32 seed = 0xDA7A5EEDu, int recordBytes = 16,
+                                                  double latitude = 48.0, double longitude = 19.0);
 
     // StationTransport
     bool findStation() override;
@@ -63,7 +68,8 @@ public:
     // The memory as the station holds it.
     const QByteArray &memory() const;
     void writeMemory(int address, const QByteArray &bytes);
-    // Puts a 16-byte record at pointer and makes it the current record.
+    // Puts a 16-byte record (or a 20-byte one) at pointer and makes it the
+    // current record.
     void setCurrentRecord(quint16 pointer, const QByteArray &record16);
     quint16 recordPointer() const;
 
@@ -79,6 +85,9 @@ private:
     const Clock *m_clock = nullptr;
     std::unique_ptr<DemoWeather> m_weather;
     qint64 m_lastSlot = -1;
+    int m_recordBytes = 16;
+    double m_latitude = 48.0;
+    double m_longitude = 19.0;
 
     QString m_imagePath;
     QDateTime m_imageModified;

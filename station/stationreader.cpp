@@ -20,6 +20,13 @@ constexpr quint16 WordNotMeasured = 0xFFFF;
 constexpr quint16 SignBit = 0x8000;
 constexpr quint16 CountMask = 0x7FFF;
 constexpr quint8 ContactLostBit = 0x40;
+constexpr quint32 IlluminanceNotMeasured = 0xFFFFFF;
+constexpr quint8 UvNotMeasured = 0xFF;
+// The light coefficient of the fixed block, in lux per W/m², as far as a
+// station with a light sensor keeps one (about 127 for the usual 0.0079).
+constexpr int LightCoefficientOffset = 36;
+constexpr int MinLightCoefficient = 1;
+constexpr int MaxLightCoefficient = 1000;
 
 const char *const DirectionNames[16] = {
     "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
@@ -120,6 +127,78 @@ void StationReader::setStopFlag(const std::atomic_bool *stop)
     m_stop = stop;
 }
 
+void StationReader::setStationType(StationType type)
+{
+    m_type = type;
+}
+
+void StationReader::setSolarCoefficient(double wattsPerLux)
+{
+    m_solarCoefficient = wattsPerLux;
+}
+
+const StationTypeDecision &StationReader::stationType() const
+{
+    return m_decision;
+}
+
+StationTypeDecision StationReader::decideStationType(StationType setting, const quint8 *fixed, int previousPointer)
+{
+    using namespace StationFormat;
+    StationTypeDecision decision;
+    if (setting != StationType::Automatic) {
+        decision.recordBytes = recordBytes(setting);
+        decision.reason = QStringLiteral("%1-byte records, as set").arg(decision.recordBytes);
+        return decision;
+    }
+    const int pointer = fixed[31] * 256 + fixed[30];
+    auto onGrid = [](int address, int size) {
+        return address >= RingStart && address + size <= MemoryEnd && (address - RingStart) % size == 0;
+    };
+    const bool on16 = onGrid(pointer, PlainRecordBytes);
+    const bool on20 = onGrid(pointer, SolarRecordBytes);
+    const QString at = QStringLiteral("%1").arg(pointer, 4, 16, QLatin1Char('0'));
+    // A memory of noise must not pass for the other kind: the pointer on
+    // the 20-byte steps alone is not enough, the fixed block's coefficient
+    // or a step of the pointer seen by 20 bytes has to say so too.
+    const int coefficient = fixed[LightCoefficientOffset] | fixed[LightCoefficientOffset + 1] << 8;
+    const bool lightCoefficient = coefficient >= MinLightCoefficient && coefficient <= MaxLightCoefficient;
+    if (on20 && lightCoefficient) {
+        decision.recordBytes = SolarRecordBytes;
+        decision.reason = QStringLiteral("20-byte records: the fixed block holds a light coefficient (%1) "
+                                         "and the current record at 0x%2 lies on their steps")
+                              .arg(coefficient)
+                              .arg(at);
+        return decision;
+    }
+    if (on20 && onGrid(previousPointer, SolarRecordBytes) && previousPointer != pointer) {
+        const int moved = pointer - previousPointer;
+        if (moved % SolarRecordBytes == 0 && moved % PlainRecordBytes != 0) {
+            decision.recordBytes = SolarRecordBytes;
+            decision.reason = QStringLiteral("20-byte records: the current record moved by %1 bytes, to 0x%2")
+                                  .arg(moved)
+                                  .arg(at);
+            return decision;
+        }
+    }
+    decision.reason = lightCoefficient ? QStringLiteral("16-byte records: the current record at 0x%1 lies on their steps").arg(at)
+                                       : QStringLiteral("16-byte records: the fixed block holds no light coefficient");
+    return decision;
+}
+
+void StationReader::decideRecordSize(const StationMemory &next)
+{
+    const int pointer = next.memoryImage[31] * 256 + next.memoryImage[30];
+    m_decision = decideStationType(m_type, next.memoryImage, m_lastPointer);
+    m_lastPointer = pointer;
+    // Said once, and again only when the record size decided changes.
+    if (m_decision.recordBytes != m_saidRecordBytes) {
+        std::fprintf(stderr, "Station: %s\n", qPrintable(m_decision.reason));
+        std::fflush(stderr);
+        m_saidRecordBytes = m_decision.recordBytes;
+    }
+}
+
 bool StationReader::transfer(const quint8 *command, quint8 *answer, int step)
 {
     // A program on its way out ends the cycle at the next transfer, as if
@@ -169,7 +248,12 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     m_status = StationStatus::Unreadable;
     StationMemory next = m_memory;
     int step = 0;
-    bool complete = readFixedBlock(next, step) && readRecordWindow(next, step);
+    bool complete = readFixedBlock(next, step);
+    if (complete) {
+        decideRecordSize(next);
+        next.recordSize = m_decision.recordBytes;
+        complete = readRecordWindow(next, step);
+    }
     // The station expects this closing control transfer; it sends no answer.
     if (complete)
         complete = transfer(next.commandScratch, nullptr, step++);
@@ -182,8 +266,8 @@ bool StationReader::readCycle(double stationAltitude, int readingHour, int readi
     std::memcpy(next.memoryImage + 256, next.commandScratch, 32);
     std::memset(next.memoryImage + 288, 0, 12);
 
-    const DecodedRecord decoded = decodeRecord(next.memoryImage + RecordOffset,
-                                               stationAltitude, m_memory.rawValues);
+    const DecodedRecord decoded = decodeRecord(next.memoryImage + recordOffset(next.recordSize), stationAltitude,
+                                               m_memory.rawValues, next.recordSize, m_solarCoefficient);
     // Bytes read whole but holding no reading (noise, a wiped memory) are
     // treated like a failed read: better the last values than invented ones.
     if (!decoded.isReading()) {
@@ -239,7 +323,7 @@ bool StationReader::readRecordWindow(StationMemory &next, int &step)
 {
     int pointer = next.memoryImage[31] * 256 + next.memoryImage[30];
     for (int attempt = 0; attempt < RecordAttempts; ++attempt) {
-        next.recordAddress = pointer != 0 ? pointer - 16 : 0;
+        next.recordAddress = pointer != 0 ? pointer - (BlockSize - next.recordSize) : 0;
         next.commandScratch[1] = quint8((next.recordAddress >> 8) & 0xFF);
         next.commandScratch[2] = quint8(next.recordAddress & 0xFF);
         next.commandScratch[3] = next.commandScratch[1];
@@ -289,7 +373,17 @@ quint16 StationReader::windGustCount(const quint8 *record)
     return quint16((record[11] & 0xF0) << 4 | record[10]);
 }
 
-RecordFields StationReader::currentFields(const quint8 *record)
+quint32 StationReader::illuminanceCount(const quint8 *record)
+{
+    return quint32(record[16]) | quint32(record[17]) << 8 | quint32(record[18]) << 16;
+}
+
+quint8 StationReader::uvIndexCount(const quint8 *record)
+{
+    return record[19];
+}
+
+RecordFields StationReader::currentFields(const quint8 *record, int recordBytes)
 {
     using namespace Plausibility;
     RecordFields fields;
@@ -317,6 +411,12 @@ RecordFields StationReader::currentFields(const quint8 *record)
     if (record[12] < 16)
         fields |= RecordField::WindDirection;
     fields |= RecordField::Rain;
+    if (recordBytes >= StationFormat::SolarRecordBytes) {
+        if (illuminanceCount(record) != IlluminanceNotMeasured && isIlluminance(illuminanceCount(record) / 10.0))
+            fields |= RecordField::Illuminance;
+        if (uvIndexCount(record) != UvNotMeasured && isUvIndex(uvIndexCount(record)))
+            fields |= RecordField::UvIndex;
+    }
 
     // Without contact the console repeats what it last heard from outside.
     if (contactLost(record))
@@ -324,10 +424,10 @@ RecordFields StationReader::currentFields(const quint8 *record)
     return fields;
 }
 
-RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &previous)
+RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &previous, int recordBytes)
 {
     RawValues raw = previous;
-    const RecordFields fields = currentFields(record);
+    const RecordFields fields = currentFields(record, recordBytes);
 
     if (fields & RecordField::IndoorHumidity)
         raw.indoorHumidity = record[1];
@@ -346,6 +446,10 @@ RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &pr
     // All 16 bits: the count runs on to 65535 before it wraps.
     if (fields & RecordField::Rain)
         raw.rain = word(record + 13);
+    if (fields & RecordField::Illuminance)
+        raw.illuminance = illuminanceCount(record);
+    if (fields & RecordField::UvIndex)
+        raw.uvIndex = uvIndexCount(record);
 
     // The byte is kept as received even when it is no sector, as it always
     // was; only a sector sets the name and degrees. A record without
@@ -359,7 +463,7 @@ RawValues StationReader::rawFromRecord(const quint8 *record, const RawValues &pr
     return raw;
 }
 
-CurrentReadings StationReader::readingsFromRaw(const RawValues &raw, double stationAltitude)
+CurrentReadings StationReader::readingsFromRaw(const RawValues &raw, double stationAltitude, double solarCoefficient)
 {
     CurrentReadings readings;
     readings.indoorTemperature = float(temperatureFromWord(raw.indoorTemperature));
@@ -373,17 +477,20 @@ CurrentReadings StationReader::readingsFromRaw(const RawValues &raw, double stat
     readings.absolutePressure = float(raw.pressure / 10.0);
     readings.relativePressure = relativePressure(stationAltitude, raw.pressure);
     readings.rain = (3 * raw.rain) / 10.0;
+    readings.illuminance = raw.illuminance / 10.0;
+    readings.solarRadiation = readings.illuminance * solarCoefficient;
+    readings.uvIndex = raw.uvIndex;
     return readings;
 }
 
 DecodedRecord StationReader::decodeRecord(const quint8 *record16, double stationAltitude,
-                                          const RawValues &previous)
+                                          const RawValues &previous, int recordBytes, double solarCoefficient)
 {
     DecodedRecord decoded;
-    decoded.currentFields = currentFields(record16);
+    decoded.currentFields = currentFields(record16, recordBytes);
     decoded.contactLost = decoded.isReading() && contactLost(record16);
-    decoded.raw = rawFromRecord(record16, previous);
-    decoded.readings = readingsFromRaw(decoded.raw, stationAltitude);
+    decoded.raw = rawFromRecord(record16, previous, recordBytes);
+    decoded.readings = readingsFromRaw(decoded.raw, stationAltitude, solarCoefficient);
     return decoded;
 }
 

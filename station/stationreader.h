@@ -3,6 +3,7 @@
 #include "currentreadings.h"
 #include "recordfields.h"
 #include "stationstatus.h"
+#include "stationtype.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,8 @@ struct RawValues
     quint16 rain = 0;                 // counts of 0.3 mm, all 16 bits
     QString windDirectionName;        // "" until the first valid sector
     double windDirectionDegrees = 0.0;
+    quint32 illuminance = 0;          // tenths of a lux, 24 bits (20-byte records only)
+    quint8 uvIndex = 0;               // 20-byte records only
 };
 
 // What the reader keeps of the station between cycles, byte for byte as it is
@@ -37,8 +40,18 @@ struct StationMemory
 {
     quint8 memoryImage[1000] = {};    // 0-255 fixed block (224-255 = record window), 256-287 command scratch
     quint8 commandScratch[1000] = {}; // bytes 1-4: hi, lo, hi, lo of the record window address
-    int recordAddress = 0;            // pointer - 16, or 0 when the pointer is 0
+    // Where the 32-byte record window was read: the pointer less 16 (or 12
+    // for 20-byte records), so the record ends the window; 0 when the pointer is 0.
+    int recordAddress = 0;
+    int recordSize = 16;              // 16 or 20: the record at memoryImage + 256 - recordSize
     RawValues rawValues;
+};
+
+// Which record size a station holds, and why that was decided.
+struct StationTypeDecision
+{
+    int recordBytes = 16;
+    QString reason;
 };
 
 // One decoded record: the counts to keep, the values to show and which of
@@ -92,6 +105,27 @@ public:
 
     // What the last readCycle() got (Absent before the first).
     StationStatus lastStatus() const;
+
+    // The record size the reader takes the station to have: set, or told
+    // from the station at each cycle (see decideStationType()). A decision
+    // that changes is said once on standard error.
+    void setStationType(StationType type);
+    void setSolarCoefficient(double wattsPerLux);
+    // The record size and its reason as the last cycle that read the fixed
+    // block decided it (16 and empty before).
+    const StationTypeDecision &stationType() const;
+
+    // The record size of a station: as set, or else told from its fixed block
+    // (the first 256 bytes) and its current record's address. 20 when the
+    // pointer lies on the 20-byte steps of the ring and either the fixed
+    // block holds a light coefficient at offset 36 (1 to 1000 lux per W/m²,
+    // as the stations with a light sensor keep it) or the pointer moved by a
+    // multiple of 20 bytes, not of 16, since previousPointer. Anything else
+    // is the 16-byte station of old.
+    static StationTypeDecision decideStationType(StationType setting, const quint8 *fixedBlock256,
+                                                 int previousPointer = -1);
+    // Where the record lies in memoryImage (and in the 32-byte window).
+    static constexpr int recordOffset(int recordBytes) { return 256 - recordBytes; }
     // The transport's error when the last readCycle() could not open the
     // station; 0 otherwise.
     int lastOpenError() const;
@@ -129,7 +163,10 @@ public:
     // vouch for a record), or every value in it is zero. While the console
     // has lost contact with the outdoor sensors (status bit 0x40) their
     // fields are not current: the record holds their last values, not new ones.
-    static RecordFields currentFields(const quint8 *record16);
+    // A 20-byte record adds its illuminance and UV index when they are
+    // neither marked as missing (all ones) nor outside the plausible limits;
+    // they never make a record a reading on their own.
+    static RecordFields currentFields(const quint8 *record16, int recordBytes = RecordSize);
 
     // Status byte 15, bit 6: the console has lost contact with the outdoor sensors.
     static bool contactLost(const quint8 *record16);
@@ -137,24 +174,32 @@ public:
     // Average speed and gust in tenths of m/s, 12 bits each.
     static quint16 windSpeedCount(const quint8 *record16);
     static quint16 windGustCount(const quint8 *record16);
+    // Bytes 16-18 of a 20-byte record, tenths of a lux (0xFFFFFF: missing),
+    // and byte 19, the UV index (0xFF: missing).
+    static quint32 illuminanceCount(const quint8 *record20);
+    static quint8 uvIndexCount(const quint8 *record20);
 
     // The fields the outdoor sensors measure.
     static constexpr RecordFields outdoorFields()
     {
         return RecordField::OutdoorHumidity | RecordField::OutdoorTemperature | RecordField::WindSpeed
-               | RecordField::WindGust | RecordField::WindDirection | RecordField::Rain;
+               | RecordField::WindGust | RecordField::WindDirection | RecordField::Rain | RecordField::Illuminance
+               | RecordField::UvIndex;
     }
 
     // The new raw counts of a 16-byte record; fields that are not current
     // keep their previous counts (all of them for a record that is no reading).
-    static RawValues rawFromRecord(const quint8 *record16, const RawValues &previous);
+    static RawValues rawFromRecord(const quint8 *record16, const RawValues &previous,
+                                   int recordBytes = RecordSize);
 
     // The values shown for a set of raw counts.
-    static CurrentReadings readingsFromRaw(const RawValues &raw, double stationAltitude);
+    static CurrentReadings readingsFromRaw(const RawValues &raw, double stationAltitude,
+                                           double solarCoefficient = StationFormat::DefaultSolarCoefficient);
 
     // rawFromRecord followed by readingsFromRaw.
     static DecodedRecord decodeRecord(const quint8 *record16, double stationAltitude,
-                                      const RawValues &previous);
+                                      const RawValues &previous, int recordBytes = RecordSize,
+                                      double solarCoefficient = StationFormat::DefaultSolarCoefficient);
 
     // One hPa for every 11 m of altitude.
     static double relativePressure(double stationAltitude, quint16 pressureCount);
@@ -170,6 +215,7 @@ private:
     bool transfer(const quint8 *command, quint8 *answer, int step);
     bool readFixedBlock(StationMemory &next, int &step);
     bool readRecordWindow(StationMemory &next, int &step);
+    void decideRecordSize(const StationMemory &next);
     void noteOpenFailure(int error, int errorBefore);
 
     StationTransport *m_transport;
@@ -180,4 +226,9 @@ private:
     bool m_lastContactLost = false;
     const std::atomic_bool *m_stop = nullptr;
     QString m_lastFileError;
+    StationType m_type = StationType::Automatic;
+    double m_solarCoefficient = StationFormat::DefaultSolarCoefficient;
+    StationTypeDecision m_decision;
+    int m_lastPointer = -1;
+    int m_saidRecordBytes = 0;
 };

@@ -62,7 +62,8 @@ private slots:
                  QByteArray("time_utc,source,address,indoor_temperature_c,indoor_humidity_pct,outdoor_temperature_c,"
                             "outdoor_humidity_pct,absolute_pressure_hpa,relative_pressure_hpa,wind_speed_ms,"
                             "wind_gust_ms,wind_direction_deg,wind_direction,rain_mm,raw,"
-                            "dew_point_c,wind_chill_c,heat_index_c,feels_like_c\n"));
+                            "dew_point_c,wind_chill_c,heat_index_c,feels_like_c,"
+                            "illuminance_lux,solar_radiation_wm2,uv_index\n"));
     }
 
     void everything()
@@ -78,11 +79,13 @@ private slots:
                                          "112.5,ESE,2.1,052bd500577b809126223d0005070000,"
                                          // -12.3 °C, 87 %, 3.4 m/s (12.2 km/h): the wind chill holds, the
                                          // heat index is the air temperature.
-                                         "-14.0,-18.8,-12.3,-18.0"));
+                                         "-14.0,-18.8,-12.3,-18.0,"
+                                         // No light sensor: its columns are empty.
+                                         ",,"));
         // The lost sensor's values and the direction that is no sector: empty,
         // never zero; and nothing worked out from them.
         QCOMPARE(lines.at(2), QByteArray("2026-06-21T00:00:00Z,history,0110,21.3,43,,,987.3,1015.0,3.4,0.7,,,0.0,"
-                                         "052bd500ffffff912622070011000000,,,,"));
+                                         "052bd500ffffff912622070011000000,,,,,,,"));
         QCOMPARE(lines.last(), QByteArray());
     }
 
@@ -97,7 +100,7 @@ private slots:
                                           "outdoor_temperature_f,outdoor_humidity_pct,absolute_pressure_inhg,"
                                           "relative_pressure_inhg,wind_speed_mph,wind_gust_mph,wind_direction_deg,"
                                           "wind_direction,rain_in,raw,dew_point_f,wind_chill_f,heat_index_f,"
-                                          "feels_like_f\n");
+                                          "feels_like_f,illuminance_lux,solar_radiation_wm2,uv_index\n");
         Units other = Units::metric();
         other.pressure = PressureUnit::MillimetreOfMercury;
         QTest::newRow("km/h and mmHg")
@@ -105,7 +108,7 @@ private slots:
             << QByteArray("time_utc,source,address,indoor_temperature_c,indoor_humidity_pct,outdoor_temperature_c,"
                           "outdoor_humidity_pct,absolute_pressure_mmhg,relative_pressure_mmhg,wind_speed_kmh,"
                           "wind_gust_kmh,wind_direction_deg,wind_direction,rain_mm,raw,"
-                          "dew_point_c,wind_chill_c,heat_index_c,feels_like_c\n");
+                          "dew_point_c,wind_chill_c,heat_index_c,feels_like_c,illuminance_lux,solar_radiation_wm2,uv_index\n");
         QTest::newRow("stored units") << Units::metricMs() << CsvExport::headerLine();
     }
 
@@ -131,10 +134,35 @@ private slots:
         // 2.1 mm = 0.08 in; the raw bytes as they are.
         QCOMPARE(lines.at(1), QByteArray("2026-06-20T23:59:59Z,history,0100,70.3,43,9.9,87,29.15,29.97,7.6,13.6,"
                                          "112.5,ESE,0.08,052bd500577b809126223d0005070000,"
-                                         "6.8,-1.8,9.9,-0.4"));
+                                         "6.8,-1.8,9.9,-0.4,,,"));
         // Not measured stays empty in any unit, never a converted zero.
         QCOMPARE(lines.at(2), QByteArray("2026-06-21T00:00:00Z,history,0110,70.3,43,,,29.15,29.97,7.6,1.6,,,0.00,"
-                                         "052bd500ffffff912622070011000000,,,,"));
+                                         "052bd500ffffff912622070011000000,,,,,,,"));
+    }
+
+    // A station with a light sensor: the 20 raw bytes, and the illuminance,
+    // the solar radiation (with the coefficient set when it was stored) and
+    // the UV index last; a missing one is an empty field, never 0.
+    void lightSensorColumns()
+    {
+        ReadingArchive archive(QStringLiteral("light.sqlite"));
+        archive.setSolarCoefficient(0.01);
+        const QByteArray base = withDelay(stationRecord(43, 213, 87, 250, 9873, 34, 61, 5, 7), 5);
+        const QVector<HistoryRecord> history = {
+            {0x0100, utc(21, 12, 0), base + QByteArray::fromHex("a0860106")},   // 10 000 lux, UV 6
+            {0x0114, utc(21, 12, 5), base + QByteArray::fromHex("ffffff02")},   // illuminance missing
+            {0x0128, utc(21, 12, 10), base + QByteArray::fromHex("000000ff")},  // dark, UV missing
+        };
+        QVERIFY(archive.storeHistory(history, 305.0, false));
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(CsvExport::write(archive, out, QDateTime(), QDateTime()));
+        const QList<QByteArray> lines = out.data().split('\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines.at(1).contains(",052bd50057fa009126223d0005070000a0860106,"), lines.at(1).constData());
+        QVERIFY2(lines.at(1).endsWith(",10000.0,100.0,6"), lines.at(1).constData());
+        QVERIFY2(lines.at(2).endsWith(",,,2"), lines.at(2).constData());
+        QVERIFY2(lines.at(3).endsWith(",0.0,0.0,"), lines.at(3).constData());
     }
 
     void days_data()

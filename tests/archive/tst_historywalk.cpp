@@ -173,6 +173,63 @@ private slots:
             QCOMPARE(r.bytes, image.mid(r.address, 16));
     }
 
+    // A station with a light sensor: 20-byte records, read as runs of 32-byte
+    // blocks in which most records straddle two reads, down to 0x0100 and
+    // on from the top of memory (0xFFEC).
+    void walk20_data()
+    {
+        QTest::addColumn<int>("pointer");
+        QTest::addColumn<int>("count");   // records the station holds, the current one included
+        QTest::newRow("a few records") << 0x0100 + 6 * 20 << 6;
+        QTest::newRow("wrapped ring") << 0x0100 + 2 * 20 << 8;
+        QTest::newRow("pointer at 0x0100") << 0x0100 << 4;
+        QTest::newRow("pointer at the last record, 0xffec") << 0xFFEC << 5;
+        QTest::newRow("a full ring of 3264") << 0x0100 + 1000 * 20 << 3264;
+    }
+
+    void walk20()
+    {
+        QFETCH(int, pointer);
+        QFETCH(int, count);
+        HistoryImage image(20);
+        image.layBack(pointer, HistoryImage::evenDelays(count, 5, 2));
+
+        HistoryWalk walk = walkStationImage(image.bytes(), Now, std::nullopt, 20);
+        QCOMPARE(walk.end(), HistoryWalk::End::HistoryEnd);
+        QCOMPARE(walk.records().size(), count - 1);
+        for (int n = 1; n < count; ++n) {
+            const HistoryRecord &r = walk.records().at(n - 1);
+            const int address = HistoryImage::addressBack(pointer, n, 20);
+            QCOMPARE(int(r.address), address);
+            QCOMPARE(r.time, Now - 60 * (2 + 5 * (n - 1)));
+            QCOMPARE(r.bytes, image.bytes().mid(address, 20));
+        }
+    }
+
+    void readsOfTwentyByteRecordsRunDownThroughMemory()
+    {
+        HistoryImage image(20);
+        const int pointer = 0x0100 + 3 * 20;   // 0x013C: three records below, then the top of the ring
+        image.layBack(pointer, HistoryImage::evenDelays(9, 5, 2));
+        HistoryWalk walk(historyStart(reinterpret_cast<const quint8 *>(image.bytes().constData()),
+                                      reinterpret_cast<const quint8 *>(image.bytes().constData()) + pointer, Now,
+                                      std::nullopt, 20));
+        // Down from the current record to the fixed block's edge, then a
+        // new run from the top of memory: no read passes 0x10000.
+        const QVector<quint16> reads = walk.nextReads(5);
+        QCOMPARE(reads, (QVector<quint16>{0x011C, 0x00FC, 0xFFE0, 0xFFC0, 0xFFA0}));
+        // Blocks taken out of turn are refused; in turn, each yields the
+        // records it completes.
+        QVERIFY(!walk.take(0x00FC, image.bytes().mid(0x00FC, 32)));
+        QVERIFY(walk.take(0x011C, image.bytes().mid(0x011C, 32)));
+        QCOMPARE(walk.examined(), 1);   // 0x0128 whole, 0x0114 straddles into the next read
+        QVERIFY(walk.take(0x00FC, image.bytes().mid(0x00FC, 32)));
+        QCOMPARE(walk.examined(), 3);   // 0x0114 and 0x0100
+        QVERIFY(walk.take(0xFFE0, image.bytes().mid(0xFFE0, 32)));
+        QCOMPARE(walk.records().last().address, quint16(0xFFEC));
+        QCOMPARE(walk.records().last().bytes, image.bytes().mid(0xFFEC, 20));
+    }
+
     void readsTwoRecordsAtATime()
     {
         // A full ring is about 2000 reads of 32 bytes, one more where the ring wraps.

@@ -217,13 +217,69 @@ private slots:
         QCOMPARE(now.size(), then.size());
         for (int i = 0; i < then.size() - 1; ++i) {
             QVERIFY2(now.at(i).startsWith(then.at(i) + ','), now.at(i).constData());
-            QCOMPARE(now.at(i).count(','), then.at(i).count(',') + 4);
+            // The worked-out values, then the light sensor's (empty here).
+            QCOMPARE(now.at(i).count(','), then.at(i).count(',') + 4 + 3);
         }
         // And it goes on: a new record after the migrated ones.
         QByteArray r = stationRecord(44, 222, 61, 170, 10112, 15, 40, 3, 40, 0);
         r[0] = char(0);
         QVERIFY(archive.storeLive(live(T0 + 8 * 3600, 0x0600, r)));
         QCOMPARE(archive.recordCount(), 70);
+    }
+
+    void schemaTwoArchiveIsBroughtForward()
+    {
+        // An archive the version before the light sensor wrote
+        // (tests/archive/makeschema2fixture.cpp) and its export then: every
+        // row stays as it was, the light columns come empty after the rest,
+        // and a 20-byte record stored after them has its light values summed.
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_FIXTURES_DIR "/archive-schema2.sqlite"), QStringLiteral("archive.sqlite")));
+        QFile::setPermissions(QStringLiteral("archive.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
+        {
+            ReadingArchive reader(ReadingArchive::defaultPath(), ReadingArchive::Mode::ReadOnly);
+            QString error;
+            QVERIFY(!reader.open(&error));   // a reader leaves it to the monitor
+            QVERIFY2(error.contains(QLatin1String("schema 2 is older")), qPrintable(error));
+        }
+        ReadingArchive archive;
+        QString error;
+        QVERIFY2(archive.open(&error), qPrintable(error));
+        QCOMPARE(archive.recordCount(), 37);
+        {
+            RawLook look(QStringLiteral("archive.sqlite"));
+            QCOMPARE(look.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+            QCOMPARE(look.value(QStringLiteral("SELECT sum(records) FROM days")).toInt(), 37);
+            QCOMPARE(look.value(QStringLiteral("SELECT count(*) FROM readings WHERE solar_radiation IS NOT NULL")).toInt(), 0);
+            QCOMPARE(look.value(QStringLiteral("SELECT count(*) FROM hours WHERE solar_radiation_n IS NOT NULL")).toInt(), 0);
+        }
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(CsvExport::write(archive, out, QDateTime(), QDateTime()));
+        const QList<QByteArray> now = out.data().split('\n');
+        const QList<QByteArray> then = readFile(QStringLiteral(ORVANTA_FIXTURES_DIR "/archive-schema2.csv")).split('\n');
+        QCOMPARE(now.size(), then.size());
+        QCOMPARE(now.first(), then.first() + ",illuminance_lux,solar_radiation_wm2,uv_index");
+        for (int i = 1; i < then.size() - 1; ++i)
+            QCOMPARE(now.at(i), then.at(i) + ",,,");
+
+        // A station with a light sensor from now on: 432 W/m² at 0.0079.
+        QByteArray r = stationRecord(44, 222, 61, 170, 10112, 15, 40, 3, 115, 0) + QByteArray::fromHex("f0570802");
+        r[0] = char(0);
+        const qint64 at = T0 + 6 * 3600;
+        QVERIFY(archive.storeLive(live(at, 0x0600, r)));
+        QCOMPARE(archive.recordCount(), 38);
+        const std::optional<ArchivedRecord> newest = archive.newestRecord();
+        QVERIFY(newest);
+        QCOMPARE(newest->raw, r);
+        QCOMPARE(*newest->value(Quantity::Illuminance), 54680.0);
+        QCOMPARE(*newest->value(Quantity::SolarRadiation), 432.0);
+        QCOMPARE(*newest->value(Quantity::UvIndex), 2.0);
+        RawLook look(QStringLiteral("archive.sqlite"));
+        const qint64 hour = at - at % 3600;
+        QCOMPARE(look.value(QStringLiteral("SELECT solar_radiation_n FROM hours WHERE start = %1").arg(hour)).toInt(), 1);
+        QCOMPARE(look.value(QStringLiteral("SELECT solar_radiation_max FROM hours WHERE start = %1").arg(hour)).toInt(),
+                 4320);
+        QCOMPARE(look.value(QStringLiteral("SELECT uv_index_sum FROM hours WHERE start = %1").arg(hour)).toInt(), 20);
     }
 
     void sumsFollowEveryWrite()

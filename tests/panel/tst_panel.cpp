@@ -65,6 +65,8 @@ private slots:
     void values_data();
     void values();
     void captionsAndColours();
+    void solarLine_data();
+    void solarLine();
     void tabOpensAndSameTabCloses();
     void otherTabOnlySwitches();
     void rightClickOnTabDoesNothing();
@@ -280,6 +282,35 @@ void TestPanel::values()
     for (const char *name : {"label_10", "label_11"})
         QCOMPARE(label(name)->text(), whole);
     QCOMPARE(label("label_26")->text(), QStringLiteral("WSW"));
+}
+
+void TestPanel::solarLine_data()
+{
+    QTest::addColumn<bool>("sensor");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("text");
+    const int both = int(RecordField::Illuminance) | int(RecordField::UvIndex);
+    QTest::newRow("a station with a light sensor") << true << both << "Sun: 432 W/m²  UV: 6";
+    QTest::newRow("its illuminance missing") << true << int(RecordField::UvIndex) << "Sun: --  UV: 6";
+    QTest::newRow("no reading yet") << true << 0 << "Sun: --  UV: --";
+    QTest::newRow("a 16-byte station: nothing, not dashes") << false << both << "";
+}
+
+void TestPanel::solarLine()
+{
+    QFETCH(bool, sensor);
+    QFETCH(int, fields);
+    QFETCH(QString, text);
+    CurrentReadings values;
+    values.solarRadiation = 431.97;
+    values.uvIndex = 6;
+    panel->show();
+    panel->setSolar(true, values, RecordFields(RecordField::Illuminance) | RecordField::UvIndex);
+    panel->setSolar(sensor, values, RecordFields(QFlag(fields)));
+    QCOMPARE(panel->solarText(), text);
+    auto *line = panel->findChild<QLabel *>(QStringLiteral("solarLine"));
+    QVERIFY(line);
+    QCOMPARE(line->isVisible(), sensor);
 }
 
 void TestPanel::captionsAndColours()

@@ -19,6 +19,8 @@ private slots:
     void dewPoint();
     void wundergroundQueryHoldsEveryField();
     void valuesNotCurrentAreLeftOut();
+    void lightSensor_data();
+    void lightSensor();
     void readingNotFreshSendsNoValue();
     void windyIsMetric();
     void wowNamesItsSite();
@@ -96,6 +98,44 @@ void tst_ServiceRequests::wundergroundQueryHoldsEveryField()
                         "&winddir=225&rainin=0.02&dailyrainin=0.08&softwaretype=Orvanta%20" ORVANTA_VERSION));
     const QByteArray rapid = ServiceRequests::wundergroundQuery(o, QStringLiteral("KXX1"), QStringLiteral("k"), true);
     QVERIFY(rapid.endsWith("&realtime=1&rtfreq=48"));
+}
+
+void tst_ServiceRequests::lightSensor_data()
+{
+    QTest::addColumn<int>("recordSize");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("radiation");   // empty: left out
+    QTest::addColumn<QString>("uv");
+    const int both = int(RecordField::Illuminance) | int(RecordField::UvIndex);
+    QTest::newRow("measured") << 20 << both << "432.0" << "6";
+    QTest::newRow("illuminance missing") << 20 << int(RecordField::UvIndex) << "" << "6";
+    QTest::newRow("uv missing") << 20 << int(RecordField::Illuminance) << "432.0" << "";
+    QTest::newRow("a 16-byte station sends neither") << 16 << both << "" << "";
+}
+
+// The light sensor's values go up under each network's names when the
+// reading measured them, and are left out (never 0) otherwise.
+void tst_ServiceRequests::lightSensor()
+{
+    QFETCH(int, recordSize);
+    QFETCH(int, fields);
+    QFETCH(QString, radiation);
+    QFETCH(QString, uv);
+    Reading r = serviceReading();
+    r.recordSize = recordSize;
+    r.currentFields = allRecordFields() | RecordFields(QFlag(fields));
+    r.values.illuminance = 54680.0;
+    r.values.solarRadiation = 431.97;
+    r.values.uvIndex = 6.0;
+    const ServiceObservation o = ServiceObservation::of(r);
+    const QUrlQuery wu(QString::fromLatin1(ServiceRequests::wundergroundQuery(o, QStringLiteral("K"), QStringLiteral("k"), false)));
+    QCOMPARE(wu.hasQueryItem(QStringLiteral("solarradiation")), !radiation.isEmpty());
+    QCOMPARE(wu.queryItemValue(QStringLiteral("solarradiation")), radiation);
+    QCOMPARE(wu.hasQueryItem(QStringLiteral("UV")), !uv.isEmpty());
+    QCOMPARE(wu.queryItemValue(QStringLiteral("UV")), uv);
+    const QUrlQuery windy(QString::fromLatin1(ServiceRequests::windyQuery(o, QStringLiteral("s"))));
+    QCOMPARE(windy.queryItemValue(QStringLiteral("solarradiation")), radiation);
+    QCOMPARE(windy.queryItemValue(QStringLiteral("uv")), uv);
 }
 
 void tst_ServiceRequests::valuesNotCurrentAreLeftOut()

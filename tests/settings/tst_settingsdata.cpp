@@ -101,6 +101,68 @@ private slots:
         QCOMPARE(r.proxyPort, 3128);
     }
 
+    // Lines 26 and 27: the station's kind and the solar coefficient, written
+    // only when one is not the default, after the units' lines 22 to 25 and
+    // with blank lines holding the places of a station name and key that are
+    // not set.
+    void stationTypeLines_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("coefficient");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("us");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("tail");
+        const double standard = StationFormat::DefaultSolarCoefficient;
+        QTest::newRow("defaults: fifteen lines") << int(StationType::Automatic) << standard << "" << false << 15 << "0";
+        QTest::newRow("20-byte records") << int(StationType::Records20) << standard << "" << false << 27
+                                         << "1\n\n\nc\nhpa\nms\nmm\n20\n0.0079";
+        QTest::newRow("16-byte records, a coefficient") << int(StationType::Records16) << 0.0081 << "" << false << 27
+                                                        << "1\n\n\nc\nhpa\nms\nmm\n16\n0.0081";
+        QTest::newRow("a coefficient after a named station") << int(StationType::Automatic) << 0.01 << "home-1"
+                                                             << false << 27 << "1\nhome-1\n\nc\nhpa\nms\nmm\nauto\n0.01";
+        QTest::newRow("US units, station lines at their defaults") << int(StationType::Automatic) << standard << ""
+                                                                   << true << 25 << "1\n\n\nf\ninhg\nmph\nin";
+        QTest::newRow("US units and 20-byte records") << int(StationType::Records20) << standard << "" << true << 27
+                                                      << "1\n\n\nf\ninhg\nmph\nin\n20\n0.0079";
+    }
+
+    void stationTypeLines()
+    {
+        QFETCH(int, type);
+        QFETCH(double, coefficient);
+        QFETCH(QString, name);
+        QFETCH(bool, us);
+        QFETCH(int, lines);
+        QFETCH(QString, tail);
+        SettingsData data;
+        data.stationType = StationType(type);
+        data.solarCoefficient = coefficient;
+        data.stationName = name;
+        if (us)
+            data.units = Units::us();
+        const QByteArray text = settingsFileText(data);
+        QCOMPARE(text.count('\n'), lines);
+        QVERIFY2(text.endsWith(tail.toUtf8() + '\n'), text.constData());
+        const SettingsData back = parseSettingsFile(text);
+        QCOMPARE(int(back.stationType), type);
+        QCOMPARE(back.solarCoefficient, coefficient);
+        QCOMPARE(back.stationName, name);
+        QVERIFY(back.stationKey.isEmpty());
+        QVERIFY(back.units == (us ? Units::us() : Units()));
+    }
+
+    void damagedStationLinesKeepTheirDefaults()
+    {
+        SettingsData data;
+        data.stationType = StationType::Records20;
+        QByteArray text = settingsFileText(data);
+        text.replace("\n20\n0.0079\n", "\n24\n-3\n");
+        const SettingsData back = parseSettingsFile(text);
+        QCOMPARE(back.stationType, StationType::Automatic);
+        QCOMPARE(back.solarCoefficient, StationFormat::DefaultSolarCoefficient);
+    }
+
     void coordinates_data()
     {
         QTest::addColumn<QString>("integerPart");

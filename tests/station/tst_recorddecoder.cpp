@@ -55,6 +55,10 @@ int rawField(const RawValues &raw, RecordField field)
         return raw.windDirection;
     case RecordField::Rain:
         return raw.rain;
+    case RecordField::Illuminance:
+        return int(raw.illuminance);
+    case RecordField::UvIndex:
+        return raw.uvIndex;
     }
     return -1;
 }
@@ -87,6 +91,10 @@ private slots:
     void contactLost_data();
     void contactLost();
     void memoryText();
+    void lightSensor_data();
+    void lightSensor();
+    void stationType_data();
+    void stationType();
 };
 
 void TestRecordDecoder::readCommand_data()
@@ -488,6 +496,109 @@ void TestRecordDecoder::memoryText()
     QCOMPARE(rows.at(85), QByteArray("255"));
     QCOMPARE(rows.at(86), QByteArray("2"));
     QCOMPARE(rows.at(299), QByteArray::number(quint8(299 * 3)));
+}
+
+// The four bytes a station with a light sensor adds: illuminance in tenths of
+// a lux (24 bits, little endian), then the UV index; all ones is "missing".
+void TestRecordDecoder::lightSensor_data()
+{
+    QTest::addColumn<QByteArray>("light");
+    QTest::addColumn<int>("recordBytes");
+    QTest::addColumn<bool>("hasIlluminance");
+    QTest::addColumn<double>("lux");
+    QTest::addColumn<double>("solarRadiation");
+    QTest::addColumn<bool>("hasUv");
+    QTest::addColumn<double>("uv");
+    // 0x0f4240 = 1 000 000 tenths: 100 000 lux, 790 W/m² at 0.0079.
+    QTest::newRow("bright day") << QByteArray::fromHex("40420f07") << 20 << true << 100000.0 << 790.0 << true << 7.0;
+    QTest::newRow("night: a true zero") << QByteArray::fromHex("00000000") << 20 << true << 0.0 << 0.0 << true << 0.0;
+    QTest::newRow("first byte counts lowest") << QByteArray::fromHex("01000003") << 20 << true << 0.1 << 0.00079
+                                              << true << 3.0;
+    QTest::newRow("illuminance missing") << QByteArray::fromHex("ffffff02") << 20 << false << 0.0 << 0.0 << true << 2.0;
+    QTest::newRow("uv missing") << QByteArray::fromHex("102700ff") << 20 << true << 1000.0 << 7.9 << false << 0.0;
+    // 200 000.1 lux and UV 17 are past the limits.
+    QTest::newRow("beyond the limits") << QByteArray::fromHex("81841e11") << 20 << false << 0.0 << 0.0 << false << 0.0;
+    QTest::newRow("at the limits") << QByteArray::fromHex("80841e10") << 20 << true << 200000.0 << 1580.0 << true
+                                   << 16.0;
+    QTest::newRow("a 16-byte station reads no light") << QByteArray::fromHex("40420f07") << 16 << false << 0.0 << 0.0
+                                                      << false << 0.0;
+}
+
+void TestRecordDecoder::lightSensor()
+{
+    QFETCH(QByteArray, light);
+    QFETCH(int, recordBytes);
+    QFETCH(bool, hasIlluminance);
+    QFETCH(double, lux);
+    QFETCH(double, solarRadiation);
+    QFETCH(bool, hasUv);
+    QFETCH(double, uv);
+    const QByteArray record = Ordinary + light;
+    const DecodedRecord d = StationReader::decodeRecord(bytes(record), 0.0, RawValues(), recordBytes);
+    QVERIFY(d.isReading());
+    QCOMPARE(d.currentFields.testFlag(RecordField::Illuminance), hasIlluminance);
+    QCOMPARE(d.currentFields.testFlag(RecordField::UvIndex), hasUv);
+    // The other fields are those of the 16 bytes, whatever follows them.
+    QCOMPARE(d.currentFields & ~(RecordField::Illuminance | RecordField::UvIndex),
+             StationReader::currentFields(bytes(Ordinary)));
+    QCOMPARE(d.readings.illuminance, lux);
+    QVERIFY(qAbs(d.readings.solarRadiation - solarRadiation) < 1e-9);
+    QCOMPARE(d.readings.uvIndex, uv);
+
+    // A value that is not current keeps the one before it, never a zero.
+    RawValues before;
+    before.illuminance = 123456;
+    before.uvIndex = 5;
+    const DecodedRecord kept = StationReader::decodeRecord(bytes(record), 0.0, before, recordBytes);
+    QCOMPARE(kept.readings.illuminance, hasIlluminance ? lux : 12345.6);
+    QCOMPARE(kept.readings.uvIndex, hasUv ? uv : 5.0);
+
+    // A console out of touch with its outdoor sensors repeats old light values.
+    QByteArray lost = record;
+    lost[15] = char(0x40);
+    const RecordFields fields = StationReader::currentFields(bytes(lost), recordBytes);
+    QVERIFY(!fields.testFlag(RecordField::Illuminance));
+    QVERIFY(!fields.testFlag(RecordField::UvIndex));
+}
+
+void TestRecordDecoder::stationType_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("pointer");
+    QTest::addColumn<int>("coefficient");   // the fixed block's word at offset 36
+    QTest::addColumn<int>("previousPointer");
+    QTest::addColumn<int>("recordBytes");
+    const int automatic = int(StationType::Automatic);
+    QTest::newRow("on the 20-byte steps, with a light coefficient") << automatic << 0x0114 << 127 << -1 << 20;
+    QTest::newRow("the last 20-byte record, 0xffec") << automatic << 0xFFEC << 1 << -1 << 20;
+    QTest::newRow("on the 20-byte steps, without a coefficient") << automatic << 0x0114 << 0 << -1 << 16;
+    QTest::newRow("on the 16-byte steps only") << automatic << 0x0110 << 127 << -1 << 16;
+    QTest::newRow("on both, with a light coefficient") << automatic << 0x0150 << 127 << -1 << 20;
+    QTest::newRow("on both, without one") << automatic << 0x0150 << 0 << -1 << 16;
+    QTest::newRow("on both, a coefficient no station keeps") << automatic << 0x0100 << 0xE5E4 << -1 << 16;
+    QTest::newRow("moved by 20 since") << automatic << 0x0128 << 0 << 0x0114 << 20;
+    QTest::newRow("on both, moved by 20 since") << automatic << 0x01F0 << 0 << 0x01DC << 20;
+    QTest::newRow("on both, moved by 80 since") << automatic << 0x01F0 << 0 << 0x01A0 << 16;
+    QTest::newRow("moved by 20 from off the steps") << automatic << 0x0128 << 0 << 0x0116 << 16;
+    QTest::newRow("on neither: as ever") << automatic << 0xFFF8 << 127 << -1 << 16;
+    QTest::newRow("set to 16") << int(StationType::Records16) << 0x0114 << 127 << -1 << 16;
+    QTest::newRow("set to 20") << int(StationType::Records20) << 0x0110 << 0 << -1 << 20;
+}
+
+void TestRecordDecoder::stationType()
+{
+    QFETCH(int, setting);
+    QFETCH(int, pointer);
+    QFETCH(int, coefficient);
+    QFETCH(int, previousPointer);
+    quint8 fixed[256] = {};
+    fixed[30] = quint8(pointer & 0xFF);
+    fixed[31] = quint8(pointer >> 8);
+    fixed[36] = quint8(coefficient & 0xFF);
+    fixed[37] = quint8(coefficient >> 8);
+    const StationTypeDecision d = StationReader::decideStationType(StationType(setting), fixed, previousPointer);
+    QTEST(d.recordBytes, "recordBytes");
+    QVERIFY(d.reason.startsWith(QString::number(d.recordBytes) + QStringLiteral("-byte records")));
 }
 
 QTEST_GUILESS_MAIN(TestRecordDecoder)

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void busyClaim();
     void accessDenied();
     void unpluggedStationGoneAtTheNextCycle();
+    void twentyByteStation_data();
+    void twentyByteStation();
 
 private:
     std::unique_ptr<EmulatedStation> bus;
@@ -159,6 +161,59 @@ void TestUsbEmulated::sameTransfersAsTheSimulatedStation()
     QCOMPARE(fileBytes(QStringLiteral("hodnoty.txt")), expectedMemoryText);
     QCOMPARE(readings.indoorTemperature, expectedReadings.indoorTemperature);
     QCOMPARE(readings.outdoorHumidity, expectedReadings.outdoorHumidity);
+}
+
+void TestUsbEmulated::twentyByteStation_data()
+{
+    QTest::addColumn<int>("pointer");
+    QTest::addColumn<int>("coefficient");   // the fixed block's light coefficient (offset 36)
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("0x0114: on the 20-byte steps") << 0x0114 << 127 << "the current record at 0x0114";
+    QTest::newRow("0x0100: the first record") << 0x0100 << 127 << "light coefficient (127)";
+    QTest::newRow("0x2040: on both steps, the coefficient tells") << 0x2040 << 90 << "light coefficient (90)";
+    QTest::newRow("last record, 0xffec: ends at the top of memory") << 0xFFEC << 127 << "0xffec";
+}
+
+// A station with a light and UV sensor through libusb: its 20-byte record is
+// read whole (the window from pointer - 12), twice, with the pointer again,
+// and decoded with its illuminance and UV index.
+void TestUsbEmulated::twentyByteStation()
+{
+    QFETCH(int, pointer);
+    QFETCH(int, coefficient);
+    QFETCH(QString, reason);
+    // 100 000 lux and UV 7 after RecordA's 16 bytes.
+    const QByteArray record = RecordA + QByteArray::fromHex("40420f07");
+    QByteArray fixed(0x100, '\0');
+    fixed[36] = char(coefficient & 0xFF);
+    fixed[37] = char(coefficient >> 8);
+    SimulatedStation memoryOf(fixed);
+    memoryOf.setCurrentRecord(quint16(pointer), record);
+    const QByteArray memory = memoryOf.memory();
+
+    const int station = bus->plug(memory);
+    QVERIFY(station >= 0);
+    LibusbTransport transport;
+    StationReader reader(&transport);
+    CurrentReadings readings;
+    QVERIFY(reader.readCycle(305.0, 14, 35, readings));
+    QCOMPARE(reader.lastStatus(), StationStatus::Read);
+    QCOMPARE(reader.stationType().recordBytes, 20);
+    QVERIFY2(reader.stationType().reason.contains(reason), qPrintable(reader.stationType().reason));
+    QCOMPARE(reader.memory().recordSize, 20);
+    QCOMPARE(reader.memory().recordAddress, pointer - 12);
+    QCOMPARE(imageBytes(reader, 224, 32), memory.mid(pointer - 12, 32));
+    QCOMPARE(imageBytes(reader, 236, 20), record);
+    const QString window = QStringLiteral("%1").arg(pointer - 12, 4, 16, QLatin1Char('0'));
+    const QStringList transfers = transfersOf(bus->log(station));
+    QCOMPARE(transfers.count(QStringLiteral("read ") + window), 2);
+    QVERIFY(reader.lastRecordFields().testFlag(RecordField::Illuminance));
+    QVERIFY(reader.lastRecordFields().testFlag(RecordField::UvIndex));
+    QCOMPARE(readings.illuminance, 100000.0);
+    QCOMPARE(readings.solarRadiation, 790.0);
+    QCOMPARE(readings.uvIndex, 7.0);
+    QCOMPARE(readings.outdoorHumidity, 87.0);
+    QCOMPARE(readings.outdoorTemperature, 3.7f);
 }
 
 void TestUsbEmulated::slowStationIsWaitedFor()

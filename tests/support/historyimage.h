@@ -14,7 +14,10 @@ public:
     static constexpr int Size = 0x10000;
     static constexpr int RingStart = 0x0100;
 
-    HistoryImage() : m_memory(Size, '\0') {}
+    // recordBytes 20: the ring of a station with a light and UV sensor.
+    explicit HistoryImage(int recordBytes = 16) : m_memory(Size, '\0'), m_recordBytes(recordBytes) {}
+
+    int recordBytes() const { return m_recordBytes; }
 
     QByteArray bytes() const { return m_memory; }
     QByteArray &memory() { return m_memory; }
@@ -29,11 +32,24 @@ public:
     }
 
     // The record n back from the current one (0 = the current one).
-    static int addressBack(int pointer, int n)
+    static int addressBack(int pointer, int n, int recordBytes = 16)
     {
-        const int ringRecords = (Size - RingStart) / 16;
-        const int index = (((pointer - RingStart) / 16 - n) % ringRecords + ringRecords) % ringRecords;
-        return RingStart + index * 16;
+        const int ringRecords = (Size - RingStart) / recordBytes;
+        const int index = (((pointer - RingStart) / recordBytes - n) % ringRecords + ringRecords) % ringRecords;
+        return RingStart + index * recordBytes;
+    }
+
+    // The light bytes of a numbered 20-byte record: its illuminance in tenths
+    // of a lux and its UV index follow the serial too.
+    static QByteArray numberedLight(int serial)
+    {
+        const quint32 tenths = quint32(serial % 1000) * 977u + 5u;
+        QByteArray light(4, '\0');
+        light[0] = char(tenths & 0xFF);
+        light[1] = char((tenths >> 8) & 0xFF);
+        light[2] = char((tenths >> 16) & 0xFF);
+        light[3] = char(serial % 12);
+        return light;
     }
 
     // A record whose values tell its number: n back from the current one, of
@@ -46,9 +62,9 @@ public:
         return r;
     }
 
-    void put(int address, const QByteArray &record16)
+    void put(int address, const QByteArray &record)
     {
-        m_memory.replace(address, 16, record16);
+        m_memory.replace(address, record.size(), record);
     }
 
     // Lays records back from pointer: delays[0] is the current record's
@@ -57,8 +73,12 @@ public:
     void layBack(int pointer, const QList<int> &delays, int storedRecords = -1, int intervalMinutes = 5,
                  int serialBase = 10000)
     {
-        for (int n = 0; n < delays.size(); ++n)
-            put(addressBack(pointer, n), numberedRecord(serialBase - n, delays.at(n)));
+        for (int n = 0; n < delays.size(); ++n) {
+            QByteArray record = numberedRecord(serialBase - n, delays.at(n));
+            if (m_recordBytes == 20)
+                record += numberedLight(serialBase - n);
+            put(addressBack(pointer, n, m_recordBytes), record);
+        }
         setFixedBlock(pointer, storedRecords < 0 ? delays.size() : storedRecords, intervalMinutes);
     }
 
@@ -74,4 +94,5 @@ public:
 
 private:
     QByteArray m_memory;
+    int m_recordBytes = 16;
 };

@@ -90,7 +90,6 @@ ShownKind historyQuantityKind(HistoryQuantity quantity)
         return ShownKind::WindSpeed;
     case HistoryQuantity::Direction:
         return ShownKind::Direction;
-    case HistoryQuantity::Rain:
     case HistoryQuantity::SolarRadiation:
         return ShownKind::SolarRadiation;
     case HistoryQuantity::UvIndex:

@@ -20,20 +20,24 @@ struct Quantity
     const char *deviceClass;   // nullptr: none
     const char *unit;
     const char *stateClass;
+    bool lightSensor;          // only a station with a light and UV sensor has it
 };
 
 const Quantity quantityList[] = {
-    {"outdoor_temperature", "Outdoor temperature", "temperature", "°C", "measurement"},
-    {"indoor_temperature", "Indoor temperature", "temperature", "°C", "measurement"},
-    {"outdoor_humidity", "Outdoor humidity", "humidity", "%", "measurement"},
-    {"indoor_humidity", "Indoor humidity", "humidity", "%", "measurement"},
-    {"relative_pressure", "Relative pressure", "atmospheric_pressure", "hPa", "measurement"},
-    {"absolute_pressure", "Absolute pressure", "atmospheric_pressure", "hPa", "measurement"},
-    {"wind_speed", "Wind speed", "wind_speed", "m/s", "measurement"},
-    {"wind_gust", "Wind gust", "wind_speed", "m/s", "measurement"},
-    {"wind_direction", "Wind direction", nullptr, "°", "measurement"},
-    {"rain_hour", "Rain in the last hour", "precipitation", "mm", "measurement"},
-    {"rain_today", "Rain today", "precipitation", "mm", "total_increasing"},
+    {"outdoor_temperature", "Outdoor temperature", "temperature", "°C", "measurement", false},
+    {"indoor_temperature", "Indoor temperature", "temperature", "°C", "measurement", false},
+    {"outdoor_humidity", "Outdoor humidity", "humidity", "%", "measurement", false},
+    {"indoor_humidity", "Indoor humidity", "humidity", "%", "measurement", false},
+    {"relative_pressure", "Relative pressure", "atmospheric_pressure", "hPa", "measurement", false},
+    {"absolute_pressure", "Absolute pressure", "atmospheric_pressure", "hPa", "measurement", false},
+    {"wind_speed", "Wind speed", "wind_speed", "m/s", "measurement", false},
+    {"wind_gust", "Wind gust", "wind_speed", "m/s", "measurement", false},
+    {"wind_direction", "Wind direction", nullptr, "°", "measurement", false},
+    {"rain_hour", "Rain in the last hour", "precipitation", "mm", "measurement", false},
+    {"rain_today", "Rain today", "precipitation", "mm", "total_increasing", false},
+    {"solar_radiation", "Solar radiation", "irradiance", "W/m²", "measurement", true},
+    {"illuminance", "Illuminance", "illuminance", "lx", "measurement", true},
+    {"uv_index", "UV index", nullptr, "", "measurement", true},
 };
 
 double rounded(double value, int decimals)
@@ -80,18 +84,24 @@ QByteArray state(const Reading &reading)
     put(&json, "wind_direction", o.windDirection, 1);
     put(&json, "rain_hour", o.rainLastHour, 1);
     put(&json, "rain_today", o.rainToday, 1);
+    put(&json, "solar_radiation", o.solarRadiation, 0);
+    // The illuminance stands or falls with the radiation worked out from it.
+    put(&json, "illuminance", o.solarRadiation ? std::optional<double>(reading.values.illuminance) : std::nullopt, 0);
+    put(&json, "uv_index", o.uvIndex, 0);
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 
-QStringList quantities()
+QStringList quantities(bool lightSensor)
 {
     QStringList keys;
-    for (const Quantity &q : quantityList)
-        keys << QLatin1String(q.key);
+    for (const Quantity &q : quantityList) {
+        if (!q.lightSensor || lightSensor)
+            keys << QLatin1String(q.key);
+    }
     return keys;
 }
 
-QList<Message> discovery(const MqttConfig &config, bool remove)
+QList<Message> discovery(const MqttConfig &config, bool remove, bool lightSensor)
 {
     const QString deviceId = config.deviceId();
     QJsonObject device;
@@ -103,6 +113,10 @@ QList<Message> discovery(const MqttConfig &config, bool remove)
 
     QList<Message> messages;
     for (const Quantity &q : quantityList) {
+        // Taking the configs away takes the light sensor's too, whether or
+        // not this run has seen one.
+        if (q.lightSensor && !lightSensor && !remove)
+            continue;
         const QString key = QLatin1String(q.key);
         Message m;
         m.topic = QStringLiteral("%1/sensor/%2/%3/config").arg(config.discoveryPrefix, deviceId, key);
@@ -112,7 +126,8 @@ QList<Message> discovery(const MqttConfig &config, bool remove)
             c.insert(QStringLiteral("unique_id"), deviceId + QLatin1Char('_') + key);
             c.insert(QStringLiteral("state_topic"), config.stateTopic());
             c.insert(QStringLiteral("value_template"), QStringLiteral("{{ value_json.%1 }}").arg(key));
-            c.insert(QStringLiteral("unit_of_measurement"), QString::fromUtf8(q.unit));
+            if (*q.unit)
+                c.insert(QStringLiteral("unit_of_measurement"), QString::fromUtf8(q.unit));
             if (q.deviceClass)
                 c.insert(QStringLiteral("device_class"), QLatin1String(q.deviceClass));
             c.insert(QStringLiteral("state_class"), QLatin1String(q.stateClass));

@@ -154,7 +154,7 @@ void MqttPublisher::onMessage(const QString &topic, const QByteArray &payload)
 
 void MqttPublisher::publishDiscovery()
 {
-    for (const MqttMessages::Message &m : MqttMessages::discovery(m_config))
+    for (const MqttMessages::Message &m : MqttMessages::discovery(m_config, false, m_lightSensor))
         m_connection->publish(m.topic, m.payload, true);
 }
 
@@ -164,6 +164,13 @@ void MqttPublisher::takeReading(const Reading &handedOver)
     if (!reading.time.isValid())
         return;
     m_latestState = MqttMessages::state(reading);
+    // The first reading of a station with a light and UV sensor announces
+    // those sensors too.
+    if (reading.hasSolarSensor() && !m_lightSensor) {
+        m_lightSensor = true;
+        if (m_active && m_connection && m_config.discovery)
+            publishDiscovery();
+    }
     // Handed to the network thread, never waited for; while the link is down
     // the latest state waits here and goes out when it is back.
     if (m_active && m_connection)

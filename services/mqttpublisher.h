@@ -60,6 +60,7 @@ private:
     bool m_active = false;
     MqttConnection *m_connection = nullptr;
     QByteArray m_latestState;        // the state of the latest reading, for a new link
+    bool m_lightSensor = false;      // a reading came from a station with a light and UV sensor
     bool m_removeDiscovery = false;  // the next link's first task: take these configs away
     MqttConfig m_removeFrom;
     QString m_retiredAvailability;   // the old topic's, after a rename: says offline there

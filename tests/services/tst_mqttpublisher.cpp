@@ -234,6 +234,122 @@ private slots:
                      QStringLiteral("2026-06-21T12:02:00Z"));
     }
 
+    // A station with a light and UV sensor: its values go into the state when
+    // measured and are left out (never 0) otherwise; a 16-byte station has
+    // no such keys at all.
+    void lightSensorState_data()
+    {
+        QTest::addColumn<int>("recordSize");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<QVariant>("radiation");
+        QTest::addColumn<QVariant>("lux");
+        QTest::addColumn<QVariant>("uv");
+        const int both = int(RecordField::Illuminance) | int(RecordField::UvIndex);
+        QTest::newRow("measured") << 20 << both << QVariant(432.0) << QVariant(54680.0) << QVariant(6.0);
+        QTest::newRow("illuminance missing") << 20 << int(RecordField::UvIndex) << QVariant() << QVariant()
+                                             << QVariant(6.0);
+        QTest::newRow("uv missing") << 20 << int(RecordField::Illuminance) << QVariant(432.0) << QVariant(54680.0)
+                                    << QVariant();
+        QTest::newRow("a 16-byte station") << 16 << both << QVariant() << QVariant() << QVariant();
+    }
+    void lightSensorState()
+    {
+        QFETCH(int, recordSize);
+        QFETCH(int, fields);
+        QFETCH(QVariant, radiation);
+        QFETCH(QVariant, lux);
+        QFETCH(QVariant, uv);
+        Reading r = fullReading();
+        r.recordSize = recordSize;
+        r.currentFields |= RecordFields(QFlag(fields));
+        r.values.illuminance = 54680.0;
+        r.values.solarRadiation = 431.97;
+        r.values.uvIndex = 6.0;
+        const QJsonObject state = json(MqttMessages::state(r));
+        const auto check = [&](const char *key, const QVariant &expected) {
+            const QString k = QLatin1String(key);
+            QVERIFY2(state.contains(k) == expected.isValid(), key);
+            if (expected.isValid())
+                QCOMPARE(state.value(k).toDouble(), expected.toDouble());
+        };
+        check("solar_radiation", radiation);
+        check("illuminance", lux);
+        check("uv_index", uv);
+        QCOMPARE(state.value(QStringLiteral("outdoor_temperature")).toDouble(), 21.3);
+    }
+
+    // Discovery announces the light sensor only for a station that has one,
+    // with Home Assistant's classes; taking the configs away takes them too.
+    void lightSensorDiscovery()
+    {
+        MqttConfig config = brokerConfig(1883, true);
+        const auto topics = [](const QList<MqttMessages::Message> &messages) {
+            QMap<QString, QJsonObject> byKey;
+            for (const MqttMessages::Message &m : messages)
+                byKey.insert(m.topic.section(QLatin1Char('/'), -2, -2), json(m.payload));
+            return byKey;
+        };
+        const auto plain = topics(MqttMessages::discovery(config));
+        QVERIFY(plain.contains(QStringLiteral("outdoor_temperature")));
+        QVERIFY(!plain.contains(QStringLiteral("solar_radiation")));
+        QVERIFY(!plain.contains(QStringLiteral("uv_index")));
+        const auto solar = topics(MqttMessages::discovery(config, false, true));
+        QCOMPARE(solar.value(QStringLiteral("solar_radiation")).value(QStringLiteral("device_class")).toString(),
+                 QStringLiteral("irradiance"));
+        QCOMPARE(solar.value(QStringLiteral("solar_radiation")).value(QStringLiteral("unit_of_measurement")).toString(),
+                 QStringLiteral("W/m²"));
+        QCOMPARE(solar.value(QStringLiteral("illuminance")).value(QStringLiteral("device_class")).toString(),
+                 QStringLiteral("illuminance"));
+        QCOMPARE(solar.value(QStringLiteral("illuminance")).value(QStringLiteral("unit_of_measurement")).toString(),
+                 QStringLiteral("lx"));
+        QVERIFY(solar.contains(QStringLiteral("uv_index")));
+        QVERIFY(!solar.value(QStringLiteral("uv_index")).contains(QStringLiteral("device_class")));
+        QCOMPARE(solar.size(), MqttMessages::quantities(true).size());
+        const QList<MqttMessages::Message> removal = MqttMessages::discovery(config, true);
+        QCOMPARE(removal.size(), MqttMessages::quantities(true).size());
+        for (const MqttMessages::Message &m : removal)
+            QVERIFY(m.payload.isEmpty());
+    }
+
+    // Through a broker: the first reading of a light-sensor station brings
+    // its configs, retained.
+    void aLightSensorIsAnnouncedWithItsFirstReading()
+    {
+        MqttBroker broker;
+        QVERIFY(broker.start());
+        ManualClock clock;
+        MqttPublisher publisher(clock);
+        publisher.setConfig(brokerConfig(broker.port, true), true);
+        QTRY_VERIFY(isConnected(publisher));
+        const QString base = QStringLiteral("homeassistant/sensor/orvanta_garden/");
+        MqttSubscriber ha;
+        QVERIFY(ha.subscribe(broker.port, QStringLiteral("homeassistant/sensor/#")));
+        QTRY_VERIFY(!ha.on(base + QStringLiteral("outdoor_temperature/config")).isEmpty());
+        QVERIFY(ha.on(base + QStringLiteral("solar_radiation/config")).isEmpty());
+        Reading r = fullReading();
+        r.recordSize = 20;
+        r.currentFields |= RecordFields(RecordField::Illuminance) | RecordField::UvIndex;
+        r.values.illuminance = 54680.0;
+        r.values.solarRadiation = 431.97;
+        r.values.uvIndex = 6.0;
+        publisher.takeReading(r);
+        for (const char *key : {"solar_radiation", "illuminance", "uv_index"})
+            QTRY_VERIFY2(!ha.on(base + QLatin1String(key) + QStringLiteral("/config")).isEmpty(), key);
+        // The broker keeps them for a Home Assistant that comes later.
+        MqttSubscriber later;
+        QVERIFY(later.subscribe(broker.port, QStringLiteral("homeassistant/sensor/#")));
+        for (const char *key : {"solar_radiation", "illuminance", "uv_index"}) {
+            const QString t = base + QLatin1String(key) + QStringLiteral("/config");
+            QTRY_VERIFY2(!later.on(t).isEmpty(), key);
+            QVERIFY(later.last(t).retain);
+        }
+        MqttSubscriber state;
+        QVERIFY(state.subscribe(broker.port, QStringLiteral("orvanta/garden/state")));
+        QTRY_VERIFY(!state.on(QStringLiteral("orvanta/garden/state")).isEmpty());
+        QCOMPARE(json(state.last(QStringLiteral("orvanta/garden/state")).payload).value(QStringLiteral("uv_index")).toDouble(),
+                 6.0);
+    }
+
     void discoveryAnnouncesEveryQuantityAndTakesThemAway()
     {
         MqttBroker broker;

@@ -13,6 +13,9 @@
 #include "ui_settings.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -99,6 +102,7 @@ settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(ne
     ui->lineEdit_6->setReadOnly(true);
 
     ui->problemLabel->setVisible(false);
+    addStationTypeRows();
     // A tab of its own after the Network tab, so the others keep their height.
     m_units = new UnitsPage(this);
     ui->tabWidget->addTab(m_units, UnitsPage::title());
@@ -111,6 +115,47 @@ settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(ne
     // The broker is kept with the accounts but has a tab of its own: beside
     // the networks it would make the dialog taller than a small screen.
     ui->tabWidget->addTab(m_services->mqttPage(), MqttPage::title());
+}
+
+void settings::addStationTypeRows()
+{
+    // Under the place and the time zone, ahead of the log-in box: which
+    // records the station keeps, and how its light becomes W/m².
+    QGridLayout *grid = ui->generalLayout;
+    grid->removeWidget(ui->autostartCheck);
+    QLayoutItem *spacer = grid->itemAtPosition(7, 0);
+    if (spacer)
+        grid->takeAt(grid->indexOf(spacer));
+
+    m_stationTypeBox = new QComboBox(ui->tab);
+    m_stationTypeBox->setObjectName(QStringLiteral("stationTypeBox"));
+    m_stationTypeBox->addItem(tr("Automatic (told from the station)"), int(StationType::Automatic));
+    m_stationTypeBox->addItem(tr("16-byte records"), int(StationType::Records16));
+    m_stationTypeBox->addItem(tr("20-byte records (light and UV sensor)"), int(StationType::Records20));
+    auto *typeLabel = new QLabel(tr("Station t&ype:"), ui->tab);
+    typeLabel->setObjectName(QStringLiteral("stationTypeLabel"));
+    typeLabel->setBuddy(m_stationTypeBox);
+
+    m_solarCoefficientBox = new QDoubleSpinBox(ui->tab);
+    m_solarCoefficientBox->setObjectName(QStringLiteral("solarCoefficientBox"));
+    m_solarCoefficientBox->setDecimals(5);
+    m_solarCoefficientBox->setRange(0.00001, 1.0);
+    m_solarCoefficientBox->setSingleStep(0.0001);
+    connect(m_solarCoefficientBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            [this](double value) { m_solarCoefficient = value; });
+    auto *coefficientLabel = new QLabel(tr("Li&ght to W/m²:"), ui->tab);
+    coefficientLabel->setObjectName(QStringLiteral("solarCoefficientLabel"));
+    coefficientLabel->setBuddy(m_solarCoefficientBox);
+    auto *coefficientUnit = new QLabel(tr("[W/m² per lux]"), ui->tab);
+
+    grid->addWidget(typeLabel, 6, 0);
+    grid->addWidget(m_stationTypeBox, 6, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(coefficientLabel, 7, 0);
+    grid->addWidget(m_solarCoefficientBox, 7, 1, Qt::AlignLeft);
+    grid->addWidget(coefficientUnit, 7, 2);
+    grid->addWidget(ui->autostartCheck, 8, 0, 1, 3);
+    if (spacer)
+        grid->addItem(spacer, 9, 0, 1, 3);
 }
 
 namespace {
@@ -292,6 +337,10 @@ void settings::apply(const SettingsData &data)
     stationKey = data.stationKey;
     ui->stationKeyEdit->setText(stationKey);
     m_units->setValue(data.units);
+    m_stationTypeBox->setCurrentIndex(qMax(0, m_stationTypeBox->findData(int(data.stationType))));
+    m_solarCoefficient = data.solarCoefficient;
+    const QSignalBlocker quiet(m_solarCoefficientBox);
+    m_solarCoefficientBox->setValue(data.solarCoefficient);
 }
 
 SettingsData settings::currentData()
@@ -324,6 +373,8 @@ SettingsData settings::currentData()
     data.stationName = stationName;
     data.stationKey = stationKey;
     data.units = m_units->value();
+    data.stationType = StationType(m_stationTypeBox->currentData().toInt());
+    data.solarCoefficient = m_solarCoefficient;
     return data;
 }
 

@@ -16,6 +16,9 @@ namespace Ui {
 class settings;
 }
 
+class QComboBox;
+class QDoubleSpinBox;
+
 // The user's settings and, at the same time, the dialog that edits them. One
 // instance lives for the whole run: it loads "settings.txt" from the working
 // directory when it is built (writing the defaults first on a first start),
@@ -123,6 +126,7 @@ private:
     bool applyEdits();
     void showColour(QPushButton *button, const QColor &colour);
     SettingsData currentData();
+    void addStationTypeRows();
     void takeServerFields();
     bool writeFile(const QByteArray &text);
 
@@ -131,6 +135,10 @@ private:
     SettingsData m_applied;
     ServicesPage *m_services = nullptr;
     UnitsPage *m_units = nullptr;
+    QComboBox *m_stationTypeBox = nullptr;
+    QDoubleSpinBox *m_solarCoefficientBox = nullptr;
+    // The coefficient as loaded, kept to the digit until the box is edited.
+    double m_solarCoefficient = 0.0;
 
     // What the dialog holds while it is edited.
     int altitude = 0;           // metres above sea level

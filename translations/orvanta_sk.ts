@@ -731,6 +731,30 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <translation>Spustiť pri prihlá&amp;sení</translation>
     </message>
     <message>
+        <source>Automatic (told from the station)</source>
+        <translation>Automaticky (podľa stanice)</translation>
+    </message>
+    <message>
+        <source>16-byte records</source>
+        <translation>16-bajtové záznamy</translation>
+    </message>
+    <message>
+        <source>20-byte records (light and UV sensor)</source>
+        <translation>20-bajtové záznamy (snímač svetla a UV)</translation>
+    </message>
+    <message>
+        <source>Station t&amp;ype:</source>
+        <translation>&amp;Typ stanice:</translation>
+    </message>
+    <message>
+        <source>Li&amp;ght to W/m²:</source>
+        <translation>Svetlo na W/&amp;m²:</translation>
+    </message>
+    <message>
+        <source>[W/m² per lux]</source>
+        <translation>[W/m² na lux]</translation>
+    </message>
+    <message>
         <source>&amp;Background:</source>
         <translation>Poz&amp;adie:</translation>
     </message>

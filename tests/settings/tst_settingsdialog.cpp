@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -632,6 +633,37 @@ private slots:
         QCOMPARE(s->edited().units, Units());
         QCOMPARE(child<QComboBox>("windUnitBox")->currentText(), QStringLiteral("metres per second (m/s)"));
         QCOMPARE(readFile(), defaultFile);
+    }
+
+    // The station's kind and its light coefficient are shown, kept to the
+    // digit through an OK that changed something else, and a type chosen in
+    // the box goes to the file.
+    void stationTypeRows()
+    {
+        SettingsData before;
+        before.stationType = StationType::Records20;
+        before.solarCoefficient = 0.00791234;
+        writeFile(settingsFileText(before));
+        settings *s = open();
+        QSignalSpy applied(s, &settings::applied);
+        QCOMPARE(child<QComboBox>("stationTypeBox")->currentData().toInt(), int(StationType::Records20));
+        QCOMPARE(child<QDoubleSpinBox>("solarCoefficientBox")->value(), 0.00791);
+        child<QSpinBox>("spinBox")->setValue(7);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(s->value().stationType, StationType::Records20);
+        QCOMPARE(s->value().solarCoefficient, 0.00791234);
+        QVERIFY(readFile().endsWith("\n20\n0.00791234\n"));
+
+        child<QComboBox>("stationTypeBox")->setCurrentIndex(
+            child<QComboBox>("stationTypeBox")->findData(int(StationType::Automatic)));
+        child<QDoubleSpinBox>("solarCoefficientBox")->setValue(0.005);
+        QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+        QCOMPARE(s->value().stationType, StationType::Automatic);
+        QCOMPARE(s->value().solarCoefficient, 0.005);
+        QVERIFY(readFile().endsWith("\nauto\n0.005\n"));
+        dialog.reset();
+        QCOMPARE(open()->value().solarCoefficient, 0.005);
     }
 
     void cancelHandsOutNothing()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -44,6 +45,7 @@ private slots:
     void readsTheStation();
     void accessDenied();
     void historyKeptAcrossKills();
+    void readsALightSensorStation();
 
 private:
     QString path(const QString &name) const { return work->filePath(name); }
@@ -245,6 +247,58 @@ void TestEmulatedProgram::historyKeptAcrossKills()
     for (const QByteArray &row : archivedRows())
         addresses.insert(row.split(',').value(2));
     QCOMPARE(addresses.size(), Records);
+}
+
+// A station with a light and UV sensor (20-byte records, the fixed block's
+// light coefficient set), three days of history behind its current record:
+// the program tells its kind by itself and the export holds every record's
+// illuminance, solar radiation and UV index as the station kept them.
+void TestEmulatedProgram::readsALightSensorStation()
+{
+    constexpr int Records = 3 * 24 * 12;
+    // On the 20-byte steps and off the 16-byte ones.
+    constexpr int Pointer = 0x0100 + 1501 * 20;
+    HistoryImage image(20);
+    image.layBack(Pointer, HistoryImage::evenDelays(Records, 5, 1));
+    image.memory()[36] = char(127);   // lux per W/m², as such a station keeps it
+    const QString imagePath = path(QStringLiteral("light.bin"));
+    QFile imageFile(imagePath);
+    QVERIFY(imageFile.open(QIODevice::WriteOnly));
+    imageFile.write(image.bytes());
+    imageFile.close();
+
+    start({}, imagePath);
+    QTRY_COMPARE_WITH_TIMEOUT(archivedRows().size(), Records, 120000);
+    stop();
+
+    QProcess exporter;
+    exporter.setWorkingDirectory(work->path());
+    exporter.start(Program, {QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QVERIFY(exporter.waitForFinished(30000));
+    QCOMPARE(exporter.exitCode(), 0);
+    QList<QByteArray> lines = exporter.readAllStandardOutput().split('\n');
+    lines.removeAll(QByteArray());
+    const QList<QByteArray> heading = lines.takeFirst().split(',');
+    QCOMPARE(heading.mid(heading.size() - 3),
+             (QList<QByteArray>{"illuminance_lux", "solar_radiation_wm2", "uv_index"}));
+    QCOMPARE(lines.size(), Records);
+    QSet<int> seen;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.split(',');
+        QCOMPARE(f.size(), heading.size());
+        const int address = f.at(2).toInt(nullptr, 16);
+        // The record's serial from its place behind the current one.
+        const int back = ((Pointer - address) / 20 + 3264) % 3264;
+        QVERIFY2(back < Records, f.at(2).constData());
+        seen.insert(back);
+        const int serial = 10000 - back;
+        QCOMPARE(f.at(f.size() - 4 - 4).size(), 40);   // the raw record: 20 bytes in hex
+        const double lux = (serial % 1000 * 977 + 5) / 10.0;
+        QCOMPARE(f.at(f.size() - 3).toDouble(), lux);
+        QVERIFY2(qAbs(f.at(f.size() - 2).toDouble() - lux * 0.0079) <= 0.06, line.constData());
+        QCOMPARE(f.at(f.size() - 1).toInt(), serial % 12);
+    }
+    QCOMPARE(seen.size(), Records);
 }
 
 QTEST_GUILESS_MAIN(TestEmulatedProgram)

@@ -155,11 +155,11 @@ void Panel::setSolar(bool sensorPresent, const CurrentReadings &values, RecordFi
         line->setObjectName(QStringLiteral("solarLine"));
         line->setGeometry(5, 40, 140, 16);
         line->setAlignment(Qt::AlignCenter);
-        line->lower();
-        line->raise();
     }
+    // Over the picture, which a new reading may have put on top.
+    line->raise();
     const QColor text = textPalette().color(QPalette::WindowText);
-    line->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(0, 0, 0, 110); border-radius: 4px;"
+    line->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(0, 0, 0, 170); border-radius: 4px;"
                                        " font-size: 8pt; }")
                             .arg(text.name()));
     if (!sensorPresent) {

@@ -37,6 +37,19 @@ Reading fullReading()
     return r;
 }
 
+// A reading of a station with a light and UV sensor (54 680 lx, 432 W/m²,
+// UV 6), with the given light fields measured.
+Reading lightReading(int recordSize, RecordFields lightFields)
+{
+    Reading r = fullReading();
+    r.recordSize = recordSize;
+    r.currentFields |= lightFields;
+    r.values.illuminance = 54680.0;
+    r.values.solarRadiation = 431.97;
+    r.values.uvIndex = 6.0;
+    return r;
+}
+
 MqttConfig brokerConfig(quint16 port, bool discovery = false)
 {
     MqttConfig c;
@@ -259,13 +272,7 @@ private slots:
         QFETCH(QVariant, radiation);
         QFETCH(QVariant, lux);
         QFETCH(QVariant, uv);
-        Reading r = fullReading();
-        r.recordSize = recordSize;
-        r.currentFields |= RecordFields(QFlag(fields));
-        r.values.illuminance = 54680.0;
-        r.values.solarRadiation = 431.97;
-        r.values.uvIndex = 6.0;
-        const QJsonObject state = json(MqttMessages::state(r));
+        const QJsonObject state = json(MqttMessages::state(lightReading(recordSize, RecordFields(QFlag(fields)))));
         const auto check = [&](const char *key, const QVariant &expected) {
             const QString k = QLatin1String(key);
             QVERIFY2(state.contains(k) == expected.isValid(), key);
@@ -326,13 +333,7 @@ private slots:
         QVERIFY(ha.subscribe(broker.port, QStringLiteral("homeassistant/sensor/#")));
         QTRY_VERIFY(!ha.on(base + QStringLiteral("outdoor_temperature/config")).isEmpty());
         QVERIFY(ha.on(base + QStringLiteral("solar_radiation/config")).isEmpty());
-        Reading r = fullReading();
-        r.recordSize = 20;
-        r.currentFields |= RecordFields(RecordField::Illuminance) | RecordField::UvIndex;
-        r.values.illuminance = 54680.0;
-        r.values.solarRadiation = 431.97;
-        r.values.uvIndex = 6.0;
-        publisher.takeReading(r);
+        publisher.takeReading(lightReading(20, RecordFields(RecordField::Illuminance) | RecordField::UvIndex));
         for (const char *key : {"solar_radiation", "illuminance", "uv_index"})
             QTRY_VERIFY2(!ha.on(base + QLatin1String(key) + QStringLiteral("/config")).isEmpty(), key);
         // The broker keeps them for a Home Assistant that comes later.

@@ -189,6 +189,46 @@
         <comment>date format: a moment</comment>
         <translation>d. MMM yyyy HH:mm</translation>
     </message>
+    <message>
+        <source>Rain per month</source>
+        <translation>Zrážky za mesiac</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Spolu</translation>
+    </message>
+    <message>
+        <source>Dew point</source>
+        <translation>Rosný bod</translation>
+    </message>
+    <message>
+        <source>Wind chill</source>
+        <translation>Ochladenie vetrom</translation>
+    </message>
+    <message>
+        <source>Heat index</source>
+        <translation>Tepelný index</translation>
+    </message>
+    <message>
+        <source>Feels like</source>
+        <translation>Pocitová teplota</translation>
+    </message>
+    <message>
+        <source>Solar radiation</source>
+        <translation>Slnečné žiarenie</translation>
+    </message>
+    <message>
+        <source>UV index</source>
+        <translation>UV index</translation>
+    </message>
+    <message>
+        <source>Weather history</source>
+        <translation>História počasia</translation>
+    </message>
+    <message>
+        <source>Made %1</source>
+        <translation>Vytvorené %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryChartView</name>
@@ -350,6 +390,18 @@ Bez záznamu</translation>
     <message>
         <source>This month: %1</source>
         <translation>Tento mesiac: %1</translation>
+    </message>
+    <message>
+        <source>Feels like</source>
+        <translation>Pocitová teplota</translation>
+    </message>
+    <message>
+        <source>Solar radiation</source>
+        <translation>Slnečné žiarenie</translation>
+    </message>
+    <message>
+        <source>UV index</source>
+        <translation>UV index</translation>
     </message>
 </context>
 <context>
@@ -616,6 +668,26 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
         <source>About Orvanta</source>
         <translation>O programe Orvanta</translation>
     </message>
+    <message>
+        <source>Solar:             </source>
+        <translation>Slnko:             </translation>
+    </message>
+    <message>
+        <source>  [W/m²]   UV: </source>
+        <translation>  [W/m²]   UV: </translation>
+    </message>
+    <message>
+        <source>Solar: </source>
+        <translation>Slnko: </translation>
+    </message>
+    <message>
+        <source>UV: </source>
+        <translation>UV: </translation>
+    </message>
+    <message>
+        <source>Station: %1</source>
+        <translation>Stanica: %1</translation>
+    </message>
 </context>
 <context>
     <name>Panel</name>
@@ -654,6 +726,10 @@ Prístup dáva pravidlo udev 60-orvanta.rules (pozri README), potom stanicu znov
     <message>
         <source>Wind:</source>
         <translation>Vietor:</translation>
+    </message>
+    <message>
+        <source>Sun: %1  UV: %2</source>
+        <translation>Slnko: %1  UV: %2</translation>
     </message>
 </context>
 <context>
@@ -1309,6 +1385,25 @@ Potom stanicu odpojte a znova pripojte.</translation>
     <message>
         <source>The files, the archive and the uploads keep °C, hPa, m/s and mm.</source>
         <translation>Súbory, archív a odosielané údaje zostávajú v °C, hPa, m/s a mm.</translation>
+    </message>
+</context>
+<context>
+    <name>FeelsLike</name>
+    <message>
+        <source>Dew point: %1</source>
+        <translation>Rosný bod: %1</translation>
+    </message>
+    <message>
+        <source>Feels like: %1</source>
+        <translation>Pocitová teplota: %1</translation>
+    </message>
+    <message>
+        <source>Wind chill: %1</source>
+        <translation>Ochladenie vetrom: %1</translation>
+    </message>
+    <message>
+        <source>Heat index: %1</source>
+        <translation>Tepelný index: %1</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -147,6 +149,50 @@ private slots:
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY(messages > 0);
+    }
+
+    // Every text the sources mark for translation is in the catalogue: a
+    // text added without its Slovak form would be English among Slovak ones.
+    // lupdate brings a copy of the catalogue up to the sources; nothing in
+    // it may then be unfinished.
+    void everySourceTextIsInTheCatalogue()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString copy = scratch.filePath(QStringLiteral("orvanta_sk.ts"));
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_TS_FILE), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        QStringList arguments{QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-I"),
+                              QStringLiteral(ORVANTA_SOURCE_DIR)};
+        for (const QString &dir : QStringLiteral(ORVANTA_TR_DIRS).split(QLatin1Char(',')))
+            arguments << QStringLiteral(ORVANTA_SOURCE_DIR "/") + dir;
+        arguments << QStringLiteral("-ts") << copy;
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        lupdate.start(QStringLiteral(ORVANTA_LUPDATE), arguments);
+        QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
+        QCOMPARE(lupdate.exitCode(), 0);
+
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString context, source;
+        QStringList untranslated;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")
+                       && xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished")) {
+                untranslated << context + QStringLiteral(": ") + source;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral("\n"))));
     }
 };
 

@@ -90,7 +90,8 @@ void fitValueAxis(QValueAxis *y, double low, double high, HistoryQuantity quanti
         from = std::max(0.0, from);
         to = std::min(100.0, to);
     }
-    if (quantity == HistoryQuantity::WindSpeed || quantity == HistoryQuantity::WindGust)
+    if (quantity == HistoryQuantity::WindSpeed || quantity == HistoryQuantity::WindGust
+        || quantity == HistoryQuantity::SolarRadiation || quantity == HistoryQuantity::UvIndex)
         from = std::max(0.0, from);
     y->setRange(from, to);
     y->applyNiceNumbers();

@@ -97,6 +97,8 @@ private slots:
     void seriesIsDrawnWhereTheValuesAre();
     void chartInTheChosenUnits_data();
     void chartInTheChosenUnits();
+    void axisFloorAtZero_data();
+    void axisFloorAtZero();
     void emptyHistoryDrawsNoSeries();
     void runPlotWritesThePicture();
     void unreadableHistoryIsAnError();
@@ -182,6 +184,42 @@ void TestPlotRenderer::chartInTheChosenUnits()
              qPrintable(QStringLiteral("%1 to %2").arg(least).arg(most)));
     QVERIFY2(chartTitle(data, QStringLiteral("x"), QTimeZone::utc(), units).contains(figures),
              qPrintable(chartTitle(data, QStringLiteral("x"), QTimeZone::utc(), units)));
+}
+
+// A quantity that cannot go below zero never gets an axis below it (a dark
+// night's 0 W/m² sits on the bottom line); a temperature's room below stays.
+void TestPlotRenderer::axisFloorAtZero_data()
+{
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<bool>("floored");
+    QTest::newRow("solar radiation") << int(HistoryQuantity::SolarRadiation) << 229.0 << true;
+    QTest::newRow("UV index") << int(HistoryQuantity::UvIndex) << 1.0 << true;
+    QTest::newRow("wind") << int(HistoryQuantity::WindSpeed) << 3.0 << true;
+    QTest::newRow("humidity") << int(HistoryQuantity::OutdoorHumidity) << 40.0 << true;
+    QTest::newRow("temperature") << int(HistoryQuantity::OutdoorTemperature) << 12.0 << false;
+}
+
+void TestPlotRenderer::axisFloorAtZero()
+{
+    QFETCH(int, quantity);
+    QFETCH(double, high);
+    QFETCH(bool, floored);
+    auto source = std::make_shared<MemoryHistorySource>();
+    for (int i = 0; i < 24; ++i)
+        source->add(MemoryHistorySource::Record(Now - DayMs + i * HourMs)
+                        .set(HistoryQuantity(quantity), i % 2 ? float(high) : 0.0f));
+    const ChartData data = dataFor(*source, HistoryQuantity(quantity), 800);
+    ChartLook look;
+    look.palette = lightPalette();
+    std::unique_ptr<QtCharts::QChart> chart(buildHistoryChart(data, look));
+    const auto *y = qobject_cast<QtCharts::QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(y);
+    QVERIFY(y->max() >= high);
+    if (floored)
+        QCOMPARE(y->min(), 0.0);
+    else
+        QVERIFY(y->min() < 0.0);
 }
 
 void TestPlotRenderer::seriesIsDrawnWhereTheValuesAre()

@@ -273,8 +273,8 @@ void communication::SendToServer(double latitude, double longitude, float altitu
                                  float pressure, float humidity, float wind, float direction, QString,
                                  int timezone, QString username)
 {
-    const UploadReading reading{latitude, longitude, altitude, temperature, pressure,
-                                humidity, wind,      direction, timezone, username};
+    const UploadReading reading{latitude, longitude, altitude,  temperature, pressure, humidity,
+                                wind,     direction, timezone, username,    QString(), QDateTime()};
     upload(reading, false, 0, QString());
 }
 
@@ -282,8 +282,8 @@ void communication::SendToServer(int proxyPort, QString proxyHost, double latitu
                                  float altitude, float temperature, float pressure, float humidity,
                                  float wind, float direction, QString, int timezone, QString username)
 {
-    const UploadReading reading{latitude, longitude, altitude, temperature, pressure,
-                                humidity, wind,      direction, timezone, username};
+    const UploadReading reading{latitude, longitude, altitude,  temperature, pressure, humidity,
+                                wind,     direction, timezone, username,    QString(), QDateTime()};
     upload(reading, true, proxyPort, proxyHost);
 }
 

@@ -59,6 +59,9 @@ Dimension dimensionOf(Quantity q)
     case Quantity::IndoorHumidity:
     case Quantity::OutdoorHumidity:
     case Quantity::WindDirection:
+    case Quantity::Illuminance:
+    case Quantity::SolarRadiation:
+    case Quantity::UvIndex:
         break;
     }
     return Dimension::None;

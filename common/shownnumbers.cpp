@@ -60,6 +60,8 @@ double shownConverted(double value, ShownKind kind, const Units &units)
         return UnitConversion::rain(value, units.rain);
     case ShownKind::Humidity:
     case ShownKind::Direction:
+    case ShownKind::SolarRadiation:
+    case ShownKind::UvIndex:
         break;
     }
     return value;

@@ -155,7 +155,6 @@ StationTypeDecision StationReader::decideStationType(StationType setting, const 
     auto onGrid = [](int address, int size) {
         return address >= RingStart && address + size <= MemoryEnd && (address - RingStart) % size == 0;
     };
-    const bool on16 = onGrid(pointer, PlainRecordBytes);
     const bool on20 = onGrid(pointer, SolarRecordBytes);
     const QString at = QStringLiteral("%1").arg(pointer, 4, 16, QLatin1Char('0'));
     // A memory of noise must not pass for the other kind: the pointer on
@@ -181,8 +180,10 @@ StationTypeDecision StationReader::decideStationType(StationType setting, const 
             return decision;
         }
     }
-    decision.reason = lightCoefficient ? QStringLiteral("16-byte records: the current record at 0x%1 lies on their steps").arg(at)
-                                       : QStringLiteral("16-byte records: the fixed block holds no light coefficient");
+    // With a coefficient the pointer decided: it lies off the 20-byte steps.
+    decision.reason = lightCoefficient
+                          ? QStringLiteral("16-byte records: the current record at 0x%1 lies off the 20-byte steps").arg(at)
+                          : QStringLiteral("16-byte records: the fixed block holds no light coefficient");
     return decision;
 }
 

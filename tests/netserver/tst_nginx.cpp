@@ -133,8 +133,8 @@ void tst_Nginx::uploadsThroughNginxAreStoredOnce()
     // nginx is up once it answers.
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         QNetworkReply *reply = network.get(QNetworkRequest(QUrl(base + QStringLiteral("/healthz"))));
-        QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000);
-        const bool up = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000);
+        const bool up = answered && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
         reply->deleteLater();
         return up;
     }(), 15000);

@@ -1,4 +1,5 @@
 #include "history/chartstyle.h"
+#include "history/historychart.h"
 #include "history/historychartview.h"
 #include "history/historywindow.h"
 #include "history/memoryhistorysource.h"
@@ -23,7 +24,7 @@
 
 #include <atomic>
 
-using namespace QtCharts;
+QT_CHARTS_USE_NAMESPACE
 
 namespace {
 

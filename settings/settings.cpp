@@ -25,6 +25,8 @@
 #include <QRegularExpressionValidator>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const char settingsFileName[] = "settings.txt";
@@ -57,6 +59,12 @@ int integerOf(const QString &text)
 settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(new Ui::settings), clock(clock)
 {
     ui->setupUi(this);
+
+    // Only the styles that can be had here (Qt 6 builds no Motif or Plastique).
+    for (int i = ui->comboBox->count() - 1; i >= 0; --i) {
+        if (!isStyleAvailable(ui->comboBox->itemText(i)))
+            ui->comboBox->removeItem(i);
+    }
 
     // What a field lets through while it is typed; the ranges are checked
     // again as a whole at OK and Apply.
@@ -253,7 +261,8 @@ void settings::apply(const SettingsData &data)
     ui->lineEdit_6->setText(backgroundPath);
 
     styleName = data.styleName;
-    styleIndex = styleIndexOf(styleName);
+    // A style not offered here shows as the desktop's own, as an unknown name does.
+    styleIndex = std::max(0, ui->comboBox->findText(styleName));
     ui->comboBox->setCurrentIndex(styleIndex);
     ui->label_13->setText(styleName);
 

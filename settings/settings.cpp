@@ -44,7 +44,9 @@ constexpr int maxAltitude = 9000;
 // comma in Slovak); either is taken when typed.
 QChar decimalPoint()
 {
-    return QLocale().decimalPoint();
+    // A QChar on Qt 5, a QString on Qt 6.
+    const QString point(QLocale().decimalPoint());
+    return point.isEmpty() ? QLatin1Char('.') : point.at(0);
 }
 
 int integerOf(const QString &text)

@@ -192,7 +192,7 @@ void TestHistoryWindow::chartIsCutAtTheGap()
     const double holeFrom = nowMs() - 36 * HourMs + MinuteMs;
     const double holeTo = nowMs() - 30 * HourMs - MinuteMs;
     for (QLineSeries *line : outdoor) {
-        for (const QPointF &p : line->pointsVector()) {
+        for (const QPointF &p : line->points()) {
             QVERIFY(p.x() < holeFrom || p.x() > holeTo);
             QVERIFY(p.y() > 1.0);   // never a zero in place of the missing hours
         }

@@ -14,6 +14,7 @@
 #include "sidetag.h"
 
 #include "common/clock.h"
+#include "common/qtcompat.h"
 #include "common/datafile.h"
 #include "common/safefile.h"
 #include "engine/readingengine.h"
@@ -1309,7 +1310,7 @@ void MainWindow::paintDashboard(QPainter &p)
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        const QPoint offset = event->globalPos() - frameGeometry().topLeft();
+        const QPoint offset = QtCompat::globalPoint(event) - frameGeometry().topLeft();
         dragX = offset.x();
         dragY = offset.y();
         event->accept();
@@ -1319,7 +1320,7 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPos() - QPoint(dragX, dragY));
+        move(QtCompat::globalPoint(event) - QPoint(dragX, dragY));
         event->accept();
     }
 }

@@ -4,6 +4,9 @@
 #include "history/chartdata.h"
 #include "engine/reading.h"
 #include "settings/settingsdata.h"
+// Whole, not declared: Qt 6 makes a meta type of the window, whose default
+// arguments destroy a transport.
+#include "station/stationtransport.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -34,7 +37,6 @@ class NMVlhkomer;
 class NMWind;
 class Panel;
 class ReadingEngine;
-class StationTransport;
 class communication;
 class ServicePublishers;
 class MqttPublisher;

@@ -6,6 +6,7 @@
 #include "archivelog.h"
 
 #include "common/clock.h"
+#include "common/qtcompat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -308,16 +309,16 @@ struct SlotSums
     {
         q.addBindValue(start);
         q.addBindValue(records);
-        q.addBindValue(records > 0 ? QVariant(first - start) : QVariant(QVariant::LongLong));
-        q.addBindValue(records > 0 ? QVariant(last - start) : QVariant(QVariant::LongLong));
-        q.addBindValue(rainSteps > 0 ? QVariant(rain) : QVariant(QVariant::LongLong));
-        q.addBindValue(rainSteps > 0 ? QVariant(rainSteps) : QVariant(QVariant::Int));
+        q.addBindValue(records > 0 ? QVariant(first - start) : QtCompat::nullVariant(QMetaType::LongLong));
+        q.addBindValue(records > 0 ? QVariant(last - start) : QtCompat::nullVariant(QMetaType::LongLong));
+        q.addBindValue(rainSteps > 0 ? QVariant(rain) : QtCompat::nullVariant(QMetaType::LongLong));
+        q.addBindValue(rainSteps > 0 ? QVariant(rainSteps) : QtCompat::nullVariant(QMetaType::Int));
         for (int count : directions)
-            q.addBindValue(count > 0 ? QVariant(count) : QVariant(QVariant::Int));
+            q.addBindValue(count > 0 ? QVariant(count) : QtCompat::nullVariant(QMetaType::Int));
         for (const Values &v : values) {
-            q.addBindValue(v.n > 0 ? QVariant(v.n) : QVariant(QVariant::Int));
+            q.addBindValue(v.n > 0 ? QVariant(v.n) : QtCompat::nullVariant(QMetaType::Int));
             for (qint64 x : {v.min, v.max, v.sum})
-                q.addBindValue(v.n > 0 ? QVariant(x) : QVariant(QVariant::LongLong));
+                q.addBindValue(v.n > 0 ? QVariant(x) : QtCompat::nullVariant(QMetaType::LongLong));
         }
     }
 };
@@ -358,13 +359,13 @@ std::optional<int> rainStep(const RainReading &before, const RainReading &after)
 QVariant pressureHundredths(const ArchivedRecord &row)
 {
     const std::optional<double> p = row.value(Quantity::RelativePressure);
-    return p ? QVariant(qint64(std::llround(*p * 100.0))) : QVariant(QVariant::LongLong);
+    return p ? QVariant(qint64(std::llround(*p * 100.0))) : QtCompat::nullVariant(QMetaType::LongLong);
 }
 
 QVariant radiationTenths(const ArchivedRecord &row)
 {
     const std::optional<double> r = row.value(Quantity::SolarRadiation);
-    return r ? QVariant(qint64(std::llround(*r * 10.0))) : QVariant(QVariant::LongLong);
+    return r ? QVariant(qint64(std::llround(*r * 10.0))) : QtCompat::nullVariant(QMetaType::LongLong);
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -1060,8 +1061,8 @@ bool ReadingArchive::refreshRainSteps(qint64 from, qint64 to, QVector<qint64> *c
         before = std::make_pair(r.time, r.address);
         breakSince = breakSince || broken;
         const std::optional<RainReading> rain = rainReading(r);
-        QVariant step(QVariant::Int);
-        QVariant span(QVariant::LongLong);
+        QVariant step = QtCompat::nullVariant(QMetaType::Int);
+        QVariant span = QtCompat::nullVariant(QMetaType::LongLong);
         if (rain) {
             if (lastRain && !breakSince) {
                 if (const std::optional<int> counts = rainStep(*lastRain, *rain)) {

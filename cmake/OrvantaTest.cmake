@@ -6,7 +6,7 @@
 function(orvanta_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE Qt::Test ${T_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE
     ORVANTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ORVANTA_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -44,23 +44,41 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://meteo.orvanta.net/")
 # Libraries come from dpkg-shlibdeps when it is there; what is loaded at run
 # time (style plugins, fonts) is named by hand.
-set(ORVANTA_RUNTIME_EXTRAS "qt5-style-plugins, fonts-liberation, fonts-dejavu-core")
+# Qt 6 has no build of the Motif and Plastique styles: the program offers the
+# styles that exist there.
+if(QT_VERSION_MAJOR EQUAL 6)
+  set(ORVANTA_RUNTIME_EXTRAS "fonts-liberation, fonts-dejavu-core")
+  set(ORVANTA_QT_SQLITE "libqt6sql6-sqlite")
+  set(ORVANTA_QT_PSQL "libqt6sql6-psql")
+  set(ORVANTA_QT_L10N "qt6-translations-l10n")
+else()
+  set(ORVANTA_RUNTIME_EXTRAS "qt5-style-plugins, fonts-liberation, fonts-dejavu-core")
+  set(ORVANTA_QT_SQLITE "libqt5sql5-sqlite")
+  set(ORVANTA_QT_PSQL "libqt5sql5-psql")
+  set(ORVANTA_QT_L10N "qttranslations5-l10n")
+endif()
 find_program(ORVANTA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ORVANTA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "${ORVANTA_RUNTIME_EXTRAS}")
   # The SQLite driver is a plugin Qt loads at run time.
-  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5sql5-sqlite")
+  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "${ORVANTA_QT_SQLITE}")
 else()
-  set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
-      "libqt5widgets5 (>= 5.15), libqt5network5 (>= 5.15), libqt5gui5 (>= 5.15), libqt5core5a (>= 5.15), libqt5charts5 (>= 5.15), libqt5concurrent5 (>= 5.15), libusb-1.0-0, ${ORVANTA_RUNTIME_EXTRAS}")
-  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5core5a (>= 5.15), libqt5sql5 (>= 5.15), libqt5sql5-sqlite")
+  if(QT_VERSION_MAJOR EQUAL 6)
+    set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
+        "libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libqt6charts6 (>= 6.4), libqt6concurrent6 (>= 6.4), libusb-1.0-0, ${ORVANTA_RUNTIME_EXTRAS}")
+    set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6sql6 (>= 6.4), ${ORVANTA_QT_SQLITE}")
+  else()
+    set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
+        "libqt5widgets5 (>= 5.15), libqt5network5 (>= 5.15), libqt5gui5 (>= 5.15), libqt5core5a (>= 5.15), libqt5charts5 (>= 5.15), libqt5concurrent5 (>= 5.15), libusb-1.0-0, ${ORVANTA_RUNTIME_EXTRAS}")
+    set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5core5a (>= 5.15), libqt5sql5 (>= 5.15), ${ORVANTA_QT_SQLITE}")
+  endif()
 endif()
 # xdg-utils opens the station page and the guide in the desktop's browser;
 # Qt's own Slovak texts for the standard dialogs.
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "xdg-utils, qttranslations5-l10n")
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "xdg-utils, ${ORVANTA_QT_L10N}")
 # PostgreSQL for several instances, nginx in front of them.
-set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt5sql5-psql, postgresql, nginx")
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "${ORVANTA_QT_PSQL}, postgresql, nginx")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/debian/postinst
     ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)

@@ -18,7 +18,7 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool isAllDigits(const QStringRef &text)
+bool isAllDigits(QStringView text)
 {
     if (text.isEmpty())
         return false;
@@ -31,11 +31,11 @@ bool isAllDigits(const QStringRef &text)
 
 // Four dot-separated numbers 0 to 255, without leading zeros (which some
 // resolvers read as octal).
-bool isDottedIpv4(const QVector<QStringRef> &labels)
+bool isDottedIpv4(const QList<QStringView> &labels)
 {
     if (labels.size() != 4)
         return false;
-    for (const QStringRef &label : labels) {
+    for (const QStringView label : labels) {
         if (!isAllDigits(label) || label.size() > 3 || (label.size() > 1 && label.at(0) == QLatin1Char('0'))
             || label.toInt() > 255)
             return false;
@@ -49,8 +49,8 @@ bool isHostNameOrIpv4(const QString &name)
 {
     if (name.isEmpty() || name.size() > maxHostNameLength)
         return false;
-    const QVector<QStringRef> labels = name.splitRef(QLatin1Char('.'));
-    for (const QStringRef &label : labels) {
+    const QList<QStringView> labels = QStringView(name).split(QLatin1Char('.'));
+    for (const QStringView label : labels) {
         if (label.isEmpty() || label.size() > maxLabelLength || label.startsWith(QLatin1Char('-'))
             || label.endsWith(QLatin1Char('-')))
             return false;

@@ -392,7 +392,7 @@ void ReadingEngine::armHourCheck()
     const QDateTime now = m_clock.now();
     const QTime t = now.time();
     const qint64 toNextHour = qint64(3600 - t.minute() * 60 - t.second()) * 1000 - t.msec() + 20;
-    m_hourTimer->start(int(qBound<qint64>(20, toNextHour, LongestHourCheckMs)));
+    m_hourTimer->start(int(qBound(qint64(20), toNextHour, qint64(LongestHourCheckMs))));
 }
 
 void ReadingEngine::checkHour()

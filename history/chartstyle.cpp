@@ -5,7 +5,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 
-using namespace QtCharts;
+QT_CHARTS_USE_NAMESPACE
 
 namespace ChartStyle {
 

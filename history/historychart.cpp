@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace QtCharts;
+QT_CHARTS_USE_NAMESPACE
 
 namespace {
 

@@ -3,15 +3,17 @@
 #include "common/units.h"
 
 #include "chartdata.h"
+#include "chartsnamespace.h"
 
 #include <QFont>
 #include <QPalette>
 #include <QTimeZone>
 #include <QString>
 
-namespace QtCharts {
+QT_CHARTS_BEGIN_NAMESPACE
 class QChart;
-}
+QT_CHARTS_END_NAMESPACE
+QT_CHARTS_USE_NAMESPACE
 
 // How a chart is drawn: the desktop's palette and font, the time zone its
 // time axis reads in, and an optional title (rich text).
@@ -29,13 +31,13 @@ struct ChartLook
 // at every gap (a dot where a value stands alone), rain as bars per hour or
 // day with the stretches without records shaded, or the wind rose. Time runs
 // along x in milliseconds since 1970 UTC, labelled in look.zone.
-QtCharts::QChart *buildHistoryChart(const ChartData &data, const ChartLook &look);
+QChart *buildHistoryChart(const ChartData &data, const ChartLook &look);
 
 // Shows the stretch visible of a time chart made by buildHistoryChart,
 // with as many labelled ticks as its width holds. Nothing for the wind rose.
-void setVisibleTimeRange(QtCharts::QChart *chart, const TimeRange &visible, const QTimeZone &zone);
+void setVisibleTimeRange(QChart *chart, const TimeRange &visible, const QTimeZone &zone);
 // The stretch a time chart shows; empty for the wind rose.
-TimeRange visibleTimeRange(const QtCharts::QChart *chart);
+TimeRange visibleTimeRange(const QChart *chart);
 
 // The chart's title for a quantity set, a range and its figures (rich text),
 // as --plot draws it: "Outdoor temperature" over "Last 24 hours · min … · max …".

@@ -4,6 +4,7 @@
 #include "historyrange.h"
 
 #include "common/shownnumbers.h"
+#include "common/qtcompat.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace QtCharts;
+QT_CHARTS_USE_NAMESPACE
 
 namespace {
 
@@ -149,7 +150,7 @@ void HistoryChartView::mouseMoveEvent(QMouseEvent *event)
         const TimeRange range{m_panStart.fromMs + shift, m_panStart.toMs + shift};
         setVisibleTimeRange(chart(), range, m_zone);
     } else {
-        hover(event->pos(), event->globalPos());
+        hover(event->pos(), QtCompat::globalPoint(event));
     }
     QChartView::mouseMoveEvent(event);
 }

@@ -3,8 +3,11 @@
 #include "common/units.h"
 
 #include "chartdata.h"
+#include "chartsnamespace.h"
 
 #include <QtCharts/QChartView>
+
+QT_CHARTS_USE_NAMESPACE
 
 class QRubberBand;
 
@@ -14,7 +17,7 @@ class QRubberBand;
 // wheel, or the arrow keys) pans, and a double click or Home goes back to
 // the whole range. Hovering tells the time and the values under the pointer.
 // It only moves the axis; the window fetches finer data for what is shown.
-class HistoryChartView : public QtCharts::QChartView
+class HistoryChartView : public QChartView
 {
     Q_OBJECT
 
@@ -22,7 +25,7 @@ public:
     explicit HistoryChartView(QWidget *parent = nullptr);
 
     // Shows chart (taking it; the previous one is deleted) made from data.
-    void present(QtCharts::QChart *chart, const ChartData &data, const QTimeZone &zone);
+    void present(QChart *chart, const ChartData &data, const QTimeZone &zone);
     // The units hover values are written in.
     void setUnits(const Units &units) { m_units = units; }
     const ChartData &data() const { return m_data; }

@@ -1,5 +1,6 @@
 #include "plotrenderer.h"
 
+#include "chartsnamespace.h"
 #include "historyrange.h"
 #include "zonecalendar.h"
 
@@ -14,7 +15,7 @@
 
 #include <memory>
 
-using namespace QtCharts;
+QT_CHARTS_USE_NAMESPACE
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "netserver/storage.h"
 
 #include "netserver/stationkey.h"
+#include "common/qtcompat.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -65,7 +66,7 @@ constexpr int latestVersion = 1;
 
 QVariant bindable(const std::optional<double> &value)
 {
-    return value ? QVariant(*value) : QVariant(QVariant::Double);
+    return value ? QVariant(*value) : QtCompat::nullVariant(QMetaType::Double);
 }
 
 std::optional<double> optionalDouble(const QVariant &value)
@@ -452,7 +453,7 @@ UploadOutcome Storage::ingest(const UploadRecord &record, qint64 minIntervalSeco
     s.takeSlot->addBindValue(bindable(record.latitude));
     s.takeSlot->addBindValue(bindable(record.longitude));
     s.takeSlot->addBindValue(bindable(record.altitude));
-    s.takeSlot->addBindValue(record.timezone ? QVariant(*record.timezone) : QVariant(QVariant::Int));
+    s.takeSlot->addBindValue(record.timezone ? QVariant(*record.timezone) : QtCompat::nullVariant(QMetaType::Int));
     s.takeSlot->addBindValue(stationId);
     s.takeSlot->addBindValue(record.received - minIntervalSeconds);
     if (!s.takeSlot->exec())

@@ -2,6 +2,7 @@
 
 #include "common/feelslike.h"
 #include "common/datafile.h"
+#include "common/qtcompat.h"
 #include "common/textrules.h"
 
 #include "panel/gbutton.h"
@@ -358,7 +359,7 @@ void Panel::contextMenuEvent(QContextMenuEvent *event)
 void Panel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        const QPoint offset = event->globalPos() - pos();
+        const QPoint offset = QtCompat::globalPoint(event) - pos();
         dragX = offset.x();
         dragY = offset.y();
     }
@@ -367,7 +368,7 @@ void Panel::mousePressEvent(QMouseEvent *event)
 void Panel::mouseMoveEvent(QMouseEvent *event)
 {
     if ((event->buttons() & Qt::LeftButton) && event->pos().y() <= lastDragRow)
-        move(event->globalPos() - QPoint(dragX, dragY));
+        move(QtCompat::globalPoint(event) - QPoint(dragX, dragY));
 }
 
 void Panel::paintEvent(QPaintEvent *event)

@@ -28,6 +28,8 @@
 #include <QRegularExpressionValidator>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const char settingsFileName[] = "settings.txt";
@@ -45,7 +47,9 @@ constexpr int maxAltitude = 9000;
 // comma in Slovak); either is taken when typed.
 QChar decimalPoint()
 {
-    return QLocale().decimalPoint();
+    // A QChar on Qt 5, a QString on Qt 6.
+    const QString point(QLocale().decimalPoint());
+    return point.isEmpty() ? QLatin1Char('.') : point.at(0);
 }
 
 int integerOf(const QString &text)
@@ -60,6 +64,12 @@ int integerOf(const QString &text)
 settings::settings(QWidget *parent, const Clock &clock) : QDialog(parent), ui(new Ui::settings), clock(clock)
 {
     ui->setupUi(this);
+
+    // Only the styles that can be had here (Qt 6 builds no Motif or Plastique).
+    for (int i = ui->comboBox->count() - 1; i >= 0; --i) {
+        if (!isStyleAvailable(ui->comboBox->itemText(i)))
+            ui->comboBox->removeItem(i);
+    }
 
     // What a field lets through while it is typed; the ranges are checked
     // again as a whole at OK and Apply.
@@ -298,7 +308,8 @@ void settings::apply(const SettingsData &data)
     ui->lineEdit_6->setText(backgroundPath);
 
     styleName = data.styleName;
-    styleIndex = styleIndexOf(styleName);
+    // A style not offered here shows as the desktop's own, as an unknown name does.
+    styleIndex = std::max(0, ui->comboBox->findText(styleName));
     ui->comboBox->setCurrentIndex(styleIndex);
     ui->label_13->setText(styleName);
 

@@ -155,7 +155,7 @@ private:
     int panelX = 0;             // desktop panel position
     int panelY = 0;
     QString styleName;
-    int styleIndex = 0;         // position of styleName in the style list
+    int styleIndex = 0;         // position of styleName among the styles offered
     QColor textColor;           // panel text
     QColor panelColor;          // panel background
     int panelOpacity = 0;       // percent

@@ -15,6 +15,19 @@ bool isGtk2(const QString &key)
     return key.trimmed().compare(QLatin1String("gtk2"), Qt::CaseInsensitive) == 0;
 }
 
+// The factory key behind a name the settings offer, or empty for the two
+// that need none (the desktop's own, the proxy style) and unknown names.
+QString factoryKeyOf(const QString &styleName)
+{
+    if (styleName == QLatin1String("Windows Style"))
+        return QStringLiteral("Windows");
+    if (styleName == QLatin1String("Motif Style"))
+        return QStringLiteral("Motif");
+    if (styleName == QLatin1String("Plastique Style"))
+        return QStringLiteral("Plastique");
+    return QString();
+}
+
 void installStyleByKey(const QString &key)
 {
     if (QStyle *style = createStyle(key))
@@ -60,6 +73,14 @@ QStyle *createStyle(const QString &key)
     return style;
 }
 
+bool isStyleAvailable(const QString &styleName)
+{
+    if (styleName == QLatin1String("Gtk+ Style") || styleName == QLatin1String("Proxy Style"))
+        return true;
+    const QString key = factoryKeyOf(styleName);
+    return !key.isEmpty() && QStyleFactory::keys().contains(key, Qt::CaseInsensitive);
+}
+
 void installStartupStyle(const QString &styleName)
 {
     desktopStyleKey();
@@ -71,12 +92,8 @@ void applyNamedStyle(const QString &styleName)
     desktopStyleKey();
     if (styleName == QLatin1String("Gtk+ Style"))
         installDesktopStyle();
-    else if (styleName == QLatin1String("Windows Style"))
-        installStyleByKey(QStringLiteral("Windows"));
-    else if (styleName == QLatin1String("Motif Style"))
-        installStyleByKey(QStringLiteral("Motif"));
     else if (styleName == QLatin1String("Proxy Style"))
         QApplication::setStyle(new QProxyStyle());
-    else if (styleName == QLatin1String("Plastique Style"))
-        installStyleByKey(QStringLiteral("Plastique"));
+    else if (const QString key = factoryKeyOf(styleName); !key.isEmpty())
+        installStyleByKey(key);
 }

@@ -23,6 +23,11 @@ void installStartupStyle(const QString &styleName);
 // is missing falls back to Fusion.
 void applyNamedStyle(const QString &styleName);
 
+// Whether the named style can be had here, so the settings offer it: the
+// desktop's own and the proxy style always, the others when a style for their
+// factory key is installed (Qt 6 has no Motif or Plastique). Unknown names are not.
+bool isStyleAvailable(const QString &styleName);
+
 // A new style for a QStyleFactory key ("Windows", "Motif", "Plastique", ...),
 // or Fusion when no such style is installed. Never the gtk2 style, which ends
 // the process when there is no display. The caller owns the result.

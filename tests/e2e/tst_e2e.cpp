@@ -258,7 +258,8 @@ void TestEndToEnd::noOpenGlDriverLoaded()
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    QVERIFY(mapped.contains("libQt5XcbQpa"));   // the X11 plugin is in use
+    // The X11 plugin of the Qt the program is built with is in use.
+    QVERIFY(mapped.contains("libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "XcbQpa"));
     for (const char *library : {"libGLX_mesa", "_dri.so", "libLLVM"})
         QVERIFY2(!mapped.contains(library), library);
 }

@@ -1,4 +1,5 @@
 #include "history/chartstyle.h"
+#include "history/historychart.h"
 #include "history/historychartview.h"
 #include "history/historywindow.h"
 #include "history/memoryhistorysource.h"
@@ -23,7 +24,7 @@
 
 #include <atomic>
 
-using namespace QtCharts;
+QT_CHARTS_USE_NAMESPACE
 
 namespace {
 
@@ -191,7 +192,7 @@ void TestHistoryWindow::chartIsCutAtTheGap()
     const double holeFrom = nowMs() - 36 * HourMs + MinuteMs;
     const double holeTo = nowMs() - 30 * HourMs - MinuteMs;
     for (QLineSeries *line : outdoor) {
-        for (const QPointF &p : line->pointsVector()) {
+        for (const QPointF &p : line->points()) {
             QVERIFY(p.x() < holeFrom || p.x() > holeTo);
             QVERIFY(p.y() > 1.0);   // never a zero in place of the missing hours
         }

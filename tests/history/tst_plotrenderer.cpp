@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using namespace QtCharts;
+QT_CHARTS_USE_NAMESPACE
 
 namespace {
 
@@ -165,15 +165,15 @@ void TestPlotRenderer::chartInTheChosenUnits()
     ChartLook look;
     look.palette = lightPalette();
     look.units = units;
-    std::unique_ptr<QtCharts::QChart> chart(buildHistoryChart(data, look));
-    const auto *y = qobject_cast<QtCharts::QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    std::unique_ptr<QChart> chart(buildHistoryChart(data, look));
+    const auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
     QVERIFY(y);
     QCOMPARE(y->titleText(), axis);
     QVERIFY(y->min() <= low && y->max() >= high && y->min() > low - (high - low));
     double least = qInf();
     double most = -qInf();
-    for (QtCharts::QAbstractSeries *series : chart->series()) {
-        if (auto *line = qobject_cast<QtCharts::QLineSeries *>(series)) {
+    for (QAbstractSeries *series : chart->series()) {
+        if (auto *line = qobject_cast<QLineSeries *>(series)) {
             for (const QPointF &point : line->points()) {
                 least = std::min(least, point.y());
                 most = std::max(most, point.y());

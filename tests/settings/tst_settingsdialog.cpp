@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -236,8 +237,52 @@ private slots:
         QCOMPARE(child<QLineEdit>("lineEdit_7")->parentWidget(), child<QFrame>("frame_2"));
         QCOMPARE(child<QLineEdit>("accessCodeEdit")->echoMode(), QLineEdit::Password);
         QCOMPARE(child<QLineEdit>("accessCodeEdit")->text(), QStringLiteral("tqlemin"));
-        QCOMPARE(child<QComboBox>("comboBox")->count(), 5);
-        QCOMPARE(child<QComboBox>("comboBox")->itemText(4), QStringLiteral("Plastique Style"));
+        QCOMPARE(child<QComboBox>("comboBox")->itemText(0), QStringLiteral("Gtk+ Style"));
+    }
+
+    void offersTheStylesThatExist_data()
+    {
+        // The factory key a style needs; none for the desktop's own and the proxy.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("gtk") << "Gtk+ Style" << "";
+        QTest::newRow("windows") << "Windows Style" << "Windows";
+        QTest::newRow("motif") << "Motif Style" << "Motif";
+        QTest::newRow("proxy") << "Proxy Style" << "";
+        QTest::newRow("plastique") << "Plastique Style" << "Plastique";
+    }
+
+    void offersTheStylesThatExist()
+    {
+        // Qt 6 has no Motif or Plastique: the list holds what can be had, in order.
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        open();
+        auto *combo = child<QComboBox>("comboBox");
+        const bool exists = key.isEmpty() || QStyleFactory::keys().contains(key, Qt::CaseInsensitive);
+        const int at = combo->findText(name);
+        QCOMPARE(at >= 0, exists);
+        if (exists) {
+            const QStringList all = styleNames();
+            int before = 0;
+            for (const QString &other : all.mid(0, all.indexOf(name)))
+                before += combo->findText(other) >= 0 ? 1 : 0;
+            QCOMPARE(at, before);
+        }
+    }
+
+    void storedStyleNotOfferedShowsTheDesktopsOwn()
+    {
+        // Only where a style is missing (Motif on Qt 6): shown as the desktop's
+        // own, the stored name beside it, and nothing asked at opening.
+        if (QStyleFactory::keys().contains(QStringLiteral("Motif"), Qt::CaseInsensitive))
+            QSKIP("the Motif style is installed here");
+        writeFile(fileWithLine(9, "Motif Style"));
+        settings *s = open();
+        QCOMPARE(s->value().styleName, QStringLiteral("Motif Style"));
+        QCOMPARE(child<QComboBox>("comboBox")->currentIndex(), 0);
+        QCOMPARE(child<QLabel>("label_13")->text(), QStringLiteral("Motif Style"));
+        QCOMPARE(MessageBox::count(), 0);
     }
 
     void colourButtonsShowTheirColour()
@@ -348,7 +393,10 @@ private slots:
         settings *s = open();
         QCOMPARE(s->value().styleName, QString::fromLatin1(line));
         QCOMPARE(styleIndexOf(s->value().styleName), index);
-        QCOMPARE(child<QComboBox>("comboBox")->currentIndex(), index);
+        // The list shows the style when it is offered here, the desktop's own otherwise.
+        auto *combo = child<QComboBox>("comboBox");
+        const bool offered = combo->findText(QString::fromLatin1(line)) >= 0;
+        QCOMPARE(combo->currentText(), offered ? QString::fromLatin1(line) : QStringLiteral("Gtk+ Style"));
         QCOMPARE(child<QLabel>("label_13")->text(), QString::fromLatin1(line));
     }
 

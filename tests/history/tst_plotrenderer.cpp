@@ -212,8 +212,8 @@ void TestPlotRenderer::axisFloorAtZero()
     const ChartData data = dataFor(*source, HistoryQuantity(quantity), 800);
     ChartLook look;
     look.palette = lightPalette();
-    std::unique_ptr<QtCharts::QChart> chart(buildHistoryChart(data, look));
-    const auto *y = qobject_cast<QtCharts::QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    std::unique_ptr<QChart> chart(buildHistoryChart(data, look));
+    const auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
     QVERIFY(y);
     QVERIFY(y->max() >= high);
     if (floored)

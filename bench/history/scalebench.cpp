@@ -15,6 +15,7 @@
 #include "archive/readingarchive.h"
 #include "history/chartdata.h"
 #include "history/historyrange.h"
+#include "tests/support/stationrecord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,27 +35,12 @@ namespace {
 // finds the records), or as --now says; --measure takes the newest record's.
 qint64 Now = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
 
+// A station record as the tests build it, with its delay byte.
 QByteArray record(int inHum, int inTemp, int outHum, int outTemp, int pressure, int speed, int gust, int sector,
                   int rain, int status, int delay)
 {
-    auto word = [](int tenths) {
-        const int raw = tenths < 0 ? ((-tenths) | 0x8000) : tenths;
-        return QByteArray() + char(raw & 0xFF) + char((raw >> 8) & 0xFF);
-    };
-    QByteArray r(16, '\0');
+    QByteArray r = stationRecord(inHum, inTemp, outHum, outTemp, pressure, speed, gust, sector, rain, status);
     r[0] = char(delay);
-    r[1] = char(inHum);
-    r.replace(2, 2, word(inTemp));
-    r[4] = char(outHum);
-    r.replace(5, 2, word(outTemp));
-    r.replace(7, 2, word(pressure));
-    r[9] = char(speed & 0xFF);
-    r[10] = char(gust & 0xFF);
-    r[11] = char(((speed >> 8) & 0x0F) | ((gust >> 8) & 0x0F) << 4);
-    r[12] = char(sector);
-    r[13] = char(rain & 0xFF);
-    r[14] = char((rain >> 8) & 0xFF);
-    r[15] = char(status);
     return r;
 }
 
